@@ -19,7 +19,8 @@ struct TRenderArgs {
 
 // Options that take a value; any other "--x" is a flag.
 bool TakesValue(const std::string& Option) {
-  return Option == "-o" || Option == "--robe" || Option == "--size" || Option == "--selected";
+  return Option == "-o" || Option == "--robe" || Option == "--size" || Option == "--selected" ||
+         Option == "--cursor" || Option == "--mode";
 }
 
 TRenderArgs Split(const std::vector<std::string>& Args) {
@@ -81,6 +82,26 @@ void RenderAtlas(const TRenderArgs& A) {
   SaveArtPNG(Atlas.Art, A.Options.at("-o"));
 }
 
+void RenderField(const TRenderArgs& A) {
+  if (A.Positional.size() != 2) throw TUsageError("render field SAVE [--selected UNIT] [--cursor Q,R] [--mode MODE]");
+  TGame G;
+  G.Load(A.Positional[1]);
+  if (!G.InBattle()) throw std::runtime_error("The campaign in " + A.Positional[1] + " has no battle in progress.");
+  int32_t Q = -1, R = -1;
+  if (A.Has("--cursor")) {
+    const std::string& Cursor = A.Options.at("--cursor");
+    size_t Comma = Cursor.find(',');
+    if (Comma == std::string::npos) throw TUsageError("--cursor Q,R");
+    Q = Whole(Cursor.substr(0, Comma));
+    R = Whole(Cursor.substr(Comma + 1));
+  }
+  OpenArtwork(ProgramRoot() + "assets/art");
+  TField Field;
+  Field.Update(G, A.Has("--selected") ? Whole(A.Options.at("--selected")) : -1, Q, R,
+               A.Has("--mode") ? A.Options.at("--mode") : "move");
+  SaveArtPNG(Field.Art, A.Options.at("-o"));
+}
+
 // A sheet of the small figures on a parchment ground, with the banner colours below.
 void RenderFigures(const TRenderArgs& A) {
   if (A.Positional.size() != 1) throw TUsageError("render figures");
@@ -107,7 +128,8 @@ int Render(const std::vector<std::string>& Args) {
   const std::string What = A.Positional.empty() ? "" : A.Positional[0];
   if (What == "hero") RenderHero(A);
   else if (What == "atlas") RenderAtlas(A);
+  else if (What == "field") RenderField(A);
   else if (What == "figures") RenderFigures(A);
-  else throw TUsageError("render hero|atlas|figures");
+  else throw TUsageError("render hero|atlas|field|figures");
   return 0;
 }

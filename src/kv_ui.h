@@ -1,0 +1,92 @@
+// The interface's screen and its drawing primitives.
+//
+// Every screen is drawn immediately, every frame, on one renderer with a
+// logical size of Width x Height. A screen routine draws panels, text and
+// buttons in order; each button drawn is recorded in Buttons, and the input
+// code acts on the table of the frame last drawn. The frame routine empties the
+// table (ButtonCount = 0) before drawing and puts Focus back to 0 afterwards
+// when it points past the last button.
+//
+// Coordinates are logical pixels; colours are 0xRRGGBB, drawn opaque.
+#pragma once
+
+#include "kv_art.h"
+#include "kv_atlas.h"
+#include "kv_model.h"
+#include "kv_sdl.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+constexpr int32_t Width = 1280, Height = 800;
+
+// The interface palette.
+constexpr uint32_t Ink = 0x000000, Panel = 0x000000, Gold = 0xF0D850, Cream = 0xC8E0EC, Red = 0xA82828,
+                   Jade = 0x2E7D4F, Blue = 0x5C7CE0, White = 0xF4F4EC, Muted = 0xB4B4A8;
+
+struct TButton {
+  int32_t X = 0, Y = 0, W = 0, H = 0;
+  int32_t ID = 0;        // the action id handed to activation
+  std::string Caption;
+  int32_t Shortcut = 0;  // key code; 0 = none
+};
+
+constexpr int32_t MaxButtons = 160;
+constexpr int32_t PortraitSlots = 256;
+
+// The model and the pictures the interface shows; the shell creates and frees them.
+extern TGame G;
+extern std::unique_ptr<TAtlas> Atlas;
+
+extern SDL_Window* Win;
+extern SDL_Renderer* Ren;
+extern SDL_Texture* Font;  // the glyph sheet, keyed on pixel value 0
+
+extern TButton Buttons[MaxButtons];
+extern int32_t ButtonCount;
+extern int32_t Focus;
+
+// Portraits composed so far, by character id, and the robe colour each was made with.
+extern std::unique_ptr<TArt> Portraits[PortraitSlots];
+extern uint32_t PortraitColors[PortraitSlots];
+extern std::unique_ptr<TArt> BorderArt;  // the backdrop pattern, made on first use
+
+std::string Num(int32_t V);
+
+void Color(uint32_t C);
+void Fill(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C);
+void Line(int32_t X, int32_t Y, int32_t X2, int32_t Y2, uint32_t C);
+void Outline(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C);
+
+// One line of bitmap text in Size x Size cells, advancing three quarters of a
+// cell per byte; bytes outside 32..127 show as "?". No clipping.
+void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size);
+// S word-wrapped into a column W wide, rows Size + 7 apart, at most MaxLines
+// rows once wrapping starts. A word that is too wide for an empty row leaves
+// a blank row before it.
+void Wrapped(int32_t X, int32_t Y, int32_t W, const std::string& S, uint32_t C, int32_t Size, int32_t MaxLines);
+// The cell size that fits S into Room pixels at three-quarter advance, within Lo..Hi.
+int32_t FitSize(int32_t Room, const std::string& S, int32_t Lo, int32_t Hi);
+
+void Paper(int32_t X, int32_t Y, int32_t W, int32_t H);
+void PatternFrame(int32_t X, int32_t Y, int32_t W, int32_t H);
+void Frame(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& Title);
+
+// Records and draws a button; past MaxButtons in a frame it does neither.
+void Button(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, const std::string& Caption);
+// A button with a key prefix. A disabled entry is still recorded; only its colours change.
+void MenuItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t KeyCode, const std::string& Caption,
+              bool Enabled);
+
+// The framed portrait of character CID, composed once per robe colour.
+void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID);
+// The patterned window background with the title strip.
+void Backdrop();
+
+// "March / 512 RC" for the campaign's month and year.
+std::string YearText();
+// Where the centre of province ID shows on the campaign map (ID clamped to 1..49).
+void MapPosition(int32_t ID, int32_t& X, int32_t& Y);
+// A gold label with its value beside it.
+void Stat(int32_t X, int32_t Y, const std::string& LabelText, int32_t V);

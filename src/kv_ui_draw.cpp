@@ -1,0 +1,236 @@
+// The drawing primitives every screen is made of, and the interface-wide state
+// they share: the renderer, the font, the button table and the picture caches.
+#include "kv_assets.h"
+#include "kv_ui.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+TGame G;
+std::unique_ptr<TAtlas> Atlas;
+
+SDL_Window* Win = nullptr;
+SDL_Renderer* Ren = nullptr;
+SDL_Texture* Font = nullptr;
+
+TButton Buttons[MaxButtons];
+int32_t ButtonCount = 0;
+int32_t Focus = 0;
+
+std::unique_ptr<TArt> Portraits[PortraitSlots];
+uint32_t PortraitColors[PortraitSlots] = {};
+std::unique_ptr<TArt> BorderArt;
+
+namespace {
+
+constexpr uint32_t FocusFill = 0x1C2C70, InnerLine = 0x1C2C70, Disabled = 0x585860;
+constexpr uint32_t PaperColour = 0xF0EFDE, RuleColour = 0xDCE4DB;
+
+// The font sheet: 16 x 16 cells, 16 to a row, the first cell holding character 32.
+constexpr int32_t GlyphCell = 16, FirstGlyph = 32, LastGlyph = 127;
+
+int32_t Advance(int32_t Size) { return Size * 3 / 4; }
+
+}  // namespace
+
+std::string Num(int32_t V) { return std::to_string(V); }
+
+void Color(uint32_t C) { SDL_SetRenderDrawColor(Ren, C >> 16 & 255, C >> 8 & 255, C & 255, 255); }
+
+void Fill(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C) {
+  Color(C);
+  const TSDLRect R{X, Y, W, H};
+  SDL_RenderFillRect(Ren, &R);
+}
+
+void Line(int32_t X, int32_t Y, int32_t X2, int32_t Y2, uint32_t C) {
+  Color(C);
+  SDL_RenderDrawLine(Ren, X, Y, X2, Y2);
+}
+
+void Outline(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C) {
+  Color(C);
+  const TSDLRect R{X, Y, W, H};
+  SDL_RenderDrawRect(Ren, &R);
+}
+
+// ---- Text --------------------------------------------------------------
+
+void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) {
+  if (!Font) return;
+  SDL_SetTextureColorMod(Font, C >> 16 & 255, C >> 8 & 255, C & 255);
+  for (size_t I = 0; I < S.size(); ++I) {
+    int32_t K = static_cast<unsigned char>(S[I]);
+    if (K < FirstGlyph || K > LastGlyph) K = '?';
+    const TSDLRect From{K % 16 * GlyphCell, (K - FirstGlyph) / 16 * GlyphCell, GlyphCell, GlyphCell};
+    const TSDLRect To{X + int32_t(I) * Advance(Size), Y, Size, Size};
+    SDL_RenderCopy(Ren, Font, &From, &To);
+  }
+}
+
+void Wrapped(int32_t X, int32_t Y, int32_t W, const std::string& S, uint32_t C, int32_t Size, int32_t MaxLines) {
+  std::string Flat = S;
+  std::replace(Flat.begin(), Flat.end(), '\n', ' ');
+  // Every single space splits, so a run of spaces gives empty words.
+  std::vector<std::string> Words;
+  for (size_t From = 0;;) {
+    const size_t Space = Flat.find(' ', From);
+    Words.push_back(Flat.substr(From, Space - From));
+    if (Space == std::string::npos) break;
+    From = Space + 1;
+  }
+  const int32_t Pitch = Size + 7;
+  std::string Row;
+  int32_t L = 0;
+  for (const std::string& Word : Words) {
+    // An empty row is not spared, so a word too wide for the column leaves a blank row.
+    if (int64_t(Advance(Size)) * int64_t(Row.size() + Word.size() + 1) > W) {
+      Text(X, Y + L * Pitch, Row, C, Size);
+      ++L;
+      Row.clear();
+      if (L >= MaxLines) return;
+    }
+    if (!Row.empty()) Row += ' ';
+    Row += Word;
+  }
+  if (!Row.empty()) Text(X, Y + L * Pitch, Row, C, Size);
+}
+
+int32_t FitSize(int32_t Room, const std::string& S, int32_t Lo, int32_t Hi) {
+  const int32_t Size = Room * 4 / std::max<int32_t>(1, 3 * int32_t(S.size()));
+  return std::clamp(Size, Lo, Hi);
+}
+
+// ---- Panels ------------------------------------------------------------
+
+void Paper(int32_t X, int32_t Y, int32_t W, int32_t H) {
+  Fill(X, Y, W, H, PaperColour);
+  for (int32_t I = 0; I <= H / 4; ++I) Fill(X, Y + 4 * I, W, 1, RuleColour);
+}
+
+void PatternFrame(int32_t X, int32_t Y, int32_t W, int32_t H) {
+  constexpr int32_t Step = 12, Square = 4;
+  Fill(X, Y, W, H, Red);
+  Outline(X, Y, W, H, Gold);
+  Outline(X + 3, Y + 3, W - 6, H - 6, InnerLine);
+  for (int32_t I = 0; I <= (W - 4) / Step; ++I) {
+    Fill(X + 2 + Step * I, Y + 2, Square, Square, Gold);
+    Fill(X + 5 + Step * I, Y + H - 6, Square, Square, White);
+  }
+  for (int32_t I = 0; I <= (H - 4) / Step; ++I) {
+    Fill(X + 2, Y + Step * I, Square, Square, Gold);
+    Fill(X + W - 6, Y + 3 + Step * I, Square, Square, White);
+  }
+}
+
+void Frame(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& Title) {
+  PatternFrame(X, Y, W, H);
+  Fill(X + 8, Y + 8, W - 16, H - 16, Panel);
+  if (Title.empty()) return;
+  Fill(X + 16, Y - 6, 12 * int32_t(Title.size()) + 16, 22, Panel);
+  Text(X + 24, Y - 5, Title, Gold, 16);
+}
+
+// ---- Buttons -----------------------------------------------------------
+
+void Button(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, const std::string& Caption) {
+  if (ButtonCount >= MaxButtons) return;
+  Buttons[ButtonCount] = TButton{X, Y, W, H, ID, Caption, 0};
+  Fill(X, Y, W, H, Panel);
+  if (ButtonCount == Focus) {
+    Fill(X, Y, W, H, FocusFill);
+    Outline(X, Y, W, H, Gold);
+  }
+  const int32_t Size = FitSize(W - 24, Caption, 12, 20);
+  Text(X + 12, Y + (H - Size) / 2, Caption, White, Size);
+  ++ButtonCount;
+}
+
+void MenuItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t KeyCode, const std::string& Caption,
+              bool Enabled) {
+  const bool Recorded = ButtonCount < MaxButtons;
+  Button(X, Y, W, H, ID, "");
+  if (Recorded) {
+    Buttons[ButtonCount - 1].Caption = Caption;
+    Buttons[ButtonCount - 1].Shortcut = KeyCode;
+  }
+  if (KeyCode > 0) Text(X + 6, Y + 5, std::string(1, char(KeyCode & 255)), Enabled ? Gold : Disabled, 24);
+  const int32_t Size = FitSize(W - 32, Caption, 14, 24);
+  Text(X + 32, Y + 5, Caption, Enabled ? White : Disabled, Size);
+}
+
+// ---- Pictures ----------------------------------------------------------
+
+void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID) {
+  CID = int32_t(Bound(CID, 0, PortraitSlots - 1));
+  int32_t FID = CID;
+  bool Woman = false;
+  std::string Profession;
+  if (G.Data) {
+    const TJson* Who = G.C(CID);
+    FID = int32_t(TGame::N(Who, "faction", CID));
+    Woman = TGame::S(Who, "pronouns") == "she/her";
+    Profession = TGame::S(Who, "profession");
+  }
+  const uint32_t Robe = BannerColor(FID);
+  std::unique_ptr<TArt>& Picture = Portraits[CID];
+  if (!Picture || PortraitColors[CID] != Robe) {
+    Picture.reset();
+    Picture = std::make_unique<TArt>(184, 256);
+    if (!IllustratedPortrait(*Picture, CID, Woman, Profession)) Hero(*Picture, CID, Woman, Robe);
+    PortraitColors[CID] = Robe;
+  }
+  PatternFrame(X - 6, Y - 6, W + 12, H + 12);
+  Picture->Draw(Ren, X, Y, W, H);
+}
+
+namespace {
+
+uint32_t BackdropPixel(int32_t X, int32_t Y) {
+  const int32_t TX = X % 16, TY = Y % 16, D = std::abs(TX - 8) + std::abs(TY - 8);
+  uint32_t C = 0x772E2C;
+  if (D == 6 || D == 7) C = 0xC3A25B;
+  if (D == 5) C = 0xE6CC80;
+  if (TX == 0 || TY == 0) C = 0x242E37;
+  if (D <= 2) C = 0xB28845;
+  if (TX == 8 && TY == 8) C = 0xECE3B1;
+  if ((7 * X + 13 * Y) % 17 == 0) C = C >> 1 & 0x7F7F7F;
+  return C;
+}
+
+}  // namespace
+
+void Backdrop() {
+  if (!BorderArt) {
+    BorderArt = std::make_unique<TArt>(Width, Height);
+    for (int32_t Y = 0; Y < Height; ++Y)
+      for (int32_t X = 0; X < Width; ++X) BorderArt->Put(X, Y, BackdropPixel(X, Y));
+  }
+  BorderArt->Draw(Ren, 0, 0, Width, Height);
+  Fill(24, 24, Width - 48, Height - 48, Panel);
+  Text(36, 28, "KESTMARCH", Gold, 24);
+}
+
+// ---- Campaign values -----------------------------------------------------
+
+std::string YearText() {
+  static const char* const Months[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+  const TJson* Doc = G.Data.get();
+  const int64_t Month = Bound(TGame::N(Doc, "month", 1), 1, 12);
+  return std::string(Months[Month - 1]) + " / " + std::to_string(TGame::N(Doc, "year")) + " RC";
+}
+
+void MapPosition(int32_t ID, int32_t& X, int32_t& Y) {
+  // The atlas picture stands at (568, 16), drawn at twice its cell size.
+  constexpr int32_t MapX = 568, MapY = 16;
+  ID = int32_t(Bound(ID, 1, 49));
+  X = MapX + 2 * (Atlas ? Atlas->CX[ID] : 0);
+  Y = MapY + 2 * (Atlas ? Atlas->CY[ID] : 0);
+}
+
+void Stat(int32_t X, int32_t Y, const std::string& LabelText, int32_t V) {
+  Text(X, Y, LabelText, Gold, 16);
+  Text(X + 104, Y, Num(V), White, 16);
+}
