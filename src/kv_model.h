@@ -108,6 +108,8 @@ class TGame {
   bool Human(int64_t FID) const;
   bool Finished() const;
   bool Local(int64_t CID, int64_t PID, int64_t FID) const;
+  // Character CID belongs to fellowship FID and can answer for it: alive and not captured, wherever it stands.
+  bool Serving(int64_t CID, int64_t FID) const;
   int64_t Troops(int64_t PID) const;
   int64_t Count(int64_t PID) const;
   bool Neighbors(int64_t A, int64_t B) const;

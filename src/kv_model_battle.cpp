@@ -169,7 +169,8 @@ void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
   }
 
   // The army is paid and fed from the stocks of the turn that sent it: the
-  // origin province for a war, the exile party for an uprising.
+  // origin province for a war, the exile party for an uprising. A war sent by a
+  // fellowship that has lost its home still pays from the province it marches from.
   const bool Uprising = Origin == Dest;
   TJson* Purse = Uprising ? Party(FID) : From;
   const int64_t Food1 = Purse ? std::min(N(Purse, "food"), RationCap(AttackSoldiers)) : 0;
@@ -181,8 +182,10 @@ void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
   Put(Target, "food", N(Target, "food") - Food0);
   Put(Bt, "food1", Food1);
   Put(Bt, "food0", Food0);
-  Put(Bt, "skill1", Uprising ? 0 : N(From, "skill"));
-  Put(Bt, "arms1", Uprising ? 0 : N(From, "arms"));
+  // Training and arms are kept at a home; a fellowship without one fights untrained and unarmed.
+  const bool Housed = N(F(FID), "home") != 0;
+  Put(Bt, "skill1", Housed ? N(From, "skill") : 0);
+  Put(Bt, "arms1", Housed ? N(From, "arms") : 0);
   Put(Bt, "skill0", N(Target, "skill"));
   Put(Bt, "arms0", N(Target, "arms"));
 

@@ -194,6 +194,11 @@ bool TGame::Local(int64_t CID, int64_t PID, int64_t FID) const {
   return Ch && N(Ch, "province") == PID && N(Ch, "faction") == FID && B(Ch, "alive") && !B(Ch, "captured");
 }
 
+bool TGame::Serving(int64_t CID, int64_t FID) const {
+  TJson* Ch = C(CID);
+  return Ch && N(Ch, "faction") == FID && B(Ch, "alive") && !B(Ch, "captured");
+}
+
 int64_t TGame::Troops(int64_t PID) const {
   int64_t Owner = N(P(PID), "owner");
   int64_t Sum = 0;

@@ -192,7 +192,8 @@ bool Treaty(TTurn& T, const TNeed& Need) {
 bool Invite(TTurn& T, const TNeed& Need) {
   int64_t Provinces = 0, Members = 0;
   for (int64_t Pid = 1; Pid <= 49; ++Pid) Provinces += TGame::N(T.G.P(Pid), "owner") == T.Cmd.Target;
-  for (int64_t Cid = 1; Cid <= 255; ++Cid) Members += TGame::N(T.G.C(Cid), "faction") == T.Cmd.Target;
+  // Only those who would come are paid for and given room: the dead and the captive stay where they are.
+  for (int64_t Cid = 1; Cid <= 255; ++Cid) Members += T.G.Serving(Cid, T.Cmd.Target);
   if (!Treaty(T, Need)) return false;
   T.Fee += 10 * Members;  // a travel allowance for each member
   return Need(Provinces <= 1, "Target owns more than one province.") &&

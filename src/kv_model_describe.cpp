@@ -31,9 +31,10 @@ int64_t BodyCost(const TGame& G, TOrder K) {
   }
 }
 
+// The rival's people an invitation would bring over, counted as Check and Execute count them.
 int64_t Members(const TGame& G, int64_t Fid) {
   int64_t People = 0;
-  for (int64_t Cid = 1; Cid <= 255; ++Cid) People += TGame::N(G.C(Cid), "faction") == Fid;
+  for (int64_t Cid = 1; Cid <= 255; ++Cid) People += G.Serving(Cid, Fid);
   return People;
 }
 

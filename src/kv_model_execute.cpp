@@ -38,7 +38,8 @@ void Convoy(TOrderRun& Run) {
 
 void BeastHunt(TOrderRun& Run) {
   TGame& G = Run.G;
-  const bool Driven = G.Rand(100) < G.Chance(Run.Cmd);
+  const int64_t Roll = G.Rand(100);
+  const bool Driven = Roll < G.Chance(Run.Cmd);
   const std::string Beast = TGame::BeastName(TGame::N(Run.Province, "beast"));
   if (Driven) {
     TGame::Put(Run.Province, "beast", 0);
@@ -157,7 +158,8 @@ void Carry(TOrderRun& Run) {
       break;
     case OOath: {
       Run.BodyCost = G.Rule("lightBody", 10);
-      const bool Sworn = G.Rand(100) < G.Chance(Cmd);
+      const int64_t Roll = G.Rand(100);
+      const bool Sworn = Roll < G.Chance(Cmd);
       if (Sworn) {
         TGame::Put(Target, "role", "sworn companion");
         TGame::Put(Target, "loyalty", 100);

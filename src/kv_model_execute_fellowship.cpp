@@ -37,7 +37,9 @@ void Recruit(TOrderRun& Run) {
   if (Town && TGame::List(G.Data.get(), "townAttempts")) TGame::Push(TGame::List(G.Data.get(), "townAttempts"), Cmd.Target);
   // A recruit made during a town visit leaves the turn open for more.
   Run.Free = Town;
-  const bool Joins = G.Rand(100) < G.Chance(Cmd);
+  // Drawn on its own line: C++ leaves the order of a comparison's operands open, and the draw must come first.
+  const int64_t Roll = G.Rand(100);
+  const bool Joins = Roll < G.Chance(Cmd);
   if (Joins) {
     TGame::Put(Run.Target, "faction", Run.Fid);
     TGame::Put(Run.Target, "superior", Run.Fid);
@@ -80,7 +82,8 @@ void Mission(TOrderRun& Run) {
   Run.BodyCost = G.Rule("missionBody", 25);
   const int64_t Gift =
       std::max<int64_t>(20, 200 - TGame::N(Run.Actor, "wisdom") - TGame::N(G.F(Run.Fid), "popularity") / 10);
-  const bool Agreed = G.Rand(100) < G.Chance(Cmd);
+  const int64_t Roll = G.Rand(100);
+  const bool Agreed = Roll < G.Chance(Cmd);
   // The gift is spent whatever the answer.
   Run.Gain("gold", -Gift, 9999);
   if (Cmd.Kind == OTreaty) {
@@ -112,7 +115,7 @@ void Mission(TOrderRun& Run) {
   int64_t Members = 0;
   for (int64_t Cid = 1; Cid <= 255; ++Cid) {
     TJson* Ch = G.C(Cid);
-    if (TGame::N(Ch, "faction") != Cmd.Target || !TGame::B(Ch, "alive") || TGame::B(Ch, "captured")) continue;
+    if (!G.Serving(Cid, Cmd.Target)) continue;
     ++Members;
     TGame::Put(Ch, "faction", Run.Fid);
     TGame::Put(Ch, "superior", Run.Fid);

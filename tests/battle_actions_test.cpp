@@ -202,6 +202,29 @@ TEST_F(Actions, MeleeStrikesAndIsStruckBack) {
   EXPECT_EQ(N(G.Battle(), "side"), 1);  // the last defender acted: the attackers' turn
 }
 
+TEST_F(Actions, StrengthsMeetInSinglePrecision) {
+  // Equal units of power (60 / 3 + 25) x 0.96 x 0.5 x 0.75 = 16.2, which a float holds only as 16.2000007.
+  // With rolls of 100 the blow is just under 24 against the float and exactly 24 against the double, so
+  // dropping the conversion of D (the strike) or of A (the retaliation) changes the floored damage.
+  for (int Cid : {1, 2}) Stats(G, Cid, 60, 25, 46, 70, 85);
+  const double A = G.UnitPower(0);
+  ASSERT_EQ(A, G.UnitPower(1));
+  ASSERT_NE(double(float(A)), A);
+  // A generator state whose next two draws of 31 are both 15: two rolls of 100.
+  int64_t State = 1;
+  for (;; ++State) {
+    TGame R;
+    R.Data = std::make_unique<TJson>(TJson::Object());
+    TGame::Put(R.Data.get(), "rng", State);
+    if (R.Rand(31) == 15 && R.Rand(31) == 15) break;
+  }
+  TGame::Put(G.Data.get(), "rng", State);
+  EXPECT_EQ(G.BattleAction(0, 1, 0, 0, "melee"), "");
+  EXPECT_EQ(G.Log.back(), "Character 1 strikes Character 2 for 23.");  // 24 in double precision
+  EXPECT_EQ(N(G.C(2), "soldiers"), 25 - 23);
+  EXPECT_EQ(N(G.C(1), "soldiers"), 25 - 23 * 60 / 100);  // 24 would cost 14
+}
+
 TEST_F(Actions, MeleeAgainstNothingHitsHardAndUnanswered) {
   Stats(G, 2, 1, 0, 0, 0, 0);  // power 0.2: strength counts as 1.0; damage capped at 40
   Stats(G, 1, 60, 100, 100, 0, 0);
@@ -238,6 +261,30 @@ TEST_F(Actions, ArcheryMistDuelAndFire) {
   EXPECT_EQ(TGame::B(H.UnitObj(1), "dazzled"), Dazzled);
   EXPECT_EQ(N(H.C(1), "body"), 40);
   EXPECT_EQ(N(TGame::Obj(H.C(1), "xp"), "wisdom"), 7 + 5);
+}
+
+TEST_F(Actions, ArcheryKeepsEveryFraction) {
+  // Dexterity 89, 39 soldiers and arms 99: base 8.9 + 4 + 1.95 = 14.85 and a factor of 1.49. Integer division
+  // of the dexterity, the soldiers or the arms would give 20, 20 or 7 on open ground and 16, 16 or 5 in a forest.
+  const struct {
+    int Ground;
+    int64_t Damage;
+  } Cases[] = {{GPlain, 22}, {GForest, 17}};  // 22.1265 and 17.7012
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Ground);
+    TGame H;
+    NewFixtureCampaign(H);
+    OpenField(H);
+    Deploy(H, 1, 0, 10, 5);
+    Deploy(H, 2, 1, 8, 5);
+    Stats(H, 1, 60, 39, 50, 89, 0);
+    Stats(H, 2, 60, 30, 50, 70, 0);
+    SetAt(H, "/battle/arms0", TJson(99));
+    Ground(H, 8, 5, C.Ground);
+    EXPECT_EQ(H.BattleAction(0, 1, 0, 0, "archery"), "");
+    EXPECT_EQ(N(H.C(2), "soldiers"), 30 - C.Damage);
+    EXPECT_EQ(N(H.C(2), "body"), 58);
+  }
 }
 
 TEST_F(Actions, DuelsAreFoughtBlowByBlow) {

@@ -176,6 +176,29 @@ TEST_F(BattleSetup, WarCostAndRations) {
   EXPECT_EQ(N(H.Battle(), "food0"), 30);
 }
 
+TEST_F(BattleSetup, AFellowshipWithoutAHomeWagesWarUntrainedFromTheProvince) {
+  // Faction 2 has lost its home but still holds province 2, whose turn sends the army; its party waits on the road.
+  TGame::Put(G.F(2), "home", 0);
+  SetAt(G, "/exileParties", ParseJson(R"([{"leader":2,"province":9,"food":70,"gold":80}])"));
+  TJson* From = G.P(2);
+  TGame::Put(From, "gold", 1000);
+  TGame::Put(From, "food", 9999);
+  TGame::Put(From, "skill", 44);
+  TGame::Put(From, "arms", 33);
+  const int64_t Cost = G.WarCost(2, 2);
+  ASSERT_GT(Cost, 0);
+  Begin();
+  TJson* Bt = G.Battle();
+  ASSERT_TRUE(Bt);
+  EXPECT_EQ(N(Bt, "skill1"), 0);
+  EXPECT_EQ(N(Bt, "arms1"), 0);
+  EXPECT_EQ(N(From, "gold"), 1000 - Cost);
+  EXPECT_GT(N(Bt, "food1"), 0);
+  EXPECT_EQ(N(From, "food"), 9999 - N(Bt, "food1"));
+  EXPECT_EQ(N(G.Party(2), "food"), 70);
+  EXPECT_EQ(N(G.Party(2), "gold"), 80);
+}
+
 TEST_F(BattleSetup, AnUprisingIsFedFromTheExilePartyAndTrainsFromNothing) {
   // Faction 3 travels as an exile party and rises in province 1.
   TGame::Put(G.F(3), "active", true);

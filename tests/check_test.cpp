@@ -484,6 +484,23 @@ TEST(CheckOrders, RefusalsComeInTheirOrder) {
        Order(OInvite, 1, 2), ""},
       {"fellowship of fourteen, short of Gold", [](TGame& G) { SetAt(G, Pr(1, "gold"), 300); Join(G, 100, 13, 2, 2); },
        Order(OInvite, 1, 2), "Requires 301 Gold; available 300."},
+      // The dead and the captive do not come: they take no room and cost no allowance.
+      {"fourteen who come and two who cannot",
+       [](TGame& G) {
+         SetAt(G, Pr(1, "gold"), 999);
+         Join(G, 100, 15, 2, 2);
+         SetAt(G, Ch(113, "alive"), false);
+         SetAt(G, Ch(114, "captured"), true);
+       },
+       Order(OInvite, 1, 2), ""},
+      {"the allowance of six who come",
+       [](TGame& G) {
+         SetAt(G, Pr(1, "gold"), 220);
+         Join(G, 100, 7, 2, 2);
+         SetAt(G, Ch(105, "alive"), false);
+         SetAt(G, Ch(106, "captured"), true);
+       },
+       Order(OInvite, 1, 2), "Requires 221 Gold; available 220."},
 
       // Town travel.
       {"a follower to town", [](TGame& G) { Join(G, 3, 1); }, Order(OTown, 3),

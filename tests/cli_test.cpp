@@ -103,13 +103,15 @@ TEST_F(CliTest, NewCampaignThenTurnsAndMonths) {
   const size_t Turns = TGame::Len(TGame::List(G.Data.get(), "queue"));
   std::vector<std::string> Args = {"call", Started, "-o", Folder + "/later.json"};
   for (size_t I = 0; I < Turns; ++I) Args.push_back("finish");
-  for (const char* Op : {"get /month", "make-queue", "normalize", "appoint 3", "check-end", "riot 3 refuse"})
+  for (const char* Op :
+       {"get /month", "month-end", "get /month", "make-queue", "normalize", "appoint 3", "check-end", "riot 3 refuse"})
     Args.push_back(Op);
   R = Cli(Args);
   EXPECT_EQ(R.Code, 0);
   std::string Expected;
   for (size_t I = 0; I < Turns; ++I) Expected += "ok\n";
-  Expected += std::to_string(TGame::N(G.Data.get(), "month") % 12 + 1) + "\nok\nok\nok\nok\nThere is no riot here.\n";
+  const int64_t Next = TGame::N(G.Data.get(), "month") % 12 + 1;
+  Expected += std::to_string(Next) + "\nok\n" + std::to_string(Next % 12 + 1) + "\nok\nok\nok\nok\nThere is no riot here.\n";
   EXPECT_EQ(R.Out, Expected);
 
   std::string Err = Folder + "/err.txt";
@@ -197,5 +199,32 @@ TEST_F(CliTest, OrdersGivenThroughCallOnEveryScenario) {
     EXPECT_EQ(Result, "Rest completed.");
     EXPECT_EQ(R.Out, Preview + "\n\n100\n" + Result + "\n");
     EXPECT_EQ(Cli({"verify", Out}).Out, "ok " + G.StateHash() + "\n");
+
+    // An order that changes the campaign: on the road the party travels, in a lair the actor hunts.
+    TGame H;
+    H.Load(Start);
+    const int64_t Pid = H.Province();
+    const std::string Body = "/characters/" + std::to_string(Actor - 1) + "/body";
+    std::string Effect = "/provinces/" + std::to_string(Pid - 1) + "/food";
+    TCommand Order = Command(OHunt, int32_t(Actor), 0, 0, 0);
+    int64_t Before = TGame::N(H.P(Pid), "food"), After = Before + H.HuntYield(Actor, 0), Cost = 20;
+    if (H.IsExile()) {
+      const int64_t Next = TGame::NAt(TGame::List(H.P(Pid), "neighbors"), 0);
+      Effect = "/characters/" + std::to_string(Actor - 1) + "/province";
+      Order = Command(OTravel, int32_t(Actor), int32_t(Next), 0, 0);
+      Before = Pid;
+      After = Next;
+      Cost = 10;
+    }
+    ASSERT_EQ(H.Check(Order), "");
+    const int64_t Tired = TGame::N(H.C(Actor), "body") - Cost;
+    const std::string Call = std::string(H.IsExile() ? "OTravel " : "OHunt ") + std::to_string(Actor) + " " +
+                             std::to_string(Order.Target) + " 0 0";
+    R = Cli({"call", Start, "-o", Out, "get " + Effect, "execute " + Call, "get " + Effect, "get " + Body});
+    EXPECT_EQ(R.Code, 0);
+    const std::string Done = H.Execute(Order);
+    EXPECT_EQ(R.Out, std::to_string(Before) + "\n" + Done + "\n" + std::to_string(After) + "\n" +
+                         std::to_string(Tired) + "\n");
+    EXPECT_EQ(Cli({"verify", Out}).Out, "ok " + H.StateHash() + "\n");
   }
 }

@@ -111,6 +111,15 @@ TEST(DescribeOrders, EachKindShowsItsSentenceAndCost) {
       {Command(OInvite, 4, 2, 0, 0),
        "Chance 42%. The gift is spent even on refusal. Travel allowance included for 1 people. Cost: 25 Body, 170 "
        "Gold."},
+      // Only the living who are free come along.
+      {Command(OInvite, 4, 2, 0, 0),
+       "Chance 42%. The gift is spent even on refusal. Travel allowance included for 2 people. Cost: 25 Body, 180 "
+       "Gold.",
+       [](TGame& G) {
+         for (int Cid : {60, 61, 62}) Place(G, Cid, 2, 2, "follower");
+         TGame::Put(G.C(61), "alive", false);
+         TGame::Put(G.C(62), "captured", true);
+       }},
       {Command(OTown, 1, 0, 0, 0),
        "Visit the marketplace and downtown. Purchases and invitations stay in this visit until Return to lair. Cost: "
        "10 Body, 0 Gold."},

@@ -193,6 +193,29 @@ TEST_F(Execute, DevelopmentAndSupplies) {
        "Scouts report Province 2: 6 soldiers, 258 Food.", false, [](TGame& G) { EXPECT_EQ(N(G.C(1), "body"), 50); }},
       {"retire", Nothing, Command(ORetire, 1, 0, 0, 0), "Your fellowship passes to AI control.", false,
        [](TGame& G) { EXPECT_FALSE(G.Human(1)); }},
+      {"a lair without soldiers keeps no training",
+       [](TGame& G) {
+         TGame::Put(G.C(1), "soldiers", 0);
+         TGame::Put(G.P(1), "skill", 60);
+         TGame::Put(G.P(1), "arms", 40);
+       },
+       Command(ORest, 1, 0, 0, 0), "Rest completed.", false,
+       [](TGame& G) {
+         EXPECT_EQ(N(G.P(1), "skill"), 0);
+         EXPECT_EQ(N(G.P(1), "arms"), 0);
+       }},
+      {"a party on the road leaves the province's training alone",
+       [](TGame& G) {
+         OnTheRoad(G);
+         for (int Cid = 4; Cid <= 255; Cid += 49) TGame::Put(G.C(Cid), "soldiers", 0);
+         TGame::Put(G.P(4), "skill", 60);
+         TGame::Put(G.P(4), "arms", 40);
+       },
+       Command(ORest, 3, 0, 0, 0), "Rest completed.", false,
+       [](TGame& G) {
+         EXPECT_EQ(N(G.P(4), "skill"), 60);
+         EXPECT_EQ(N(G.P(4), "arms"), 40);
+       }},
   };
   for (const TCase& C : Cases) Run(C);
 }
@@ -277,8 +300,12 @@ TEST_F(Execute, PeopleAndGovernment) {
        },
        Command(OGovernor, 50, 51, 0, 0), "Appoint governor completed.", true,
        [](TGame& G) { EXPECT_EQ(N(G.P(1), "governor"), 51); }},
-      {"policy", [](TGame&) {}, Command(OPolicy, 1, 0, 2, 0), "Governor policy completed.", true,
-       [](TGame& G) { EXPECT_EQ(TGame::S(G.P(1), "policy"), "Expand"); }},
+      {"policy 0", [](TGame& G) { TGame::Put(G.P(1), "policy", "Expand"); }, Command(OPolicy, 1, 0, 0, 0),
+       "Governor policy completed.", true, [](TGame& G) { EXPECT_EQ(TGame::S(G.P(1), "policy"), "Balanced"); }},
+      {"policy 1", [](TGame& G) { TGame::Put(G.P(1), "policy", "Expand"); }, Command(OPolicy, 1, 0, 1, 0),
+       "Governor policy completed.", true, [](TGame& G) { EXPECT_EQ(TGame::S(G.P(1), "policy"), "Develop"); }},
+      {"policy 2", [](TGame& G) { TGame::Put(G.P(1), "policy", "Balanced"); }, Command(OPolicy, 1, 0, 2, 0),
+       "Governor policy completed.", true, [](TGame& G) { EXPECT_EQ(TGame::S(G.P(1), "policy"), "Expand"); }},
       {"move people",
        [](TGame& G) {
          Place(G, 50, 1, 1, "follower");
@@ -517,6 +544,8 @@ TEST_F(Execute, TreatiesAndInvitations) {
          Place(G, 61, 9, 2, "exile");  // away on the road: joins us here
          Place(G, 62, 2, 2, "follower");
          TGame::Put(G.C(62), "alive", false);  // the dead stay dead
+         Place(G, 63, 2, 2, "follower");
+         TGame::Put(G.C(63), "captured", true);  // and prisoners stay prisoners
        },
        Command(OInvite, 1, 2, 0, 0), "The fellowships unite.", false,
        [](TGame& G) {
@@ -526,10 +555,26 @@ TEST_F(Execute, TreatiesAndInvitations) {
          }
          EXPECT_EQ(N(G.C(61), "province"), 1);
          EXPECT_EQ(N(G.C(62), "faction"), 2);
+         EXPECT_EQ(N(G.C(63), "faction"), 2);
          EXPECT_EQ(N(G.P(2), "owner"), 1);
          EXPECT_FALSE(TGame::B(G.F(2), "active"));
          // A gift of max(20, 200 - 50 - 30) = 120 and 10 for each of the three.
          EXPECT_EQ(N(G.P(1), "gold"), 400 - 120 - 30);
+       },
+       {100}},
+      {"invitation declined",
+       [&](TGame& G) {
+         Rival(G);
+         Seed(G, No);
+         Place(G, 60, 2, 2, "follower");
+       },
+       Command(OInvite, 1, 2, 0, 0), "The invitation is declined.", false,
+       [](TGame& G) {
+         EXPECT_EQ(N(G.P(1), "gold"), 400 - 150);  // the gift is spent, no allowance
+         EXPECT_EQ(N(G.C(60), "faction"), 2);
+         EXPECT_EQ(N(G.P(2), "owner"), 2);
+         EXPECT_TRUE(TGame::B(G.F(2), "active"));
+         EXPECT_EQ(N(G.C(1), "body"), 35);
        },
        {100}},
   };
@@ -568,6 +613,19 @@ TEST_F(Execute, OnTheRoadAndSettling) {
          EXPECT_EQ(TGame::S(G.C(53), "role"), "follower");
          EXPECT_EQ(G.Log.back(), "Your fellowship settles Province 4.");
        }},
+      {"settle without a party record makes one",
+       [](TGame& G) {
+         OnTheRoad(G);
+         SetAt(G, "/exileParties", ParseJson("[]"));
+       },
+       Command(OSettle, 3, 0, 0, 0), "Your fellowship settles Province 4.", false,
+       [](TGame& G) {
+         ASSERT_TRUE(G.Party(3));
+         EXPECT_EQ(N(G.Party(3), "province"), 4);
+         EXPECT_EQ(N(G.Party(3), "food"), 0);
+         EXPECT_EQ(N(G.P(4), "food"), 316 + 30);
+         EXPECT_EQ(N(G.P(4), "gold"), 152);
+       }},
       {"an uprising",
        [](TGame& G) {
          OnTheRoad(G);
@@ -595,6 +653,77 @@ TEST_F(Execute, OnTheRoadAndSettling) {
        [](TGame& G) { EXPECT_EQ(TGame::S(G.C(102), "role"), "exile"); }, {100}},
   };
   for (const TCase& C : Cases) Run(C);
+}
+
+TEST_F(Execute, ExperienceGoesToTheActor) {
+  // Follower 50 acts beside leader 1 with no experience stored, so each gain reads back as it was given.
+  auto Ready = [](TGame& G) {
+    Place(G, 50, 1, 1, "follower");
+    TJson* Actor = G.C(50);
+    TGame::Put(Actor, "body", 80);
+    TGame::Put(Actor, "bodyMax", 100);
+    TGame::Put(Actor, "soldiers", 20);
+    TGame::Put(Actor, "navigator", true);
+    Abilities(G, 50, 50, 70, 60);
+    for (const TKey& K : {TKey("strength"), TKey("dexterity"), TKey("wisdom")}) TGame::Put(TGame::Obj(Actor, "xp"), K, 0);
+    for (int Cid : {1, 2, 50, 51, 99}) Temper(G, Cid, 50);
+    TGame::Put(G.P(1), "gold", 400);
+    TGame::Put(G.P(1), "metal", 50);
+  };
+  auto Sworn = [](TGame& G) {
+    Place(G, 51, 1, 1, "follower");
+    TGame::Put(G.C(51), "loyalty", 95);
+  };
+  auto Granary = [](TGame& G) {
+    Place(G, 60, 8, 1, "follower");
+    Own(G, 8, 1, 60);
+  };
+  const int64_t Yes = SeedWhere([](int64_t R) { return R < 5; }), No = SeedWhere([](int64_t R) { return R >= 95; });
+  const struct {
+    const char* Name;
+    std::function<void(TGame&)> Setup;
+    TCommand Cmd;
+    int64_t St, De, Wi;
+  } Cases[] = {
+      {"cultivate", nullptr, Command(OCultivate, 50, 0, 0, 0), 10, 0, 0},
+      {"flood control", nullptr, Command(OFlood, 50, 0, 0, 0), 10, 0, 0},
+      {"construction", nullptr, Command(OBuild, 50, 0, 0, 0), 10, 0, 0},
+      {"hunt", nullptr, Command(OHunt, 50, 0, 0, 0), 0, 15, 0},
+      {"solicit", nullptr, Command(OSolicit, 50, 0, 0, 0), 0, 5, 13},
+      {"train troops", nullptr, Command(OTrain, 50, 0, 0, 0), 0, 11, 0},
+      {"make ship", nullptr, Command(OShip, 50, 0, 0, 0), 0, 15, 10},
+      {"make weapons", nullptr, Command(OWeapons, 50, 0, 10, 0), 0, 10, 10},
+      {"move people", nullptr, Command(OMove, 50, 8, 0, 0), 0, 0, 7},
+      {"send provisions", Granary, Command(OConvoy, 50, 8, 10, 0), 0, 0, 15},
+      {"recruit joins", [&](TGame& G) { Seed(G, Yes); }, Command(ORecruit, 50, 99, 0, 0), 0, 0, 20},
+      {"recruit declines", [&](TGame& G) { Seed(G, No); }, Command(ORecruit, 50, 99, 0, 0), 0, 0, 8},
+      {"oath sworn", [&](TGame& G) { Sworn(G); Seed(G, Yes); }, Command(OOath, 50, 51, 0, 0), 0, 0, 10},
+      {"oath declined", [&](TGame& G) { Sworn(G); Seed(G, No); }, Command(OOath, 50, 51, 0, 0), 0, 0, 10},
+      {"treaty signed", [&](TGame& G) { Seed(G, Yes); }, Command(OTreaty, 50, 2, 0, 0), 0, 0, 45},
+      {"treaty refused", [&](TGame& G) { Seed(G, No); }, Command(OTreaty, 50, 2, 0, 0), 0, 0, 18},
+      {"fellowships unite", [&](TGame& G) { Seed(G, Yes); }, Command(OInvite, 50, 2, 0, 0), 0, 0, 60},
+      {"invitation declined", [&](TGame& G) { Seed(G, No); }, Command(OInvite, 50, 2, 0, 0), 0, 0, 23},
+      {"beast driven away", [&](TGame& G) { TGame::Put(G.P(1), "beast", 1); Seed(G, Yes); },
+       Command(OBeasts, 50, 0, 0, 0), 50, 50, 0},
+      {"beast escapes", [&](TGame& G) { TGame::Put(G.P(1), "beast", 1); Seed(G, No); }, Command(OBeasts, 50, 0, 0, 0),
+       0, 0, 0},
+      {"rest earns nothing", nullptr, Command(ORest, 50, 0, 0, 0), 0, 0, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TGame G;
+    NewFixtureCampaign(G);
+    Ready(G);
+    if (C.Setup) C.Setup(G);
+    ASSERT_EQ(G.Check(C.Cmd), "");
+    const std::string LeaderXp = WriteJson(*TGame::Obj(G.C(1), "xp"));
+    G.Execute(C.Cmd);
+    const TJson* Xp = TGame::Obj(G.C(50), "xp");
+    EXPECT_EQ(N(Xp, "strength"), C.St);
+    EXPECT_EQ(N(Xp, "dexterity"), C.De);
+    EXPECT_EQ(N(Xp, "wisdom"), C.Wi);
+    EXPECT_EQ(WriteJson(*TGame::Obj(G.C(1), "xp")), LeaderXp);  // the leader earns nothing for the actor's work
+  }
 }
 
 TEST_F(Execute, AbandoningTheRealm) {
@@ -644,6 +773,8 @@ TEST_F(Execute, WarToTheBattlesEnd) {
   TGame::Put(G.C(1), "body", 90);
   EXPECT_EQ(G.Execute(Command(OWar, 1, 2, 0, 0)), "The armies deploy. Defenders act first.");
   ASSERT_TRUE(G.InBattle());
+  EXPECT_EQ(G.Log.back(), "The armies deploy. Defenders act first.");
+  EXPECT_EQ(std::count(G.Log.begin(), G.Log.end(), "The armies deploy. Defenders act first."), 1);
   EXPECT_EQ(N(G.Data.get(), "queueIndex"), 0);  // the battle holds the turn
   EXPECT_EQ(G.Check(Command(ORest, 1, 0, 0, 0)), "Finish the battle first.");
   G.ResolveBattle();

@@ -93,13 +93,15 @@ TEST(WorldBook, NamesAndPeople) {
 }
 
 TEST(WorldBook, EveryScenarioStartsAValidCampaign) {
-  const int64_t LatestYear[4] = {317, 322, 322, 322};
+  // Time to earn the Royal Writ before January 327: ten whole years for the exiles, five for the others.
+  const int64_t LeastMonths[4] = {120, 60, 60, 60};
   for (int S = 1; S <= 4; ++S) {
     SCOPED_TRACE("scenario " + std::to_string(S));
     TGame G;
     G.NewGame(WorldFile, S, 2, 3, {4, 9}, 99);
     EXPECT_EQ(G.Validate(), "");
-    EXPECT_LE(TGame::N(G.Data.get(), "year"), LatestYear[S - 1]);
+    const int64_t Months = (327 - TGame::N(G.Data.get(), "year")) * 12 - (TGame::N(G.Data.get(), "month") - 1);
+    EXPECT_GE(Months, LeastMonths[S - 1]);
     EXPECT_TRUE(G.Human(4));
     EXPECT_FALSE(G.Human(1));
     // The court holds its home and a few provinces more.

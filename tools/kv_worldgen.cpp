@@ -391,7 +391,7 @@ int main(int Argc, char** Argv) {
         {315, 3, true, 0, 0, {}},                                // The Exiles
         {320, 4, false, 0, 0, {}},                               // Gathering Rain
         {321, 5, false, 1, 1, {{2, 5, 3}, {7, 9, 2}}},           // Verses of Defiance
-        {322, 3, false, 2, 2, {{1, 3, 2}, {4, 8, 3}, {6, 10, 1}}},  // The Broken Banner
+        {321, 9, false, 2, 2, {{1, 3, 2}, {4, 8, 3}, {6, 10, 1}}},  // The Broken Banner
     };
     TJson Book = TJson::Object();
     TJson List = TJson::Array();
