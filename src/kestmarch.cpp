@@ -1,8 +1,17 @@
-// kestmarch: the game program. The window arrives with the interface; until
-// then the program says so and ends normally.
-#include <cstdio>
+// kestmarch: the game program. Run holds the whole application; whatever
+// escapes it is reported on standard error with the exit code 1.
+#include "kv_ui_state.h"
 
-int main() {
-  std::puts("Kestmarch: the campaign model is built; the window arrives with the interface.");
-  return 0;
+#include <cstdio>
+#include <exception>
+
+int main(int Argc, char** Argv) {
+  try {
+    return Run(Argc, Argv);
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "Kestmarch: %s\n", E.what());
+  } catch (...) {
+    std::fprintf(stderr, "Kestmarch: an unknown error ended the game.\n");
+  }
+  return 1;
 }

@@ -15,6 +15,27 @@
 
 namespace {
 
+// The enumerator names of the orders, for KIND arguments.
+const char* const OrderEnumerators[OrderCount] = {
+    "ORest", "OTravel", "OSettle", "ORecruit", "OCultivate", "OFlood", "OBuild", "OHunt", "OSolicit", "OTrain",
+    "OHire", "OGive", "OReward", "OFeast", "OOath", "ODismiss", "OShip", "OWeapons", "OMove", "OConvoy",
+    "OTreaty", "OInvite", "OTown", "OBuyFood", "OSellFood", "OBuyFur", "OSellFur", "OBuyArms", "OBuyShip",
+    "OBeasts", "OWar", "OScout", "ORedistribute", "OAssignShip", "OGovernor", "OPolicy", "OAbandon", "ORetire",
+    "ODivination", "ORumors",
+};
+
+}  // namespace
+
+TOrder OrderKind(const std::string& Text) {
+  for (int K = 0; K < OrderCount; ++K)
+    if (Text == OrderEnumerators[K]) return TOrder(K);
+  int64_t K;
+  if (!ParseInteger(Text, K) || K < 0 || K >= OrderCount) throw TUsageError("not an order kind: " + Text);
+  return TOrder(K);
+}
+
+namespace {
+
 const char* const Usage =
     "usage: kestmarch-cli new -o SAVE [--world PATH] [--scenario N] [--leaders L1,L2,...] [--difficulty D] "
     "[--seed S] | verify SAVE | call SAVE [-o OUT] OPERATION... | render WHAT -o PNG [options] | "
@@ -97,23 +118,6 @@ std::string Set(TGame& G, const std::string& Pointer, const std::string& Text) {
   throw std::runtime_error("No such member: " + Pointer);
 }
 
-// The enumerator names of the orders, for KIND arguments.
-const char* const OrderEnumerators[OrderCount] = {
-    "ORest", "OTravel", "OSettle", "ORecruit", "OCultivate", "OFlood", "OBuild", "OHunt", "OSolicit", "OTrain",
-    "OHire", "OGive", "OReward", "OFeast", "OOath", "ODismiss", "OShip", "OWeapons", "OMove", "OConvoy",
-    "OTreaty", "OInvite", "OTown", "OBuyFood", "OSellFood", "OBuyFur", "OSellFur", "OBuyArms", "OBuyShip",
-    "OBeasts", "OWar", "OScout", "ORedistribute", "OAssignShip", "OGovernor", "OPolicy", "OAbandon", "ORetire",
-    "ODivination", "ORumors",
-};
-
-TOrder Kind(const std::string& Text) {
-  for (int K = 0; K < OrderCount; ++K)
-    if (Text == OrderEnumerators[K]) return TOrder(K);
-  int64_t K;
-  if (!ParseInteger(Text, K) || K < 0 || K >= OrderCount) throw TUsageError("not an order kind: " + Text);
-  return TOrder(K);
-}
-
 // KIND ACTOR TARGET AMOUNT EXTRA, from the words after the operation's name.
 TCommand CommandOf(const std::vector<std::string>& A) {
   auto Field = [&](size_t I) {
@@ -121,7 +125,7 @@ TCommand CommandOf(const std::vector<std::string>& A) {
     if (V < INT32_MIN || V > INT32_MAX) throw TUsageError("out of range: " + A[I]);
     return int32_t(V);
   };
-  return Command(Kind(A[1]), Field(2), Field(3), Field(4), Field(5));
+  return Command(OrderKind(A[1]), Field(2), Field(3), Field(4), Field(5));
 }
 
 int64_t ProvinceId(const std::string& Text) {

@@ -16,8 +16,13 @@ struct TUsageError : std::runtime_error {
 
 // kestmarch-cli render: pictures painted by the game's own code, written as PNG.
 int Render(const std::vector<std::string>& Args);
+// render screen SAVE SCREEN: one frame of an interface screen for the campaign
+// in SAVE, with the dialog of order Order (a name or number; "" for none) opened first.
+void RenderScreen(const std::string& Save, const std::string& Which, const std::string& Order, const std::string& Png);
 
 // Arguments shared by the subcommands.
+// An order kind given by its enumerator name ("ORest") or its number.
+TOrder OrderKind(const std::string& Text);
 bool ParseInteger(const std::string& Text, int64_t& V);
 int64_t Integer(const std::string& Text);
 const std::string& OptionValue(const std::vector<std::string>& Args, size_t& I);

@@ -20,7 +20,7 @@ struct TRenderArgs {
 // Options that take a value; any other "--x" is a flag.
 bool TakesValue(const std::string& Option) {
   return Option == "-o" || Option == "--robe" || Option == "--size" || Option == "--selected" ||
-         Option == "--cursor" || Option == "--mode";
+         Option == "--cursor" || Option == "--mode" || Option == "--order";
 }
 
 TRenderArgs Split(const std::vector<std::string>& Args) {
@@ -121,6 +121,11 @@ void RenderFigures(const TRenderArgs& A) {
   SaveArtPNG(Art, A.Options.at("-o"));
 }
 
+void RenderScreenOf(const TRenderArgs& A) {
+  if (A.Positional.size() != 3) throw TUsageError("render screen SAVE SCREEN [--order KIND]");
+  RenderScreen(A.Positional[1], A.Positional[2], A.Has("--order") ? A.Options.at("--order") : "", A.Options.at("-o"));
+}
+
 }  // namespace
 
 int Render(const std::vector<std::string>& Args) {
@@ -130,6 +135,7 @@ int Render(const std::vector<std::string>& Args) {
   else if (What == "atlas") RenderAtlas(A);
   else if (What == "field") RenderField(A);
   else if (What == "figures") RenderFigures(A);
-  else throw TUsageError("render hero|atlas|field|figures");
+  else if (What == "screen") RenderScreenOf(A);
+  else throw TUsageError("render hero|atlas|field|figures|screen");
   return 0;
 }

@@ -53,6 +53,8 @@ extern uint32_t PortraitColors[PortraitSlots];
 extern std::unique_ptr<TArt> BorderArt;  // the backdrop pattern, made on first use
 
 std::string Num(int32_t V);
+// S in capitals, for headings made of names.
+std::string Upper(std::string S);
 
 void Color(uint32_t C);
 void Fill(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C);

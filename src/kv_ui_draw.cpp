@@ -4,6 +4,7 @@
 #include "kv_ui.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <vector>
 
@@ -35,6 +36,11 @@ int32_t Advance(int32_t Size) { return Size * 3 / 4; }
 }  // namespace
 
 std::string Num(int32_t V) { return std::to_string(V); }
+
+std::string Upper(std::string S) {
+  for (char& Ch : S) Ch = char(std::toupper(static_cast<unsigned char>(Ch)));
+  return S;
+}
 
 void Color(uint32_t C) { SDL_SetRenderDrawColor(Ren, C >> 16 & 255, C >> 8 & 255, C & 255, 255); }
 

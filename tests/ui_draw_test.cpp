@@ -3,7 +3,7 @@
 // through the button table.
 #include "fixture.h"
 #include "kv_assets.h"
-#include "kv_ui.h"
+#include "ui_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,44 +18,7 @@ namespace {
 constexpr uint32_t Backing = 0x102030;  // what the surface holds where nothing was drawn
 constexpr uint32_t Navy = 0x1C2C70, Greyed = 0x585860, PaperColour = 0xF0EFDE, Rule = 0xDCE4DB;
 
-struct THeadless {
-  SDL_Surface* Surface = nullptr;
-  std::vector<uint8_t> Lit;  // the font sheet: 1 where a glyph pixel is lit
-  int SheetW = 0;
-};
-
-THeadless& Screen() {
-  static THeadless S = [] {
-    THeadless T;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    SDL_Init(SDL_INIT_VIDEO);
-    T.Surface = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888);
-    Ren = SDL_CreateSoftwareRenderer(T.Surface);
-    SDL_Surface* Sheet = SDL_LoadBMP(KV_ASSETS "/font.bmp");
-    if (!T.Surface || !Ren || !Sheet) return T;
-    SDL_SetColorKey(Sheet, SDL_TRUE, 0);
-    Font = SDL_CreateTextureFromSurface(Ren, Sheet);
-    T.SheetW = Sheet->w;
-    SDL_LockSurface(Sheet);
-    const int Bytes = Sheet->format->BytesPerPixel;
-    for (int Y = 0; Y < Sheet->h; ++Y)
-      for (int X = 0; X < Sheet->w; ++X) {
-        uint32_t V = 0;
-        std::memcpy(&V, static_cast<const uint8_t*>(Sheet->pixels) + Y * Sheet->pitch + X * Bytes, Bytes);
-        T.Lit.push_back(V != 0);
-      }
-    SDL_UnlockSurface(Sheet);
-    SDL_FreeSurface(Sheet);
-    return T;
-  }();
-  return S;
-}
-
-uint32_t At(int X, int Y) {
-  SDL_RenderFlush(Ren);
-  const SDL_Surface* S = Screen().Surface;
-  return static_cast<const uint32_t*>(S->pixels)[Y * S->pitch / 4 + X] & 0xFFFFFF;
-}
+uint32_t At(int X, int Y) { return PixelAt(X, Y); }
 
 bool Contains(int X, int Y, int W, int H, uint32_t C) {
   for (int YY = Y; YY < Y + H; ++YY)
@@ -83,7 +46,7 @@ bool LitBy(const std::vector<TRun>& Runs, int X, int Y, uint32_t& C) {
       if (DX < 0 || DY < 0 || DX >= R.Size || DY >= R.Size) continue;
       const int K = static_cast<unsigned char>(R.S[I]);
       const int SX = K % 16 * 16 + DX / Scale, SY = (K - 32) / 16 * 16 + DY / Scale;
-      if (Screen().Lit[size_t(SY * Screen().SheetW + SX)]) {
+      if (Headless().Lit[size_t(SY * Headless().SheetW + SX)]) {
         C = R.C;
         Any = true;
       }
@@ -108,7 +71,7 @@ void ExpectPicture(int X, int Y, int W, int H, const std::vector<TRun>& Runs, ui
 class DrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Screen().Surface && Ren && Font) << SDL_GetError();
+    ASSERT_TRUE(Headless().Surface && Ren && Font) << SDL_GetError();
     SDL_SetRenderDrawColor(Ren, Backing >> 16, Backing >> 8 & 255, Backing & 255, 255);
     SDL_RenderClear(Ren);
     ButtonCount = 0;

@@ -1,0 +1,406 @@
+// The battle screen: the panel describing one unit, the battle's day, weather
+// and food, the battlefield picture with its labels, the council and message
+// panels, and the controls of the battle's phase (the defence question, the
+// deployment or the grid of actions). Also the screen's side of input: presses
+// on the battlefield, the battle keys and the battle buttons.
+#include "kv_ui_state.h"
+
+#include <array>
+#include <optional>
+
+namespace {
+
+// The order gives the action buttons their order and their ids.
+const char* const Actions[] = {"move", "melee",      "archery", "charge", "mist",     "duel",
+                               "fire", "extinguish", "retreat", "rest",   "reinforce"};
+constexpr int32_t ActionCount = 11;
+const char* const Weather[] = {"Clear", "Cloudy", "Rain", "Snow"};
+const char* const Ground[] = {"Plain", "Forest", "Hill", "Mountain", "Castle", "River", "Marsh", "Ice"};
+
+constexpr uint32_t Bronze = 0x8C5A2C, Plum = 0x803C8C, Navy = 0x1C2C70, Greyed = 0x585860;
+
+// The battlefield picture stands here, at twice its field size.
+constexpr int32_t FieldX = 392, FieldY = 16;
+// The defence question's frame, drawn over the battlefield.
+constexpr int32_t QuestionX = 614, QuestionY = 194, QuestionW = 586, QuestionH = 306;
+
+constexpr int32_t ConfirmKey = 13, SpaceKey = 32;
+constexpr int32_t FirstAction = 3000, NextReadyId = 6100;
+constexpr int32_t FightId = 90, ResolveId = 91, WithdrawId = 92, DeployedId = 93;
+
+// ---- The battle record ----------------------------------------------------
+
+int64_t BattleValue(const TKey& Key) { return TGame::N(G.Battle(), Key); }
+bool BattleFlag(const TKey& Key) { return TGame::B(G.Battle(), Key); }
+
+// One of the pairs of keys that end in the side's digit ("food0", "food1").
+int64_t SideValue(const TKey& Defenders, const TKey& Attackers, int64_t Side) {
+  return BattleValue(Side == 1 ? Attackers : Defenders);
+}
+
+// The faction that leads a side: the attacker for side 1, the defender for side 0.
+int64_t SideFaction(int64_t Side) { return BattleValue(Side == 1 ? "attacker" : "defender"); }
+
+const TJson* UnitCharacter(int64_t Index) { return G.C(TGame::N(G.UnitObj(Index), "char")); }
+std::string UnitName(int64_t Index) { return TGame::S(UnitCharacter(Index), "name"); }
+int64_t UnitSide(int64_t Index) { return TGame::N(G.UnitObj(Index), "side"); }
+int64_t UnitCount() { return int64_t(TGame::Len(TGame::List(G.Battle(), "units"))); }
+
+std::string GroundName(int64_t Q, int64_t R) { return Ground[Bound(G.Terrain(Q, R), 0, 7)]; }
+
+
+std::string Text64(int64_t V) { return Num(int32_t(V)); }
+std::string Pair(int64_t A, int64_t B) { return Text64(A) + "/" + Text64(B); }
+
+// ---- Whose battle the selection belongs to ----------------------------------
+
+// A unit index only means something within its battle: in the next battle the
+// same index may name a banner of the other side. The battle is known by where
+// and when it was fought and who fought it (one order per province a month).
+using TBattleId = std::array<int64_t, 6>;
+constexpr TBattleId NoBattle = {-1, -1, -1, -1, -1, -1};
+std::optional<TBattleId> SeenBattle;  // empty until the screen first meets a battle
+
+TBattleId BattleIdentity() {
+  if (!G.InBattle()) return NoBattle;
+  return {BattleValue("origin"),   BattleValue("destination"),     BattleValue("attacker"),
+          BattleValue("defender"), TGame::N(G.Data.get(), "year"), TGame::N(G.Data.get(), "month")};
+}
+
+void FollowBattle() {
+  const TBattleId Id = BattleIdentity();
+  if (SeenBattle == Id) return;
+  // Before the screen met any battle the selection still holds its start value.
+  if (SeenBattle) BattleUnit = BattleTarget = -1;
+  SeenBattle = Id;
+}
+
+// ---- Perspective --------------------------------------------------------------
+
+// The side the player speaks for; with both sides human-led, the attackers.
+int64_t OurSide() {
+  if (G.Human(SideFaction(1))) return 1;
+  if (G.Human(SideFaction(0))) return 0;
+  return BattleValue("side");
+}
+
+int64_t ShownUnit() {
+  if (G.UnitObj(BattleUnit)) return BattleUnit;
+  for (int64_t I = 0; I < UnitCount(); ++I)
+    if (TGame::B(G.UnitObj(I), "active")) return I;
+  return -1;
+}
+
+// The battlefield lights a movement range, and caches its costs, only for this
+// selection; elsewhere the cached costs belong to another unit or moment.
+bool RangeShown(int64_t Index) {
+  const TJson* U = G.UnitObj(Index);
+  const bool Moving = BattleMode == "move" || BattleMode == "charge";
+  return U && Moving && !BattleFlag("deploy") && TGame::B(U, "active") && !TGame::B(U, "spent") &&
+         UnitSide(Index) == BattleValue("side") && G.BattleHuman() && TGame::N(UnitCharacter(Index), "body") > 10;
+}
+
+// ---- Drawing -----------------------------------------------------------------
+
+void ValueLine(int32_t Y, const std::string& LabelText, const std::string& Value, uint32_t C) {
+  Text(28, Y, LabelText, Ink, 20);
+  Text(238, Y, Value, C, 20);
+}
+
+std::string UnitStatus(const TJson* U, const TJson* Ch) {
+  std::string Status = "Ready";
+  if (TGame::B(U, "spent")) Status = "Done";
+  if (BattleFlag("deploy")) Status = "Deploying";
+  if (TGame::N(Ch, "body") <= 10 && !TGame::B(U, "spent") && !BattleFlag("deploy")) Status = "Must rest";
+  return Status;
+}
+
+uint32_t StatusColour(const std::string& Status) {
+  if (Status == "Done") return Greyed;
+  if (Status == "Must rest") return Red;
+  return Jade;
+}
+
+void DrawUnitPanel(int64_t Index, int64_t Ours) {
+  const TJson* U = G.UnitObj(Index);
+  const TJson* Ch = UnitCharacter(Index);
+  const int64_t Cid = TGame::N(U, "char"), Side = UnitSide(Index);
+  Portrait(28, 30, 134, 188, int32_t(Cid));
+  Text(180, 30, "Companion", Ink, 20);
+  Text(180, 64, Side == Ours ? "Your army" : "Enemy army", BannerColor(int32_t(SideFaction(Side))), 20);
+  if (Cid == SideValue("commander0", "commander1", Side)) Text(180, 98, "Commander", Bronze, 20);
+  const std::string Status = UnitStatus(U, Ch);
+  Text(180, 132, Status, StatusColour(Status), 20);
+  Text(180, 166, "Body " + Text64(TGame::N(Ch, "body")), Ink, 18);
+  Text(180, 194, "Arrows " + Text64(TGame::N(U, "arrows")), Ink, 18);
+  Text(28, 238, TGame::S(Ch, "name"), Plum, 24);
+  ValueLine(274, "Soldiers", Text64(TGame::N(Ch, "soldiers")), Navy);
+  ValueLine(306, "Skill / Arms", Pair(SideValue("skill0", "skill1", Side), SideValue("arms0", "arms1", Side)), Navy);
+  ValueLine(338, "Str / Dex", Pair(TGame::N(Ch, "strength"), TGame::N(Ch, "dexterity")), Navy);
+  ValueLine(370, "Wisdom", Text64(TGame::N(Ch, "wisdom")), Navy);
+  ValueLine(402, "Ground", GroundName(TGame::N(U, "q"), TGame::N(U, "r")), Navy);
+}
+
+void DrawBattleLines(int64_t Ours) {
+  ValueLine(434, "Day", Text64(BattleValue("day")) + " / 30", Bronze);
+  ValueLine(466, "Weather", Weather[Bound(BattleValue("weather"), 0, 3)], Navy);
+  ValueLine(498, "Food ours", Text64(SideValue("food0", "food1", Ours)), Bronze);
+  ValueLine(530, "Food theirs", Text64(SideValue("food0", "food1", 1 - Ours)), Red);
+}
+
+void DrawField() {
+  Field->Update(G, BattleUnit, CursorQ, CursorR, BattleMode);
+  Field->Art.Draw(Ren, FieldX, FieldY, 2 * FieldW, 2 * FieldH);
+  const std::string Name = TGame::S(G.P(BattleValue("destination")), "name");
+  Text(408, 24, Upper(Name) + " / " + (BattleValue("side") == 0 ? "DEFENDERS" : "ATTACKERS"), Cream, 18);
+}
+
+// Each banner's soldier count, centred on the plate under it.
+void DrawSoldierCounts() {
+  for (int64_t I = 0; I < UnitCount(); ++I) {
+    const TJson* U = G.UnitObj(I);
+    if (!TGame::B(U, "active")) continue;
+    int32_t CX = 0, CY = 0;
+    TField::Centre(TGame::N(U, "q"), TGame::N(U, "r"), CX, CY);
+    const std::string Count = Text64(TGame::N(UnitCharacter(I), "soldiers"));
+    Text(2 * CX + FieldX - 9 * int32_t(Count.size()) / 2, 2 * CY + 24, Count, White, 12);
+  }
+}
+
+void DrawCursorLine() {
+  std::string Line = "Cursor " + Num(CursorQ + 1) + "," + Num(CursorR + 1) + " / " + GroundName(CursorQ, CursorR);
+  const int64_t Here = G.UnitAt(CursorQ, CursorR);
+  const int64_t Cost = CursorQ >= 0 && CursorQ < FieldCols && CursorR >= 0 && CursorR < FieldRows
+                           ? Field->Reach[size_t(CursorR * FieldCols + CursorQ)]
+                           : 0;
+  if (Here >= 0)
+    Line += " / " + UnitName(Here);
+  else if (RangeShown(BattleUnit) && Cost >= 1 && Cost <= 9998)
+    Line += " / movement " + Text64(Cost);
+  Text(408, 536, Line, Cream, 16);
+}
+
+void DrawCouncil() {
+  Fill(16, 576, 360, 208, Ink);
+  Text(28, 588, "BATTLE COUNCIL", Gold, 22);
+  Button(28, 628, 160, 38, 42, "Save");
+  Button(204, 628, 154, 38, 43, "Load");
+  Button(28, 674, 160, 38, NextReadyId, "Next ready (N)");
+  Button(204, 674, 154, 38, 45, "Settings");
+  Button(28, 720, 330, 38, 44, "How to fight");
+}
+
+void DrawMessage() {
+  Fill(392, 576, 872, 208, Ink);
+  Wrapped(408, 584, 832, MessageText, Cream, 18, 2);
+}
+
+void DrawDefenceQuestion() {
+  Frame(QuestionX, QuestionY, QuestionW, QuestionH, "THE GARRISON AWAITS");
+  Wrapped(644, 230, 522, "An enemy army approaches. Will you lead the defense?", Cream, 22, 3);
+  MenuItem(638, 324, 536, 44, FightId, '1', "Fight manually", true);
+  MenuItem(638, 376, 536, 44, ResolveId, '2', "Resolve automatically", true);
+  MenuItem(638, 428, 536, 44, WithdrawId, '3', "Withdraw", true);
+}
+
+void DrawDeployment() {
+  Text(408, 640, "Choose your banners, then an empty lit hex.", White, 20);
+  MenuItem(408, 690, 402, 50, DeployedId, '1', "Confirm deployment", true);
+  MenuItem(828, 690, 410, 50, ResolveId, '2', "Resolve automatically", true);
+}
+
+int32_t ActionKey(int32_t I) {
+  if (I < 9) return '1' + I;
+  return I == 9 ? '0' : 'b';
+}
+
+void DrawActionGrid() {
+  for (int32_t I = 0; I < ActionCount; ++I) {
+    const std::string Caption = (BattleMode == Actions[I] ? ">" : "") + Upper(Actions[I]);
+    MenuItem(408 + I % 4 * 208, 636 + I / 4 * 40, 204, 38, FirstAction + I, ActionKey(I), Caption, true);
+  }
+  MenuItem(1032, 716, 204, 38, ResolveId, 'a', "Auto resolve", true);
+}
+
+// ---- Acting ------------------------------------------------------------------
+
+void Act(int64_t Target) {
+  BattleTarget = int32_t(Target);
+  MessageText = G.BattleAction(BattleUnit, BattleTarget, CursorQ, CursorR, BattleMode);
+}
+
+bool InDeploymentZone(int64_t Side, int64_t Q) { return Side == 1 ? Q < 4 : Q > 12; }
+
+// During deployment the interface itself moves the selected banner; only a
+// banner the player may select, and only onto an empty cell of its own zone.
+void PlaceSelected(int32_t Q, int32_t R) {
+  TJson* U = G.UnitObj(BattleUnit);
+  if (!U || !CanSelectBattleUnit(BattleUnit) || G.UnitAt(Q, R) >= 0 || !InDeploymentZone(UnitSide(BattleUnit), Q) ||
+      G.Terrain(Q, R) == GMountain)
+    return;
+  TGame::Put(U, "q", Q);
+  TGame::Put(U, "r", R);
+}
+
+// Confirm and E on the cursor cell; while deploying they place the banner as a press would.
+void ActOnCursor() {
+  if (BattleFlag("deploy"))
+    PlaceSelected(CursorQ, CursorR);
+  else if (G.BattleHuman())
+    Act(G.UnitAt(CursorQ, CursorR));
+}
+
+void ConfirmCursor() {
+  const int64_t Here = G.UnitAt(CursorQ, CursorR);
+  if (Here >= 0 && UnitSide(Here) == BattleValue("side"))
+    BattleUnit = int32_t(Here);
+  else
+    ActOnCursor();
+}
+
+void MoveCursor(int32_t DQ, int32_t DR) {
+  CursorQ = int32_t(Bound(CursorQ + DQ, 0, FieldCols - 1));
+  CursorR = int32_t(Bound(CursorR + DR, 0, FieldRows - 1));
+  CursorActive = true;
+}
+
+void SelectUnderCursor() {
+  const int64_t Here = G.UnitAt(CursorQ, CursorR);
+  if (Here >= 0 && CanSelectBattleUnit(Here)) BattleUnit = int32_t(Here);
+}
+
+void ChooseAction(int32_t I) {
+  BattleMode = Actions[I];
+  // These two need no cell or target: they happen at once.
+  if (BattleMode == "rest" || BattleMode == "reinforce")
+    MessageText = G.BattleAction(BattleUnit, -1, CursorQ, CursorR, BattleMode);
+}
+
+void NextReady() {
+  const int64_t Count = UnitCount();
+  for (int64_t Step = 1; Step <= Count; ++Step) {
+    const int64_t I = ((BattleUnit + Step) % Count + Count) % Count;
+    if (!CanSelectBattleUnit(I) || TGame::B(G.UnitObj(I), "spent")) continue;
+    BattleUnit = int32_t(I);
+    CursorQ = int32_t(TGame::N(G.UnitObj(I), "q"));
+    CursorR = int32_t(TGame::N(G.UnitObj(I), "r"));
+    CursorActive = false;
+    MessageText = UnitName(I) + " awaits orders.";
+    return;
+  }
+  MessageText = "No ready companion on this side.";
+}
+
+void Resolve() {
+  G.ResolveBattle();
+  MessageText = "Battle resolved using tactical AI.";
+  if (!G.InBattle()) SaveAs("quick.json");
+}
+
+// The defending commander leaves the field; a commander who must rest is
+// refused, and the question stays open.
+void Withdraw() {
+  const int64_t Commander = BattleValue("commander0");
+  for (int64_t I = 0; I < UnitCount(); ++I)
+    if (TGame::N(G.UnitObj(I), "char") == Commander) {
+      G.BattleAction(I, -1, 0, 0, "retreat");
+      return;
+    }
+}
+
+bool OnQuestion(int32_t X, int32_t Y) {
+  return BattleFlag("defensePrompt") && X >= QuestionX && X < QuestionX + QuestionW && Y >= QuestionY &&
+         Y < QuestionY + QuestionH;
+}
+
+}  // namespace
+
+void DrawBattle() {
+  FollowBattle();
+  if (!G.InBattle() || !Field) return;
+  if (!BorderArt) Backdrop();
+  BorderArt->Draw(Ren, 0, 0, Width, Height);
+  Paper(16, 16, 360, 544);
+  const int64_t Ours = OurSide(), Shown = ShownUnit();
+  if (Shown >= 0) DrawUnitPanel(Shown, Ours);
+  DrawBattleLines(Ours);
+  DrawField();
+  DrawSoldierCounts();
+  Text(408, 510, "Pennant: commander   Gold: selected   Grey: acted", Gold, 16);
+  DrawCursorLine();
+  DrawCouncil();
+  DrawMessage();
+  if (BattleFlag("defensePrompt"))
+    DrawDefenceQuestion();
+  else if (BattleFlag("deploy"))
+    DrawDeployment();
+  else
+    DrawActionGrid();
+}
+
+bool CanSelectBattleUnit(int64_t Index) {
+  const TJson* U = G.UnitObj(Index);
+  if (!U || !TGame::B(U, "active")) return false;
+  if (BattleFlag("deploy")) return G.Human(SideFaction(UnitSide(Index)));
+  return G.BattleHuman() && UnitSide(Index) == BattleValue("side");
+}
+
+void BattleClick(int32_t X, int32_t Y) {
+  FollowBattle();
+  // The question's frame covers the field: a press on it is not a press on the field.
+  if (!G.InBattle() || !Field || OnQuestion(X, Y)) return;
+  int32_t Q = -1, R = -1;
+  // Integer division truncates toward zero, so x 391 is field x 0 like x 392.
+  if (!Field->At((X - FieldX) / 2, (Y - FieldY) / 2, Q, R)) return;
+  CursorQ = Q;
+  CursorR = R;
+  const int64_t Here = G.UnitAt(Q, R);
+  if (Here >= 0 && CanSelectBattleUnit(Here)) {
+    BattleUnit = int32_t(Here);
+    MessageText = "Selected " + UnitName(Here) + ".";
+  } else if (BattleFlag("deploy")) {
+    PlaceSelected(Q, R);
+  } else if (G.BattleHuman()) {
+    Act(Here);
+  }
+}
+
+bool BattleKey(int32_t KeyCode) {
+  FollowBattle();
+  if (!G.InBattle()) return false;
+  switch (KeyCode) {
+    case 'n': NextReady(); return true;
+    case SDLK_LEFT: MoveCursor(-1, 0); return true;
+    case SDLK_RIGHT: MoveCursor(1, 0); return true;
+    // Up and Down also move the button focus, which the caller does next.
+    case SDLK_UP: MoveCursor(0, -1); return false;
+    case SDLK_DOWN: MoveCursor(0, 1); return false;
+    case SpaceKey: SelectUnderCursor(); return true;
+    // The model's own checks decide whether the side may rest.
+    case 'r': MessageText = G.BattleAction(BattleUnit, -1, CursorQ, CursorR, "rest"); return true;
+    case ConfirmKey:
+      // Without the cursor in use, Confirm presses the focused button instead.
+      if (!CursorActive) return false;
+      ConfirmCursor();
+      return true;
+    case 'e': ActOnCursor(); return true;
+    default: return false;
+  }
+}
+
+void BattleActivate(int32_t ID) {
+  FollowBattle();
+  if (!G.InBattle()) return;
+  if (ID >= FirstAction && ID < FirstAction + ActionCount) {
+    ChooseAction(ID - FirstAction);
+    return;
+  }
+  switch (ID) {
+    case NextReadyId: NextReady(); break;
+    case FightId: TGame::Put(G.Battle(), "defensePrompt", false); break;
+    case ResolveId: Resolve(); break;
+    case WithdrawId: Withdraw(); break;
+    case DeployedId: TGame::Put(G.Battle(), "deploy", false); break;
+    default: break;
+  }
+}

@@ -1,0 +1,537 @@
+// The title menu, the new-campaign setup and the campaign screen: the province
+// panel, the province atlas, the order buttons and the open order group.
+//
+// These screens only read the campaign document and the world book; every
+// button they record is acted on by Activate (kv_ui_input.cpp).
+#include "kv_assets.h"
+#include "kv_ui_state.h"
+
+#include <algorithm>
+#include <vector>
+
+// ---- Names and stories -------------------------------------------------------
+
+namespace {
+
+const char* const LeaderNames[10] = {"Corran Vale",    "Osric Brand", "Evan Rook",  "Tamsin Hale",   "Garrick Thorne",
+                                     "Maren Sollis",   "Haldor Crane", "Rusk Varga", "Idris Fenwick", "Wren Calloway"};
+
+// The ten leaders and the Chancellor have their own sentence.
+const char* const PersonalStories[11] = {
+    "A disciplined guardsman whose quiet resolve steadies the fellowship.",
+    "An iron-bodied wanderer, fearless in a fight and generous at the table.",
+    "A young swordsman seeking a cause worthy of his courage.",
+    "A hard-traveled hunter who trusts a keen eye and a steady hand.",
+    "A scarred veteran who values duty above praise.",
+    "A learned organizer who wins allies through patience and good judgment.",
+    "A mountain chief whose companions prize his strength and loyalty.",
+    "A fierce outlaw whose directness leaves little room for doubt.",
+    "A river captain who reads the current as carefully as other people read a map.",
+    "A quick-witted boatman, at home among reeds, boats and shifting riverbanks.",
+    "A court politician whose careful manners conceal a relentless ambition.",
+};
+
+struct TProfessionStory {
+  const char* Profession;
+  const char* Sentence;
+};
+
+const TProfessionStory ProfessionStories[] = {
+    {"doctor", "A practiced healer who has traveled between the river towns."},
+    {"scholar", "A reader of old books, local histories and the motives of other people."},
+    {"hunter", "A patient tracker familiar with the wooded hills and their dangers."},
+    {"fisher", "A river worker who knows the landings, shoals and changing currents."},
+    {"trader", "A well-traveled merchant with a sharp eye for opportunity."},
+    {"innkeeper", "A keeper of warm tables, traveling news and local confidences."},
+    {"artisan", "A skilled craft worker accustomed to patient, exacting labor."},
+    {"performer", "A familiar face at festivals, markets and crowded town squares."},
+    {"mystic", "A quiet wanderer who studies weather, omens and the turning seasons."},
+    {"wrestler", "A powerful fighter whose reputation was earned in the public ring."},
+    {"courtier", "An experienced servant of households, ceremonies and political affairs."},
+};
+
+const char* const TravelerStory = "A traveler of the riverlands looking for a place and a fellowship to call home.";
+
+}  // namespace
+
+std::string LeaderName(int64_t Id) { return LeaderNames[Bound(Id, 1, 10) - 1]; }
+
+std::string CharacterStory(int64_t CID, const std::string& Profession) {
+  if (CID >= 1 && CID <= 11) return PersonalStories[CID - 1];
+  for (const TProfessionStory& S : ProfessionStories)
+    if (Profession == S.Profession) return S.Sentence;
+  return TravelerStory;
+}
+
+// ---- Title menu ----------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t TitleArtW = 640, TitleArtH = 408;
+
+// Painted when there is no landscape sheet: a night valley with a sun, a range
+// of hills, the river, a wooded bank, a tower and a sailing boat, on a canvas
+// of half the picture's size.
+void PaintTitleSketch(TArt& A) {
+  constexpr uint32_t Night = 0x1C2C70, Black = 0x000000, Bronze = 0x8C5A2C;
+  A.Dither(0, 0, 320, 204, Night, 0x5C7CE0, 4);
+  A.Oval(244, 37, 23, 23, Gold);
+  for (int32_t K = 0; K <= 8; ++K) {
+    const int32_t X = 48 * K - 20, Y = 64 + 17 * K % 45;
+    A.Tri(X, Y, X - 66, 147, X + 73, 147, Black);
+    A.Tri(X, Y + 2, X - 28, 147, X + 70, 147, Jade);
+    A.Line(X, Y + 2, X - 16, Y + 31, Cream);
+  }
+  A.Dither(0, 137, 320, 67, Night, 0x2A8A8A, 4);
+  for (int32_t K = 0; K <= 19; ++K) A.Line(43 * K % 290, 143 + 3 * K, 43 * K % 290 + 21, 143 + 3 * K, Blue);
+  A.Tri(0, 204, 0, 134, 156, 204, Jade);
+  for (int32_t K = 0; K <= 8; ++K) Tree(A, 12 + 10 * K, 153 + 5 * K, true);
+  A.Fill(83, 110, 35, 40, White);
+  A.Fill(91, 95, 20, 15, White);
+  A.Tri(101, 80, 78, 103, 123, 103, Black);
+  A.Line(78, 103, 123, 103, Gold);
+  A.Tri(101, 99, 70, 121, 133, 121, Black);
+  A.Line(70, 121, 133, 121, Gold);
+  A.Fill(96, 127, 9, 23, Black);
+  A.Line(218, 166, 247, 166, Gold);
+  A.Line(222, 167, 244, 170, Bronze);
+  A.Line(235, 142, 235, 166, Black);
+  A.Tri(236, 143, 236, 161, 248, 161, White);
+}
+
+struct TTitleEntry {
+  int32_t Y, ID;
+  char Key;
+  const char* Caption;
+};
+
+const TTitleEntry TitleMenu[] = {
+    {214, 1, '1', "New campaign"}, {280, 2, '2', "Continue"},    {346, 3, '3', "Load campaign"},
+    {412, 4, '4', "Settings"},     {478, 5, '5', "How to play"}, {544, 7, '0', "Quit"},
+};
+
+}  // namespace
+
+void DrawTitle() {
+  Frame(108, 86, 1064, 634, "THE ONDREL CHRONICLES");
+  if (!TitleArt) {
+    TitleArt = std::make_unique<TArt>(TitleArtW, TitleArtH);
+    if (!IllustratedTitle(*TitleArt)) {
+      // The sketch is drawn at half size and doubled, so that it fills the
+      // whole picture instead of its top-left quarter.
+      TArt Sketch(TitleArtW / 2, TitleArtH / 2);
+      PaintTitleSketch(Sketch);
+      TitleArt->Paste(&Sketch, 0, 0, Sketch.W, Sketch.H, 0, 0, TitleArtW, TitleArtH, 255, false, false);
+    }
+  }
+  TitleArt->Draw(Ren, 140, 188, TitleArtW, TitleArtH);
+  Text(164, 120, "KESTMARCH", Gold, 28);
+  Text(164, 626, "A fellowship. A river. A kingdom to restore.", Cream, 18);
+  for (const TTitleEntry& E : TitleMenu) MenuItem(820, E.Y, 310, 48, E.ID, E.Key, E.Caption, true);
+}
+
+// ---- New-campaign setup ----------------------------------------------------------
+
+namespace {
+
+const char* const ScenarioTitles[4] = {"The Exiles", "Gathering Rain", "Verses of Defiance", "The Broken Banner"};
+const char* const DifficultyNames[5] = {"Gentle", "Standard", "Resolute", "Severe", "Relentless"};
+
+// Leaders holds seven choices, so no more rows than that whatever the count says.
+int32_t PlayerRows() { return int32_t(Bound(SetupPlayers, 0, 7)); }
+
+void DrawSetupChoices() {
+  Frame(30, 98, 720, 632, "CAMPAIGN SETUP");
+  Button(54, 130, 670, 45, 20,
+         "Scenario: " + Num(SetupScenario) + " / " + ScenarioTitles[Bound(SetupScenario, 1, 4) - 1]);
+  Button(54, 190, 670, 45, 21, "Human players: " + Num(SetupPlayers) + " (0 = observation)");
+  Button(54, 250, 670, 45, 22, std::string("Difficulty: ") + DifficultyNames[Bound(SetupDifficulty, 1, 5) - 1]);
+  Button(54, 310, 670, 45, 23, "World seed: " + std::to_string(SetupSeed) + " / fixed attributes");
+  for (int32_t I = 0; I < PlayerRows(); ++I)
+    Button(54, 378 + 37 * I, 670, 31, 30 + I, "Player " + Num(I + 1) + ": " + LeaderName(Leaders[I]));
+}
+
+// Element Id of a world book list, or nullptr: the book is data a player may
+// have edited, so every step of the way may be missing.
+const TJson* BookRecord(const TJson* Record, const TKey& ListKey, int64_t Id) {
+  return Id >= 1 ? TGame::Item(TGame::List(Record, ListKey), size_t(Id - 1)) : nullptr;
+}
+
+// The names of the leader's starting companions, joined with ", ".
+std::string CompanionNames(const TJson* Scenario, int64_t L, int32_t& Count) {
+  const TJson* Characters = TGame::List(Scenario, "characters");
+  std::string Names;
+  Count = 0;
+  for (size_t I = 0; I < std::min<size_t>(255, TGame::Len(Characters)); ++I) {
+    const TJson* Ch = TGame::Item(Characters, I);
+    if (int64_t(I) == L - 1 || TGame::N(Ch, "faction") != L) continue;
+    Names += (Count++ ? ", " : "") + TGame::S(Ch, "name");
+  }
+  return Names;
+}
+
+void DrawLeaderDetails(const TJson* Scenario, const TJson* Leader, int64_t L) {
+  using T = TGame;
+  Text(976, 136, T::S(Leader, "name"), Gold, 20);
+  Text(976, 182, "Body " + std::to_string(T::N(Leader, "bodyMax")), White, 20);
+  Text(976, 220, "Strength " + std::to_string(T::N(Leader, "strength")), White, 18);
+  Text(976, 256, "Dexterity " + std::to_string(T::N(Leader, "dexterity")), White, 18);
+  Text(976, 292, "Wisdom " + std::to_string(T::N(Leader, "wisdom")), White, 18);
+  Text(804, 356,
+       "Integrity " + std::to_string(T::N(Leader, "integrity")) + " / Mercy " + std::to_string(T::N(Leader, "mercy")) +
+           " / Courage " + std::to_string(T::N(Leader, "courage")),
+       Cream, 14);
+
+  // Fellowship k is led by character k.
+  const TJson* Fellowship = BookRecord(Scenario, "factions", L);
+  const std::string Place = T::S(BookRecord(Scenario, "provinces", T::N(Leader, "province")), "name");
+  Text(804, 394, (T::N(Fellowship, "home") == 0 ? "Exiled in " : "Home: ") + Place, Gold, 18);
+
+  int32_t Count = 0;
+  const std::string Names = CompanionNames(Scenario, L, Count);
+  Text(804, 426, "Companions: " + Num(Count) + " / Popularity " + std::to_string(T::N(Fellowship, "popularity")),
+       White, 16);
+  if (Count > 0)
+    Wrapped(804, 456, 416, Names, Cream, 16, 2);
+  else
+    Text(804, 456, "A fellowship begins with one traveler.", Cream, 14);
+
+  Wrapped(804, 516, 416, CharacterStory(L, T::S(Leader, "profession")), Muted, 16, 4);
+}
+
+void DrawFellowshipChoice() {
+  Frame(778, 98, 470, 632, "CHOOSE YOUR FELLOWSHIP");
+  const int64_t L = Leaders[Bound(SetupPlayer, 0, std::max(0, PlayerRows() - 1))];
+  const TJson* Scenario = BookRecord(&WorldBook, "scenarios", SetupScenario);
+  const TJson* Leader = BookRecord(Scenario, "characters", L);
+  if (Leader && Leader->IsObject()) {
+    Portrait(804, 134, 148, 200, int32_t(L));
+    DrawLeaderDetails(Scenario, Leader, L);
+  } else {
+    Wrapped(804, 136, 416,
+            "The world book holds no leader " + std::to_string(L) + " for scenario " + Num(SetupScenario) + ".",
+            Cream, 18, 4);
+  }
+  Button(804, 642, 196, 48, 24, "Begin");
+  Button(1018, 642, 202, 48, 8, "Back");
+}
+
+}  // namespace
+
+void DrawSetup() {
+  DrawSetupChoices();
+  DrawFellowshipChoice();
+}
+
+// ---- Shared reads of the campaign --------------------------------------------
+
+namespace {
+
+constexpr uint32_t Plum = 0x803C8C, Bronze = 0x8C5A2C, Navy = 0x1C2C70;
+
+std::string Name(int64_t CID) { return TGame::S(G.C(CID), "name"); }
+
+// The province in the panel and the map caption: the one selected, else the acting one.
+int64_t ShownProvince() {
+  return SelectedProvince >= 1 && SelectedProvince <= 49 ? SelectedProvince : G.Province();
+}
+
+// On an exile turn the acting province's stocks are the ones the party carries.
+bool ShowsParty(int64_t Shown) { return G.IsExile() && Shown == G.Province(); }
+
+}  // namespace
+
+// ---- Campaign screen ---------------------------------------------------------
+
+namespace {
+
+const char* const GroupNames[10] = {"Rest",      "Move",      "Develop", "Trade", "View",
+                                    "Personnel", "Diplomacy", "Military", "Camp",  "Other"};
+
+constexpr int32_t OrderId(TOrder K) { return 100 + K; }
+constexpr int32_t GroupId(int32_t Group) { return 7000 + Group; }
+constexpr int32_t OtherGroup = 9;
+
+// On the road a fellowship has only these orders.
+const TOrder ExileOrders[] = {OTravel, ORecruit, OSettle, ORest, OScout, ORetire};
+
+// Order button I of the three columns below the map. Its key is "1".."9", then
+// "0", by position; with a group open the digits belong to the group's menu.
+void OrderButton(int32_t I, int32_t ID, const std::string& Caption) {
+  const int32_t Key = CommandGroup >= 0 ? 0 : I < 9 ? '1' + I : '0';
+  MenuItem(584 + 222 * (I % 3), 634 + 35 * (I / 3), 218, 34, ID, Key, Caption, true);
+}
+
+void DrawOrderButtons() {
+  if (G.IsExile()) {
+    for (int32_t I = 0; I < int32_t(std::size(ExileOrders)); ++I)
+      OrderButton(I, OrderId(ExileOrders[I]), OrderNames[ExileOrders[I]]);
+    OrderButton(8, GroupId(OtherGroup), GroupNames[OtherGroup]);
+    return;
+  }
+  for (int32_t Group = 1; Group <= 9; ++Group) OrderButton(Group - 1, GroupId(Group), GroupNames[Group]);
+  OrderButton(9, OrderId(ORest), GroupNames[0]);
+}
+
+void DrawOrderArea() {
+  Fill(568, 576, 696, 208, Panel);
+  if (CommandGroup < 0) {
+    const std::string Prompt = MessageText.empty() ? Name(G.Faction()) + ": your orders?" : MessageText;
+    Wrapped(584, 584, 664, Prompt, Cream, 18, 2);
+  } else {
+    Text(584, 584, "Choose an order. 0 returns.", Cream, 20);
+  }
+  DrawOrderButtons();
+}
+
+}  // namespace
+
+void DrawGame() {
+  if (TGame::B(G.Data.get(), "town")) return DrawTown();
+  // The campaign screen uses the whole window: the pattern again, without the
+  // black centre and the title strip of the other screens.
+  if (!BorderArt) Backdrop();
+  BorderArt->Draw(Ren, 0, 0, Width, Height);
+  DrawProvince();
+  DrawMap();
+  DrawOrderArea();
+  DrawOrderMenu();
+}
+
+// ---- Order menu ---------------------------------------------------------------
+
+namespace {
+
+// The actions the menus hold beside orders.
+constexpr int32_t RosterId = 40, SaveId = 42, LoadId = 43, HelpId = 44, SettingsId = 45, MainMenuId = 46,
+                  PauseId = 47, SpeedId = 48, HuntFurId = 6701, ChronicleId = 7090, TreatiesId = 7091, BackId = 7080;
+
+struct TMenuEntry {
+  int32_t ID;
+  const char* Caption;  // nullptr: the order's own name, or a caption that follows a setting
+};
+
+struct TMenuGroup {
+  const char* Heading;
+  std::vector<TMenuEntry> Entries;
+};
+
+TMenuEntry Order(TOrder K) { return {OrderId(K), nullptr}; }
+
+// Giving, the purchases, divination and rumors are not here: they belong to the town.
+const TMenuGroup MenuGroups[10] = {
+    {"", {}},
+    {"MOVE", {Order(OMove), Order(OConvoy), Order(ORedistribute), Order(OAssignShip)}},
+    {"DEVELOP", {Order(OCultivate), Order(OFlood), Order(OBuild), Order(OBeasts)}},
+    {"TRADE AND TOWN",
+     {Order(OTown), Order(OSolicit), {OrderId(OHunt), "Hunt for food"}, {HuntFurId, "Hunt for fur"}, Order(OWeapons),
+      Order(OShip)}},
+    {"VIEW",
+     {{RosterId, "Character roster"}, {ChronicleId, "Chronicle and ledger"}, {TreatiesId, "Treaties and holdings"},
+      Order(OScout), {HelpId, "How to play"}}},
+    {"PERSONNEL",
+     {Order(ORecruit), Order(OReward), Order(OOath), Order(ODismiss), Order(OGovernor), Order(OAbandon),
+      Order(ORetire)}},
+    {"DIPLOMACY", {Order(OTreaty), Order(OInvite)}},
+    {"MILITARY", {Order(OHire), Order(OTrain), Order(OWar), Order(OWeapons), Order(OShip)}},
+    {"CAMP AND GOVERNMENT", {Order(OFeast), Order(ORest), Order(OSettle), Order(OPolicy)}},
+    {"OTHER",
+     {{SaveId, "Save campaign"}, {LoadId, "Load campaign"}, {SettingsId, "Settings"}, {MainMenuId, "Main menu"},
+      {PauseId, nullptr}, {SpeedId, nullptr}, {HelpId, "How to play"}}},
+};
+
+std::string EntryCaption(const TMenuEntry& E) {
+  if (E.ID == PauseId) return ObservePaused ? "Resume AI" : "Pause AI";
+  if (E.ID == SpeedId) return FastAI ? "AI speed: instant" : "AI speed: normal";
+  if (E.Caption) return E.Caption;
+  return OrderNames[E.ID - 100];
+}
+
+}  // namespace
+
+void DrawOrderMenu() {
+  if (CommandGroup < 1 || CommandGroup > 9) return;
+  const TMenuGroup& Group = MenuGroups[CommandGroup];
+  const int32_t N = int32_t(Group.Entries.size());
+  Frame(676, 180, 552, 116 + 48 * N, Group.Heading);
+  for (int32_t I = 0; I < N; ++I)
+    MenuItem(698, 210 + 48 * I, 504, 42, Group.Entries[I].ID, '1' + I, EntryCaption(Group.Entries[I]), true);
+  MenuItem(698, 222 + 48 * N, 504, 42, BackId, '0', "Back", true);
+}
+
+// ---- Map ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t MapX = 568, MapY = 16;
+
+void DrawProvinceNumber(int32_t ID) {
+  int32_t X = 0, Y = 0;
+  MapPosition(ID, X, Y);
+  const std::string Label = Num(ID);
+  const int32_t W = 9 * int32_t(Label.size());
+  Fill(X - W / 2 - 3, Y - 9, W + 6, 19, Panel);
+  if (ID == SelectedProvince) Outline(X - W / 2 - 5, Y - 11, W + 10, 23, Gold);
+  Text(X - W / 2, Y - 8, Label, White, 12);
+}
+
+// A small house with a gold eave beside the acting fellowship's lair.
+void DrawHomeMarker() {
+  const int64_t Home = TGame::N(G.F(G.Faction()), "home");
+  if (Home <= 0) return;
+  int32_t X = 0, Y = 0;
+  MapPosition(int32_t(Bound(Home, 1, 49)), X, Y);
+  Fill(X + 12, Y - 7, 14, 16, Panel);
+  Fill(X + 14, Y - 3, 10, 10, White);
+  Fill(X + 16, Y - 8, 6, 5, White);
+  Line(X + 12, Y - 3, X + 26, Y - 3, Gold);
+  Fill(X + 18, Y + 3, 3, 5, Panel);
+}
+
+void DrawMapCaption() {
+  const int64_t Shown = ShownProvince();
+  const int64_t Owner = TGame::N(G.P(Shown), "owner");
+  Fill(576, 532, 680, 22, Navy);
+  Text(586, 534,
+       std::to_string(Shown) + ": " + TGame::S(G.P(Shown), "name") + " / " + (Owner == 0 ? "Unclaimed" : Name(Owner)),
+       White, 16);
+}
+
+}  // namespace
+
+void DrawMap() {
+  if (Atlas) {
+    Atlas->Update(G, SelectedProvince);
+    Atlas->Art.Draw(Ren, MapX, MapY, 2 * AtlasW, 2 * AtlasH);
+  }
+  Outline(MapX, MapY, 2 * AtlasW, 2 * AtlasH, Ink);
+  Text(584, 26, "KESTMARCH", Cream, 20);
+  Text(584, 50, "RIVERLANDS", Cream, 20);
+  for (int32_t ID = 1; ID <= 49; ++ID) DrawProvinceNumber(ID);
+  DrawHomeMarker();
+  DrawMapCaption();
+}
+
+// ---- Province panel ---------------------------------------------------------------
+
+namespace {
+
+std::string Season(int64_t Month) {
+  if (Month >= 3 && Month <= 5) return "Spring";
+  if (Month >= 6 && Month <= 8) return "Summer";
+  if (Month >= 9 && Month <= 11) return "Autumn";
+  return "Winter";
+}
+
+
+void DrawProvinceHeading(int64_t Shown) {
+  const TJson* P = G.P(Shown);
+  Paper(16, 16, 544, 256);
+  Text(32, 26, std::to_string(Shown) + ": " + TGame::S(P, "name"), Plum, 24);
+  Text(442, 26, Season(TGame::N(G.Data.get(), "month")), Bronze, 20);
+  Text(32, 62, YearText(), Ink, 22);
+  if (Shown == G.Province()) Text(442, 64, "Orders", Red, 20);
+  const int64_t Owner = TGame::N(P, "owner");
+  if (Owner == 0)
+    Text(32, 99, "Unclaimed province", Jade, 22);
+  else
+    Text(32, 99, Name(Owner) + " fellowship", BannerColor(int32_t(Owner)), 22);
+}
+
+void DrawProvinceValues(int64_t Shown) {
+  const TJson* P = G.P(Shown);
+  const TJson* Stocks = ShowsParty(Shown) ? G.Party(G.Faction()) : P;
+  struct TValue {
+    const char* Label;
+    int64_t V;
+  };
+  // Row by row, three to a row.
+  const TValue Values[12] = {
+      {"Gold", TGame::N(Stocks, "gold")},    {"Food", TGame::N(Stocks, "food")},     {"Metal", TGame::N(P, "metal")},
+      {"Men", G.Troops(Shown)},              {"Support", TGame::N(P, "support")},    {"Heroes", G.Count(Shown)},
+      {"Land", TGame::N(P, "land")},         {"Flood", TGame::N(P, "flood")},        {"Wealth", TGame::N(P, "wealth")},
+      {"Arms", TGame::N(P, "arms")},         {"Skill", TGame::N(P, "skill")},        {"Castles", TGame::N(P, "castles")},
+  };
+  const int32_t Columns[3] = {32, 210, 404};
+  for (int32_t I = 0; I < 12; ++I)
+    Text(Columns[I % 3], 140 + 32 * (I / 3), std::string(Values[I].Label) + " " + std::to_string(Values[I].V), Ink,
+         20);
+}
+
+struct TTotals {
+  int64_t Holdings = 0, Soldiers = 0, Gold = 0, Food = 0;
+};
+
+// What fellowship F holds over all provinces; on the road, its party's purse.
+TTotals FellowshipTotals(int64_t F) {
+  TTotals T;
+  for (int64_t I = 1; I <= 49; ++I) {
+    const TJson* P = G.P(I);
+    if (TGame::N(P, "owner") != F) continue;
+    ++T.Holdings;
+    T.Soldiers += G.Troops(I);
+    T.Gold += TGame::N(P, "gold");
+    T.Food += TGame::N(P, "food");
+  }
+  if (T.Holdings == 0) {
+    T.Gold = TGame::N(G.Party(F), "gold");
+    T.Food = TGame::N(G.Party(F), "food");
+  }
+  return T;
+}
+
+void DrawFellowship(int64_t Shown) {
+  const int64_t F = G.Faction();
+  const TJson* Fellowship = G.F(F);
+  Paper(16, 280, 544, 280);
+  Portrait(32, 304, 140, 192, int32_t(Bound(F, 0, PortraitSlots - 1)));
+  Text(190, 292, "---Fellowship---", Red, 22);
+  Text(190, 326, Name(F), Ink, 24);
+  const int64_t Beast = TGame::N(G.P(Shown), "beast");
+  if (Beast > 0)
+    Text(190, 358, Upper(TGame::BeastName(Beast)) + " TERRORISES RESIDENTS", Red, 16);
+  else
+    Text(190, 358, G.IsExile() ? "On the open road" : "Bound by river and oath", Navy, 18);
+
+  const TTotals T = FellowshipTotals(F);
+  Text(190, 392, "Provinces", Ink, 20);
+  Text(470, 392, std::to_string(T.Holdings) + "/49", Ink, 20);
+  Text(190, 422, "Soldiers", Ink, 20);
+  Text(470, 422, std::to_string(T.Soldiers), Ink, 20);
+  Text(190, 452, "Gold / Food", Ink, 20);
+  Text(380, 452, std::to_string(T.Gold) + " / " + std::to_string(T.Food), Ink, 18);
+  Text(190, 484, "Popularity", Ink, 20);
+  Text(470, 484, std::to_string(TGame::N(Fellowship, "popularity")), Plum, 20);
+  Text(190, 516, "Royal Writ", Ink, 20);
+  Text(448, 516, TGame::B(Fellowship, "writ") ? "Granted" : "None", Red, 18);
+}
+
+// The governor of the shown province; on the road, the leader who carries the party.
+void DrawGovernor(int64_t Shown) {
+  const int64_t F = G.Faction();
+  const TJson* P = G.P(Shown);
+  const int64_t Person = ShowsParty(Shown) ? F : TGame::N(P, "governor");
+  const TJson* Who = G.C(Person);
+  Fill(16, 576, 544, 208, Panel);
+  Portrait(32, 588, 140, 192, int32_t(Bound(Person, 0, PortraitSlots - 1)));
+  Text(202, 598, Person == F ? "Leader" : "Governor", Gold, 24);
+  Text(202, 638, Who ? TGame::S(Who, "name") : "No governor", White, 22);
+  Text(202, 676, "Body " + std::to_string(TGame::N(Who, "body")) + " / " + std::to_string(TGame::N(Who, "bodyMax")),
+       Cream, 20);
+  Text(202, 710,
+       "Str " + std::to_string(TGame::N(Who, "strength")) + " Dex " + std::to_string(TGame::N(Who, "dexterity")) +
+           " Wis " + std::to_string(TGame::N(Who, "wisdom")),
+       Muted, 18);
+  Text(202, 748, "Rate " + std::to_string(TGame::N(P, "rate")) + "  Fur " + std::to_string(TGame::N(P, "fur")), Gold,
+       18);
+}
+
+}  // namespace
+
+void DrawProvince() {
+  const int64_t Shown = ShownProvince();
+  DrawProvinceHeading(Shown);
+  DrawProvinceValues(Shown);
+  DrawFellowship(Shown);
+  DrawGovernor(Shown);
+}

@@ -1,0 +1,532 @@
+// The order dialog, the character and province pickers, and the town.
+//
+// An order is built as a pending command with sensible defaults; the player
+// steps its fields, the dialog shows the model's own preview and verdict, and
+// nothing changes in the campaign until the order is committed.
+#include "kv_ui_state.h"
+
+#include "kv_assets.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+enum TTargetKind : uint8_t { TNone, TProvince, TCharacter, TResident, TLeader };
+enum TOptionKind : uint8_t { ONone, OFoodFur, OGoldMetal, OPolicyKind };
+
+struct TFields {
+  bool Companion;
+  TTargetKind Target;
+  bool Quantity;
+  TOptionKind Option;
+  bool Chance;  // the verdict adds the success chance
+};
+
+// Which fields each order shows, by order number.
+constexpr TFields Fields[OrderCount] = {
+    {false, TNone, false, ONone, false},      // ORest
+    {true, TProvince, false, ONone, false},   // OTravel
+    {true, TNone, false, ONone, false},       // OSettle
+    {true, TResident, false, ONone, true},    // ORecruit
+    {true, TNone, false, ONone, false},       // OCultivate
+    {true, TNone, false, ONone, false},       // OFlood
+    {true, TNone, false, ONone, false},       // OBuild
+    {true, TNone, false, OFoodFur, false},    // OHunt
+    {true, TNone, false, OGoldMetal, false},  // OSolicit
+    {true, TNone, false, ONone, false},       // OTrain
+    {true, TNone, true, ONone, false},        // OHire
+    {false, TNone, true, ONone, false},       // OGive
+    {true, TCharacter, true, ONone, false},   // OReward
+    {false, TNone, false, ONone, false},      // OFeast
+    {true, TCharacter, false, ONone, true},   // OOath
+    {true, TCharacter, false, ONone, false},  // ODismiss
+    {true, TNone, false, ONone, false},       // OShip
+    {true, TNone, true, ONone, false},        // OWeapons
+    {true, TProvince, false, ONone, false},   // OMove
+    {true, TProvince, true, ONone, false},    // OConvoy
+    {true, TLeader, false, ONone, true},      // OTreaty
+    {true, TLeader, false, ONone, true},      // OInvite
+    {true, TNone, false, ONone, false},       // OTown
+    {false, TNone, true, ONone, false},       // OBuyFood
+    {false, TNone, true, ONone, false},       // OSellFood
+    {false, TNone, true, ONone, false},       // OBuyFur
+    {false, TNone, true, ONone, false},       // OSellFur
+    {false, TNone, true, ONone, false},       // OBuyArms
+    {true, TNone, false, ONone, false},       // OBuyShip
+    {true, TNone, false, ONone, true},        // OBeasts
+    {true, TProvince, false, ONone, false},   // OWar
+    {true, TProvince, false, ONone, false},   // OScout
+    {true, TCharacter, true, ONone, false},   // ORedistribute
+    {true, TCharacter, false, ONone, false},  // OAssignShip
+    {true, TCharacter, false, ONone, false},  // OGovernor
+    {false, TNone, false, OPolicyKind, false},  // OPolicy
+    {false, TNone, false, ONone, false},      // OAbandon
+    {false, TNone, false, ONone, false},      // ORetire
+    {true, TResident, false, ONone, false},   // ODivination
+    {true, TNone, false, ONone, false},       // ORumors
+};
+
+const TFields& FieldsOf(TOrder K) { return Fields[K >= 0 && K < OrderCount ? K : ORest]; }
+
+constexpr uint32_t Plum = 0x803C8C, Bronze = 0x8C5A2C, Greyed = 0x585860, CardLine = 0x7E6C4C;
+
+const TJson* Doc() { return G.Data.get(); }
+std::string Name(int64_t CID) { return TGame::S(G.C(CID), "name"); }
+std::string ProvinceName(int64_t PID) { return TGame::S(G.P(PID), "name"); }
+int32_t Number(const std::string& Text) {
+  int64_t V = 0;
+  for (char C : Text) {
+    if (!std::isdigit(static_cast<unsigned char>(C))) return 0;
+    V = std::min<int64_t>(V * 10 + (C - '0'), INT32_MAX);
+  }
+  return int32_t(V);
+}
+bool Standing(int64_t CID, int64_t PID) { return TGame::N(G.C(CID), "province") == PID; }
+bool FreeResident(int64_t CID, int64_t PID) { return Standing(CID, PID) && TGame::N(G.C(CID), "faction") == 0; }
+// A fellowship another may treat with or invite: active, settled and not the actor's own.
+bool OtherFellowship(int64_t FID) {
+  const TJson* F = G.F(FID);
+  return FID != G.Faction() && TGame::B(F, "active") && TGame::N(F, "home") > 0;
+}
+
+// Whether V is a value the companion or target field may take.
+bool Valid(int32_t Field, int32_t V) {
+  const int64_t P = G.Province(), F = G.Faction();
+  if (Field == 0) return G.Local(V, P, F);
+  switch (FieldsOf(Pending.Kind).Target) {
+    case TProvince: return G.Neighbors(P, V);
+    case TLeader: return OtherFellowship(V);
+    case TResident: return FreeResident(V, P);
+    default: return G.Local(V, P, F);
+  }
+}
+
+const char* OptionText() {
+  const TFields& F = FieldsOf(Pending.Kind);
+  if (F.Option == OPolicyKind) return Pending.Amount == 0 ? "Balanced" : Pending.Amount == 1 ? "Develop" : "Expand";
+  if (F.Option == OFoodFur) return Pending.Extra == 0 ? "Food" : "Fur";
+  return Pending.Extra == 0 ? "Gold" : "Metal";
+}
+
+std::string OptionCaption() {
+  switch (FieldsOf(Pending.Kind).Option) {
+    case OPolicyKind: return std::string("Governor policy: ") + OptionText() + " / change";
+    case OFoodFur: return std::string("Hunt for: ") + OptionText() + " / change";
+    default: return std::string("Solicit: ") + OptionText() + " / change";
+  }
+}
+
+
+bool InTown() { return TGame::B(Doc(), "town"); }
+
+// The roster's sort keys, largest first after the id and name orders.
+const TKey SortKeys[6] = {"body", "strength", "dexterity", "wisdom", "loyalty", "soldiers"};
+
+bool SortsBefore(int32_t A, int32_t B) {
+  if (RosterSort == 1) {
+    std::string NA = Name(A), NB = Name(B);
+    for (char& C : NA) C = char(std::tolower(static_cast<unsigned char>(C)));
+    for (char& C : NB) C = char(std::tolower(static_cast<unsigned char>(C)));
+    if (NA != NB) return NA < NB;
+  } else if (RosterSort >= 2 && RosterSort <= 7) {
+    const int64_t VA = TGame::N(G.C(A), SortKeys[RosterSort - 2]), VB = TGame::N(G.C(B), SortKeys[RosterSort - 2]);
+    if (VA != VB) return VA > VB;
+  }
+  return A < B;
+}
+
+}  // namespace
+
+bool TargetProvince(TOrder Kind) { return FieldsOf(Kind).Target == TProvince; }
+
+bool FieldVisible(int32_t Field) {
+  const TFields& F = FieldsOf(Pending.Kind);
+  switch (Field) {
+    case 0: return F.Companion;
+    case 1: return F.Target != TNone;
+    case 2: return F.Quantity;
+    case 3: return F.Option != ONone;
+    default: return false;
+  }
+}
+
+void OpenDialog(TOrder Kind) {
+  CommandGroup = -1;
+  const int64_t P = G.Province(), F = G.Faction();
+  if (!G.Human(F)) {
+    MessageText = "The AI is taking its turn. Please wait.";
+    return;
+  }
+  Pending = Command(Kind, int32_t(F), 1, 10, 0);
+  if (!G.Local(F, P, F)) Pending.Actor = int32_t(TGame::N(G.P(P), "governor"));
+  if (InTown()) Pending.Actor = int32_t(TGame::N(Doc(), "townActor"));
+
+  if (TargetProvince(Kind)) {
+    Pending.Target = SelectedProvince;
+  } else {
+    Pending.Target = Pending.Actor;
+    const bool Resident = Kind == ORecruit || Kind == ODivination;
+    for (int32_t C = 1; C <= 255; ++C)
+      if (Resident ? FreeResident(C, P) : (C != F && G.Local(C, P, F))) {
+        Pending.Target = C;
+        break;
+      }
+    if (Kind == OTreaty || Kind == OInvite) Pending.Target = 2;
+  }
+
+  Pending.Amount = Kind == OShip || Kind == OBuyShip ? 1 : Kind == OPolicy ? 0 : 10;
+  Quantity = std::to_string(Pending.Amount);
+  QuantityFresh = true;
+  DialogField = 4;
+  for (int32_t I = 3; I >= 0; --I)
+    if (FieldVisible(I)) DialogField = I;
+  DialogError.clear();
+  Screen = SCDialog;
+  Focus = 0;
+}
+
+void CycleField(int32_t Delta) {
+  DialogError.clear();
+  if (!FieldVisible(DialogField)) return;
+  if (DialogField == 3) {
+    if (Pending.Kind == OPolicy) {
+      Pending.Amount = (Number(Quantity) + Delta + 3) % 3;
+      Quantity = std::to_string(Pending.Amount);
+    } else {
+      Pending.Extra = 1 - Pending.Extra;
+    }
+  } else if (DialogField == 2) {
+    Pending.Amount = std::max(1, Number(Quantity) + Delta);
+    Quantity = std::to_string(Pending.Amount);
+  } else {
+    int32_t& V = DialogField == 0 ? Pending.Actor : Pending.Target;
+    const int32_t Range = DialogField == 1 && TargetProvince(Pending.Kind) ? 49 : 255;
+    // No candidate at all leaves the value where it started.
+    for (int32_t Step = 0; Step < Range; ++Step) {
+      V = (V - 1 + Delta + Range) % Range + 1;
+      if (Valid(DialogField, V)) break;
+    }
+  }
+}
+
+bool DialogKey(int32_t KeyCode) {
+  if (KeyCode == SDLK_LEFT || KeyCode == SDLK_RIGHT) {
+    CycleField(KeyCode == SDLK_LEFT ? -1 : 1);
+    return true;
+  }
+  if (KeyCode == SDLK_UP || KeyCode == SDLK_DOWN) {
+    for (int32_t Tries = 0; Tries < 4; ++Tries) {
+      DialogField = (DialogField + (KeyCode == SDLK_UP ? 3 : 1)) % 4;
+      if (FieldVisible(DialogField)) break;
+    }
+    if (FieldVisible(DialogField) && DialogButtons[DialogField] >= 0) Focus = DialogButtons[DialogField];
+    return true;
+  }
+  if (KeyCode >= '0' && KeyCode <= '9') {
+    if (DialogField == 2) {
+      if (QuantityFresh) {
+        Quantity.clear();
+        QuantityFresh = false;
+      }
+      if (Quantity.size() < 5) Quantity += char(KeyCode);
+      DialogError.clear();
+    }
+    return true;
+  }
+  if (KeyCode == 8 && DialogField == 2) {
+    if (!Quantity.empty()) Quantity.pop_back();
+    DialogError.clear();
+    return true;
+  }
+  return false;
+}
+
+TCharIds CharacterRows(int32_t Mode) {
+  const int64_t F = G.Faction();
+  const int64_t P = Mode == -1 ? SelectedProvince : G.Province();
+  TCharIds Rows;
+  for (int32_t C = 1; C <= 255; ++C) {
+    const TJson* Ch = G.C(C);
+    const bool Alive = TGame::B(Ch, "alive"), Captured = TGame::B(Ch, "captured");
+    const int64_t Fellowship = TGame::N(Ch, "faction");
+    bool Shown = false;
+    if (Mode == -1) {
+      const bool Filtered[4] = {true, Fellowship == F && !Captured, Fellowship == 0 && !Captured, Captured};
+      Shown = Alive && Standing(C, P) && Filtered[Bound(RosterFilter, 0, 3)];
+    } else if (Mode == 0) {
+      Shown = G.Local(C, P, F);
+    } else if (Pending.Kind == OTreaty || Pending.Kind == OInvite) {
+      Shown = Alive && OtherFellowship(Fellowship) && Fellowship == C;
+    } else if (Pending.Kind == ORecruit || Pending.Kind == ODivination) {
+      Shown = Alive && FreeResident(C, P) && !Captured;
+    } else {
+      Shown = G.Local(C, P, F);
+    }
+    if (Shown) Rows.push_back(C);
+  }
+  if (Mode == -1)
+    for (size_t I = 1; I < Rows.size(); ++I)
+      for (size_t J = I; J > 0 && SortsBefore(Rows[J], Rows[J - 1]); --J) std::swap(Rows[J], Rows[J - 1]);
+  return Rows;
+}
+
+void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID, int32_t ID, int32_t Shortcut,
+                   bool Large) {
+  const bool Recorded = ButtonCount < MaxButtons;
+  Button(X, Y, W, H, ID, "");
+  if (Recorded) {
+    Buttons[ButtonCount - 1].Caption = Name(CID);
+    Buttons[ButtonCount - 1].Shortcut = Shortcut;
+  }
+  Outline(X, Y, W, H, CardLine);
+  const int32_t PW = Large ? 104 : 78, PH = Large ? 138 : 104;
+  Portrait(X + 12, Y + 8, PW, PH, CID);
+  const TJson* Ch = G.C(CID);
+  const int32_t TX = X + PW + 30;
+  Text(TX, Y + 10, std::string(1, char(Shortcut & 255)) + " " + Name(CID), Gold, Large ? 20 : 18);
+  std::string Who = TGame::B(Ch, "captured") ? "Prisoner" : TGame::S(Ch, "profession");
+  if (TGame::N(Ch, "faction") == 0) Who += " / free";
+  Text(TX, Y + 38, Who, Cream, 16);
+  Text(TX, Y + 62,
+       "Body " + Num(int32_t(TGame::N(Ch, "body"))) + "/" + Num(int32_t(TGame::N(Ch, "bodyMax"))) + "  Men " +
+           Num(int32_t(TGame::N(Ch, "soldiers"))),
+       White, 16);
+  Text(TX, Y + 84,
+       "Str " + Num(int32_t(TGame::N(Ch, "strength"))) + "  Dex " + Num(int32_t(TGame::N(Ch, "dexterity"))) +
+           "  Wis " + Num(int32_t(TGame::N(Ch, "wisdom"))),
+       White, 16);
+  if (Large) {
+    // While picking a resident for an order, compatibility is with the one who asks.
+    const bool Asking = PickerField == 1 && (Pending.Kind == ORecruit || Pending.Kind == ODivination);
+    const int64_t With = Asking ? Pending.Actor : G.Faction();
+    Text(TX, Y + 110,
+         "Loyalty " + Num(int32_t(TGame::N(Ch, "loyalty"))) + "  Compatibility " +
+             Num(int32_t(G.Compatible(With, CID))),
+         Muted, 14);
+  } else {
+    Text(TX, Y + 104,
+         "Loyalty " + Num(int32_t(TGame::N(Ch, "loyalty"))) + "  Ship " + (TGame::B(Ch, "ship") ? "yes" : "no"),
+         Muted, 14);
+  }
+}
+
+void DrawDialog() {
+  Pending.Amount = Number(Quantity);
+  Frame(48, 90, 1184, 640, Upper(OrderNames[Pending.Kind >= 0 && Pending.Kind < OrderCount ? Pending.Kind : ORest]));
+  const TJson* Actor = G.C(Pending.Actor);
+  Paper(64, 112, 320, 602);
+  Portrait(84, 132, 264, 352, Pending.Actor);
+  Text(82, 514, Name(Pending.Actor), Plum, 24);
+  Text(82, 550, TGame::S(Actor, "profession"), Bronze, 20);
+  Text(82, 590, "Body " + Num(int32_t(TGame::N(Actor, "body"))) + " / " + Num(int32_t(TGame::N(Actor, "bodyMax"))),
+       Ink, 20);
+  Text(82, 628,
+       "Str " + Num(int32_t(TGame::N(Actor, "strength"))) + " Dex " + Num(int32_t(TGame::N(Actor, "dexterity"))),
+       Ink, 18);
+  Text(82, 660, "Wisdom " + Num(int32_t(TGame::N(Actor, "wisdom"))), Ink, 18);
+
+  const std::string Preview =
+      InTown() && Pending.Kind == ORest
+          ? "End your visit and return to the lair. Confirmed transactions are retained. This closes the province "
+            "order."
+          : G.Describe(Pending);
+  Wrapped(420, 126, 776, Preview, Cream, 18, 5);
+
+  int32_t Y = 278;
+  for (int32_t I = 0; I < 4; ++I) {
+    DialogButtons[I] = -1;
+    if (!FieldVisible(I)) continue;
+    DialogButtons[I] = ButtonCount;
+    if (I == 0) {
+      Button(420, Y, 780, 44, 60, "Companion: " + Name(Pending.Actor));
+    } else if (I == 1) {
+      const std::string Target = TargetProvince(Pending.Kind)
+                                     ? std::to_string(Pending.Target) + ": " + ProvinceName(Pending.Target)
+                                     : Name(Pending.Target);
+      Button(420, Y, 780, 44, 61, "Target: " + Target + " / choose");
+    } else if (I == 2) {
+      Button(420, Y, 520, 44, 62, "Quantity: " + Quantity + " / type digits");
+      Button(958, Y, 110, 44, 66, "-");
+      Button(1088, Y, 112, 44, 67, "+");
+    } else {
+      Button(420, Y, 780, 44, 63, OptionCaption());
+    }
+    Y += 62;
+  }
+
+  std::string Verdict = G.Check(Pending);
+  if (Verdict.empty()) {
+    Verdict = "Ready. Confirm to give this order.";
+    if (FieldsOf(Pending.Kind).Chance) Verdict += " Success chance: " + Num(int32_t(G.Chance(Pending))) + "%.";
+  }
+  if (!DialogError.empty()) Verdict = DialogError;
+  Wrapped(420, 546, 776, Verdict, Gold, 18, 4);
+  Button(420, 666, 370, 48, 64, "Confirm order");
+  Button(812, 666, 388, 48, 65, "Cancel / Esc");
+}
+
+void DrawPickCharacter() {
+  const TCharIds Rows = CharacterRows(PickerField);
+  const bool Leader = Pending.Kind == OTreaty || Pending.Kind == OInvite;
+  Frame(30, 98, 1218, 676,
+        PickerField == 0 ? "CHOOSE A COMPANION" : std::string("CHOOSE ") + (Leader ? "A LEADER" : "A PERSON"));
+  Wrapped(52, 120, 1150,
+          PickerField == 0 ? "Choose a companion, then confirm your order." : "Choose a person, then confirm your order.",
+          Cream, 18, 2);
+  for (int32_t K = 0; K < 6 && PickerOffset + K < int32_t(Rows.size()); ++K) {
+    const int32_t C = Rows[size_t(PickerOffset + K)];
+    CharacterCard(48 + 604 * (K % 2), 168 + 164 * (K / 2), 572, 156, C, 6300 + C, '1' + K, true);
+  }
+  if (Rows.empty()) Text(60, 210, "No eligible people are available here.", Gold, 20);
+  Button(48, 710, 184, 40, 6230, "Previous");
+  Button(252, 710, 184, 40, 6231, "Next");
+  Button(1034, 710, 190, 40, 6206, "Cancel");
+  const int32_t N = int32_t(Rows.size());
+  Text(466, 722, Num(std::min(PickerOffset + 1, N)) + "-" + Num(std::min(PickerOffset + 6, N)) + " of " + Num(N),
+       Cream, 18);
+}
+
+void DrawPickProvince() {
+  const int32_t T = Pending.Target;
+  const TJson* P = G.P(T);
+  Frame(30, 98, 1218, 676, "CHOOSE A PROVINCE");
+  Paper(48, 124, 332, 534);
+  Text(64, 144, Num(T) + ": " + ProvinceName(T), Plum, 22);
+  Text(64, 194, "Ruler", Bronze, 18);
+  const int64_t Owner = TGame::N(P, "owner");
+  Wrapped(64, 224, 296, Owner == 0 ? "Unclaimed" : Name(Owner), Ink, 22, 2);
+  Text(64, 302, "Soldiers " + Num(int32_t(G.Troops(T))), Ink, 20);
+  Text(64, 342, "Food " + Num(int32_t(TGame::N(P, "food"))), Ink, 20);
+  Text(64, 382, "Support " + Num(int32_t(TGame::N(P, "support"))), Ink, 20);
+  Text(64, 422, "Castles " + Num(int32_t(TGame::N(P, "castles"))), Ink, 20);
+  std::string Reach = G.Neighbors(G.Province(), T) ? "Adjacent to your current province."
+                                                    : "This province is not adjacent.";
+  Reach += " ";
+  if (TGame::B(P, "snow")) Reach += "Snow blocks travel.";
+  Wrapped(64, 482, 296, Reach, Bronze, 18, 5);
+
+  Atlas->Update(G, T);
+  Atlas->Art.Draw(Ren, 412, 124, 696, 544);
+  for (int32_t I = 1; I <= 49; ++I) {
+    const int32_t X = 412 + 2 * Atlas->CX[I], Y = 124 + 2 * Atlas->CY[I], W = 9 * int32_t(Num(I).size());
+    Fill(X - W / 2 - 3, Y - 9, W + 6, 19, Panel);
+    if (I == T) Outline(X - W / 2 - 5, Y - 11, W + 10, 23, Gold);
+    Text(X - W / 2, Y - 8, Num(I), White, 12);
+  }
+  Button(48, 700, 532, 50, 6205, "Choose this province");
+  Button(604, 700, 620, 50, 6206, "Cancel");
+}
+
+namespace {
+
+struct TTownChoice {
+  int32_t Row;
+  const char* Label;
+  int32_t ID, Key;
+  const char* Needs;  // the facility the choice needs, or nullptr
+};
+
+void TownChoices(const std::vector<TTownChoice>& Choices) {
+  const TJson* P = G.P(G.Province());
+  for (const TTownChoice& C : Choices) {
+    const bool Open = !C.Needs || TGame::B(P, TKey(std::string_view(C.Needs)));
+    // A closed choice still acts: the model explains the refusal.
+    MenuItem(808, 614 + 32 * C.Row, 432, 30, C.ID, C.Key, Open ? C.Label : std::string(C.Label) + " (closed)", Open);
+  }
+}
+
+}  // namespace
+
+TArt& TownPicture() {
+  if (!TownArt) {
+    TownArt = std::make_unique<TArt>(744, 528);
+    if (!IllustratedTitle(*TownArt)) TownArt->Fill(0, 0, 744, 528, 0x1C2C70);
+  }
+  return *TownArt;
+}
+
+void DrawTown() {
+  const int64_t PID = G.Province(), V = TGame::N(Doc(), "townActor");
+  const TJson* P = G.P(PID);
+  const TJson* Visitor = G.C(V);
+  if (BorderArt) BorderArt->Draw(Ren, 0, 0, Width, Height);
+  PatternFrame(16, 16, 760, 544);
+  TownPicture().Draw(Ren, 24, 24, 744, 528);
+  Fill(38, 40, 694, 34, Panel);
+  Text(54, 47, "TOWN OF " + Upper(ProvinceName(PID)), Gold, 24);
+  Fill(38, 500, 694, 32, Panel);
+  Text(54, 507, "Markets, travelers and the news of the riverlands", Cream, 18);
+
+  Paper(792, 16, 472, 544);
+  Portrait(808, 36, 122, 168, int32_t(V));
+  Text(952, 36, Name(V), Plum, 22);
+  Text(952, 78, "Visiting the town", Bronze, 18);
+  Text(952, 116, "Body " + Num(int32_t(TGame::N(Visitor, "body"))), Ink, 18);
+  Text(952, 154, "Market rate " + Num(int32_t(TGame::N(P, "rate"))), Ink, 18);
+  Text(952, 188, "Prices change each month", Bronze, 14);
+  Text(808, 230, "Gold " + Num(int32_t(TGame::N(P, "gold"))), Ink, 20);
+  Text(1048, 230, "Food " + Num(int32_t(TGame::N(P, "food"))), Ink, 20);
+  Text(808, 266, "Metal " + Num(int32_t(TGame::N(P, "metal"))), Ink, 20);
+  Text(1048, 266, "Fur " + Num(int32_t(TGame::N(P, "fur"))), Ink, 20);
+  Text(808, 310, "QUOTED PRICES / GOLD", Plum, 20);
+  const bool Smithy = TGame::B(P, "smithy"), Shipyard = TGame::B(P, "shipyard");
+  const int64_t Rate = TGame::N(P, "rate");
+  const struct {
+    int32_t Y;
+    const char* Label;
+    std::string Price;
+    bool Open;
+  } Prices[] = {
+      {350, "Food: buy / sell", G.TradeQuote(OBuyFood, PID) + " / " + G.TradeQuote(OSellFood, PID), true},
+      {386, "Fur: buy / sell", G.TradeQuote(OBuyFur, PID) + " / " + G.TradeQuote(OSellFur, PID), true},
+      {422, "Arms: per point", Num(int32_t((Rate + 4) / 5)), Smithy},
+      {458, "Ship: each", Num(int32_t((Rate + 1) / 2)), Shipyard},
+  };
+  for (const auto& Line : Prices) {
+    Text(808, Line.Y, Line.Label, Ink, 18);
+    Text(1080, Line.Y, Line.Price, Line.Open ? Bronze : Greyed, 16);
+  }
+  Text(808, 508,
+       std::string("Smithy ") + (Smithy ? "open" : "closed") + " / Shipyard " + (Shipyard ? "open" : "closed"), Bronze,
+       16);
+
+  Fill(16, 576, 760, 208, Panel);
+  Wrapped(32, 590, 728, MessageText, Cream, 18, 2);
+  Button(32, 650, 160, 40, 42, "Save");
+  Button(214, 650, 160, 40, 43, "Load");
+  Button(396, 650, 160, 40, 40, "People");
+  Button(578, 650, 160, 40, 44, "Help");
+  MenuItem(32, 712, 706, 46, 100 + ORest, '0', "Return to lair", true);
+
+  Fill(792, 576, 472, 208, Panel);
+  static const char* const Headings[5] = {"TOWN", "MARKETPLACE", "DOWNTOWN", "SMITHY", "SHIPYARD"};
+  Text(808, 586, Headings[Bound(TownPage, 0, 4)], Gold, 22);
+  switch (TownPage) {
+    case 1:
+      TownChoices({{0, "Buy food", 100 + OBuyFood, '1', nullptr},
+                   {1, "Sell food", 100 + OSellFood, '2', nullptr},
+                   {2, "Buy fur", 100 + OBuyFur, '3', nullptr},
+                   {3, "Sell fur", 100 + OSellFur, '4', nullptr},
+                   {4, "Back to town", 6605, '0', nullptr}});
+      break;
+    case 2:
+      TownChoices({{0, "Recruit a resident", 100 + ORecruit, '1', nullptr},
+                   {1, "Divination", 100 + ODivination, '2', nullptr},
+                   {2, "Listen to rumors", 100 + ORumors, '3', nullptr},
+                   {4, "Back to town", 6605, '0', nullptr}});
+      break;
+    case 3:
+      TownChoices({{0, "Buy arms", 100 + OBuyArms, '1', "smithy"}, {4, "Back to town", 6605, '0', nullptr}});
+      break;
+    case 4:
+      TownChoices({{0, "Buy a ship", 100 + OBuyShip, '1', "shipyard"}, {4, "Back to town", 6605, '0', nullptr}});
+      break;
+    default:
+      TownChoices({{0, "Marketplace", 6601, '1', nullptr},
+                   {1, "Downtown", 6602, '2', nullptr},
+                   {2, "Smithy", 6603, '3', "smithy"},
+                   {3, "Shipyard", 6604, '4', "shipyard"}});
+      break;
+  }
+}

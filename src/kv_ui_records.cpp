@@ -1,0 +1,288 @@
+// The record and event screens: the people of a province, one character's
+// record, the chronicle, the fellowships and treaties, the three decisions the
+// campaign raises by itself (a captive, a riot, a beast sighting), the guide,
+// the settings, the key bindings and the save and load slots.
+//
+// Each screen only reads the campaign and the interface state; its buttons act
+// through Activate (kv_ui_input.cpp). The roster, the chronicle and the realm
+// share RosterOffset; only the roster pulls it back when its list shrinks.
+#include "kv_assets.h"
+#include "kv_ui_state.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+const char* const SortNames[8] = {"ID", "Name", "Body", "Strength", "Dexterity", "Wisdom", "Loyalty", "Soldiers"};
+const char* const FilterNames[4] = {"All people", "Your fellowship", "Free residents", "Prisoners"};
+const char* const BindingNames[BindingCount] = {"Left", "Right", "Up", "Down", "Confirm", "Back"};
+
+const char* const HelpText[6] = {
+    "THE FELLOWSHIP. You lead an outlaw fellowship in the fictional Ondrel Empire. Win public support, earn a Royal "
+    "Writ and defeat Chancellor Morvane before January 327. The writ is awarded in January to settled leaders with "
+    "Popularity 250. Without it, his home is protected. Other provinces may be attacked normally.",
+    "ON THE ROAD. The Exiles scenario begins without land. Travel along an atlas connection, recruit residents, then "
+    "Settle an unclaimed province. Settlement grants 30 Food once. Next month, cultivate fields and build public "
+    "support. Body is stamina: full command cost is required before commitment. Rest restores 10 plus the normal "
+    "monthly 5.",
+    "SUPPLIES AND THE PEOPLE. Each serving character costs 1 Gold per month. Troops eat one Food per ten soldiers, "
+    "rounded up. Unpaid people lose loyalty and hungry armies desert. January taxes require Support 40. Cultivate, "
+    "construction and flood works raise support. Give citizens food to build support and popularity. Keep a reserve "
+    "for winter.",
+    "COMPANIONS AND GOVERNORS. Recruitment depends on Wisdom, compatibility and Popularity. Reward followers to "
+    "increase Loyalty. A follower with Loyalty 95 and compatibility 70 may swear an oath. Sworn governors give direct "
+    "control. Ordinary governors act once per month under their selected policy. Free troop and ship transfers "
+    "preserve exact totals.",
+    "WAR. Choose an adjacent enemy province and provide Gold, Body and Food. Treaties block attacks. Human defenders "
+    "can fight, resolve automatically, or withdraw. Defenders move first. Select a unit explicitly, choose an "
+    "action, then an enemy or destination. Every unit acts once per day. Arrow keys move the battlefield cursor; "
+    "Enter confirms. Rest or pass with R. Battles end after 30 days in the defender favor.",
+    "CONTROLS AND SAVES. Tab / Shift-Tab selects a button. Enter activates. Escape returns or cancels. Mouse clicks "
+    "work on all buttons and map cells. Order dialogs use Left/Right to cycle companion and target; type quantities "
+    "in the quantity field. F5 quicksaves and F9 quickloads. Ten manual slots and three rotating autosaves store the "
+    "queue, random state and ongoing battle. Town purchases persist until Return to lair.",
+};
+
+constexpr uint32_t Alarm = 0xE0705C;  // the beast's threat and the food it took
+
+std::string Name(int64_t CID) { return TGame::S(G.C(CID), "name"); }
+std::string ProvinceName(int64_t PID) { return TGame::S(G.P(PID), "name"); }
+std::string Value(const TJson* O, const TKey& Key) { return std::to_string(TGame::N(O, Key)); }
+const char* Flag(bool V) { return V ? "True" : "False"; }
+
+
+}  // namespace
+
+// ---- People ------------------------------------------------------------------
+
+void DrawRoster() {
+  const TCharIds Rows = CharacterRows(-1);
+  const int32_t N = int32_t(Rows.size());
+  // A list that shrank under the page shown (a filter, a death) falls back to its last page.
+  if (RosterOffset >= N && RosterOffset > 0) RosterOffset = std::max(0, (N - 1) / 8 * 8);
+
+  Frame(30, 98, 1218, 676, "CHARACTERS / " + ProvinceName(SelectedProvince));
+  Button(48, 120, 540, 36, 6101, std::string("Sort: ") + SortNames[Bound(RosterSort, 0, 7)] + " (S)");
+  Button(652, 120, 572, 36, 6102, std::string("Show: ") + FilterNames[Bound(RosterFilter, 0, 3)] + " (F)");
+  for (int32_t K = 0; K < 8 && RosterOffset + K < N; ++K) {
+    const int32_t C = Rows[size_t(RosterOffset + K)];
+    CharacterCard(48 + 604 * (K % 2), 176 + 128 * (K / 2), 572, 120, C, 1000 + C, '1' + K, false);
+  }
+  if (N == 0) Text(60, 208, "No people match this view.", Cream, 20);
+
+  Button(48, 710, 184, 40, 50, "Previous");
+  Button(252, 710, 184, 40, 51, "Next");
+  Button(1034, 710, 190, 40, 8, "Back");
+  Text(466, 722, Num(std::min(RosterOffset + 1, N)) + "-" + Num(std::min(RosterOffset + 8, N)) + " of " + Num(N),
+       Cream, 18);
+}
+
+void DrawCharacter() {
+  const TJson* Ch = G.C(SelectedActor);
+  const std::string Profession = TGame::S(Ch, "profession");
+  Frame(140, 110, 1000, 606, "CHARACTER RECORD");
+  Portrait(180, 160, 160, 200, SelectedActor);
+  Text(390, 160, Name(SelectedActor), Gold, 28);
+  Text(390, 210, Profession + " / Age " + Value(Ch, "age") + " / " + TGame::S(Ch, "pronouns"), Cream, 16);
+  Text(390, 250, "Role: " + TGame::S(Ch, "role"), Cream, 16);
+  Text(390, 288, "Stamina " + Value(Ch, "body") + " / " + Value(Ch, "bodyMax"), Cream, 16);
+
+  const struct {
+    int32_t X, Y;
+    const char* Label;
+    TKey Key;
+  } Stats[6] = {{190, 410, "Strength", "strength"},   {490, 410, "Dexterity", "dexterity"},
+                {810, 410, "Wisdom", "wisdom"},       {190, 464, "Integrity", "integrity"},
+                {490, 464, "Mercy", "mercy"},         {810, 464, "Courage", "courage"}};
+  for (const auto& S : Stats) Stat(S.X, S.Y, S.Label, int32_t(TGame::N(Ch, S.Key)));
+
+  Wrapped(190, 536, 890,
+          CharacterStory(SelectedActor, Profession) + " Navigation: " + Flag(TGame::B(Ch, "navigator")) +
+              ". Ship: " + Flag(TGame::B(Ch, "ship")) + ".",
+          Muted, 18, 4);
+  Button(190, 650, 890, 42, 8, "Back to roster");
+}
+
+// ---- The chronicle and the realm -------------------------------------------------
+
+// The newest 17 lines at offset 0; paging towards older lines stops at the first page.
+void DrawChronicle() {
+  Frame(50, 100, 1180, 630, "CHRONICLE AND LEDGER");
+  const int32_t Count = int32_t(G.Log.size());
+  const int32_t Start = std::max(0, Count - 17 - RosterOffset), Last = std::min(Start + 16, Count - 1);
+  for (int32_t I = Start; I <= Last; ++I) Wrapped(78, 136 + 30 * (I - Start), 1110, G.Log[size_t(I)], Cream, 16, 1);
+  Button(78, 664, 200, 40, 50, "Older");
+  Button(300, 664, 200, 40, 51, "Newer");
+  Button(990, 664, 210, 40, 8, "Back");
+}
+
+namespace {
+
+// One fellowship's row; a long leader name pushes the columns right rather than being cut.
+std::string RealmRow(int64_t F) {
+  int64_t Lands = 0, Soldiers = 0;
+  for (int64_t P = 1; P <= 49; ++P)
+    if (TGame::N(G.P(P), "owner") == F) {
+      ++Lands;
+      Soldiers += G.Troops(P);
+    }
+  const TJson* Fellowship = G.F(F);
+  const std::string Leader = Name(F);
+  char Row[160];
+  std::snprintf(Row, sizeof Row, "%-18s %3d      %5d       %3d       %s", Leader.c_str(), int(Lands), int(Soldiers),
+                int(TGame::N(Fellowship, "popularity")), TGame::B(Fellowship, "writ") ? "Yes" : "No");
+  return Row;
+}
+
+std::string TreatiesText() {
+  const int64_t F = G.Faction();
+  const TJson* Treaties = TGame::List(G.Data.get(), "treaties");
+  std::string Text = "Your treaties: ";
+  bool Any = false;
+  for (size_t I = 0; I < TGame::Len(Treaties); ++I) {
+    const TJson* T = TGame::Item(Treaties, I);
+    const int64_t A = TGame::N(T, "a"), B = TGame::N(T, "b");
+    if (A != F && B != F) continue;
+    Text += Name(A == F ? B : A) + " (" + Value(T, "years") + " years); ";
+    Any = true;
+  }
+  return Any ? Text : Text + "None.";
+}
+
+}  // namespace
+
+void DrawRealm() {
+  Frame(60, 100, 1160, 630, "FELLOWSHIPS AND TREATIES");
+  Text(90, 138, "LEADER             LANDS    SOLDIERS   POPULARITY   WRIT", Gold, 20);
+  const int64_t Fellowships = int64_t(TGame::Len(TGame::List(G.Data.get(), "factions")));
+  int32_t Skipped = 0, Row = 0;
+  for (int64_t F = 1; F <= Fellowships; ++F) {
+    if (!TGame::B(G.F(F), "active")) continue;
+    if (Skipped < RosterOffset) {
+      ++Skipped;
+      continue;
+    }
+    const int32_t Y = 180 + 33 * Row;
+    if (Y > 546) break;  // twelve rows a page
+    Text(90, Y, RealmRow(F), White, 20);
+    ++Row;
+  }
+  Wrapped(90, 574, 1100, TreatiesText(), Cream, 18, 2);
+  Button(90, 672, 220, 40, 50, "Previous");
+  Button(336, 672, 220, 40, 51, "Next");
+  Button(960, 672, 220, 40, 8, "Back");
+}
+
+// ---- The decisions the campaign raises -------------------------------------------
+
+void DrawCaptive() {
+  Frame(150, 110, 980, 610, "PRISONER RESOLUTION");
+  Portrait(190, 156, 128, 160, CaptiveId);
+  Text(360, 166, Name(CaptiveId), Gold, 24);
+  Wrapped(360, 224, 700,
+          "Your fellowship holds this captive. Choose their fate explicitly. Execution costs 10 Popularity and 5 "
+          "Support, except when your Royal Writ entitles you to defeat the Chancellor.",
+          Cream, 18, 6);
+  Button(190, 396, 880, 50, 4000, "Recruit / may be refused");
+  Button(190, 464, 880, 50, 4001, "Hold in custody");
+  Button(190, 532, 880, 50, 4002, "Release");
+  Button(190, 600, 880, 50, 4003, "Execute / final decision");
+}
+
+void DrawRiot() {
+  Frame(160, 140, 960, 510, "UNREST IN " + Upper(ProvinceName(SelectedProvince)));
+  Wrapped(210, 220, 860,
+          "Angry townsfolk gather outside the gates. Pay 30 Gold to settle their grievances and gain 3 Support, or "
+          "refuse and suffer unrest: Support -10, Gold and Food -20%, governor Body -15.",
+          Cream, 22, 10);
+  Button(210, 480, 860, 52, 6000, "Pay 30 Gold");
+  Button(210, 554, 860, 52, 6001, "Refuse");
+}
+
+void DrawBeastEvent() {
+  const TJson* Notice = G.BeastNotice();
+  if (!Notice) return;
+  const std::string Beast = TGame::BeastName(TGame::N(Notice, "beast"));
+  const std::string Province = ProvinceName(TGame::N(Notice, "province"));
+  Frame(150, 110, 980, 610, "WILD BEAST: " + Upper(Beast));
+  TownPicture().Draw(Ren, 196, 164, 304, 216);
+  Text(196, 408, Province, Gold, 24);
+
+  Wrapped(538, 172, 536, "A " + Beast + " terrorises the residents of " + Province + ".", Alarm, 24, 3);
+  Wrapped(538, 280, 536,
+          "It raids livestock and food stores. The province loses 5% of its Food each month until a Beast expedition "
+          "succeeds or the season ends.",
+          Cream, 18, 5);
+  Text(196, 452, "Food before: " + Value(Notice, "foodBefore"), White, 18);
+  Text(196, 488, "Food lost: " + Value(Notice, "foodLoss"), Alarm, 18);
+  Text(196, 524, "Food left: " + Value(Notice, "foodAfter"), White, 18);
+  Text(196, 566, "Reported: " + Value(Notice, "month") + "/" + Value(Notice, "year"), Muted, 16);
+  Wrapped(538, 444, 536,
+          "Choose Develop > Beast expedition on this province's turn. Select a companion; their abilities and "
+          "soldiers determine the chance of success.",
+          Muted, 18, 5);
+  Button(196, 626, 416, 52, 6750, "Understood");
+  Button(640, 626, 444, 52, 6751, "Plan beast expedition");
+}
+
+// ---- The guide, the settings and the slots ------------------------------------------
+
+void DrawHelp() {
+  const int32_t Page = int32_t(Bound(HelpPage, 0, 5));
+  Frame(100, 110, 1080, 606, "A WAYFARER GUIDE / " + Num(Page + 1) + " OF 6");
+  Wrapped(144, 160, 990, HelpText[Page], Cream, 22, 17);
+  Button(144, 640, 280, 46, 70, "Previous");
+  Button(456, 640, 280, 46, 71, "Next");
+  Button(768, 640, 368, 46, 8, "Back");
+}
+
+void DrawSettings() {
+  Frame(200, 96, 880, 620, "SETTINGS");
+  Button(240, 130, 800, 46, 80, "Music: " + Num(MusicVolume) + "% / click to cycle");
+  Button(240, 190, 800, 46, 81, std::string("Mute: ") + Flag(MutedMusic));
+  Button(240, 250, 800, 46, 82, FastAI ? "AI animation: instant" : "AI animation: normal");
+  Button(240, 310, 800, 46, 83, "Effects: " + Num(EffectsVolume) + "% / click to cycle");
+  Button(240, 370, 800, 46, 84, "Key bindings");
+  Button(240, 430, 800, 46, 85, std::string("Reduced motion: ") + Flag(ReducedMotion));
+  Wrapped(242, 500, 790,
+          "Resizable window / logical 1280 x 800. Pixel atlas and portraits are original. Keyboard and mouse "
+          "controls are both available. Audio and settings use SDL2 on Linux and Windows.",
+          Muted, 18, 5);
+  Button(240, 604, 800, 48, 8, "Back");
+}
+
+void DrawBindings() {
+  Frame(200, 110, 880, 606, "KEY BINDINGS");
+  for (int32_t I = 0; I < BindingCount; ++I)
+    Button(240, 150 + 64 * I, 800, 48, 5000 + I, std::string(BindingNames[I]) + " / key " + Num(Bindings[I]));
+  if (BindingCapture >= 0 && BindingCapture < BindingCount)
+    Text(240, 550, std::string("Press a key for ") + BindingNames[BindingCapture], Gold, 16);
+  Button(240, 632, 800, 48, 8, "Back");
+}
+
+namespace {
+
+// "Slot n / " and the file's local modification time; a file of any content
+// lists, so that a damaged save can still be chosen and report its fault.
+std::string SlotCaption(int32_t N) {
+  const std::string Caption = "Slot " + Num(N) + " / ";
+  struct stat File;
+  if (stat((SaveDir + "slot" + Num(N) + ".json").c_str(), &File) != 0) return Caption + "empty";
+  std::tm Local{};
+  localtime_r(&File.st_mtime, &Local);
+  char When[32];
+  std::strftime(When, sizeof When, "%Y-%m-%d %H:%M", &Local);
+  return Caption + When;
+}
+
+}  // namespace
+
+void DrawSlots() {
+  Frame(200, 98, 880, 640, SlotMode == 1 ? "SAVE CAMPAIGN" : "LOAD CAMPAIGN");
+  for (int32_t N = 1; N <= 10; ++N) Button(238, 128 + 49 * (N - 1), 804, 40, 2000 + N, SlotCaption(N));
+  Button(238, 652, 804, 48, 8, "Back");
+}

@@ -1,0 +1,335 @@
+// The application shell: start-up, the main loop with its automatic screen
+// switches, the computer players' pacing and the month autosaves, the frame
+// routine, "back" navigation, the settings file, the end screen and shutdown.
+#include "kv_assets.h"
+#include "kv_files.h"
+#include "kv_ui_state.h"
+
+#include <cfenv>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+const char* const SettingsFile = "settings.json";
+
+// What each screen draws; SCGame is decided in Draw (battle or campaign).
+void (*const ScreenDrawers[ScreenCount])() = {
+    DrawTitle,          // SCTitle
+    DrawSetup,          // SCSetup
+    DrawGame,           // SCGame
+    DrawRoster,         // SCRoster
+    DrawHelp,           // SCHelp
+    DrawSettings,       // SCSettings
+    DrawSlots,          // SCSlots
+    DrawDialog,         // SCDialog
+    DrawCaptive,        // SCCaptive
+    DrawChronicle,      // SCChronicle
+    DrawCharacter,      // SCCharacter
+    DrawBindings,       // SCBindings
+    DrawRiot,           // SCRiot
+    DrawRealm,          // SCRealm
+    DrawPickCharacter,  // SCPickCharacter
+    DrawPickProvince,   // SCPickProvince
+    DrawBeastEvent,     // SCBeastEvent
+    nullptr,            // SCEnd: drawn below
+};
+
+void DrawEnd() {
+  Frame(150, 160, 980, 490, "CHRONICLE ENDED");
+  Wrapped(200, 240, 880, TGame::S(G.Data.get(), "result"), Cream, 24, 8);
+  Button(200, 540, 420, 50, 3, "Load campaign");
+  Button(650, 540, 420, 50, 1, "New campaign");
+  Button(200, 602, 870, 42, 46, "Return to main menu");
+}
+
+TAudioSettings AudioSettings() {
+  TAudioSettings S;
+  S.MusicVolume = MusicVolume;
+  S.EffectsVolume = EffectsVolume;
+  S.MutedMusic = MutedMusic;
+  S.ObservePaused = ObservePaused;
+  S.MusicFolder = Root + "assets/music";
+  return S;
+}
+
+// The per-user folder: SDL's preference path, else the platform's user configuration folder.
+std::string UserFolder() {
+  if (char* Pref = SDL_GetPrefPath("Kestmarch", "Kestmarch")) {
+    std::string Folder = Pref;
+    SDL_free(Pref);
+    return Folder;
+  }
+  const char* Config = std::getenv("XDG_CONFIG_HOME");
+  const char* Home = std::getenv("HOME");
+  std::string Base = Config && *Config ? Config : std::string(Home ? Home : ".") + "/.config";
+  return Base + "/kestmarch/";
+}
+
+// A member of the settings object read as an integer or a boolean; a member of
+// another type is a damaged file.
+int64_t SettingNumber(const TKey& Key, int64_t Current) {
+  const TJson* V = Settings.Find(Key);
+  if (!V) return Current;
+  if (!V->IsInt()) throw std::runtime_error("Settings member " + std::string(Key.Name) + " is not a number.");
+  return V->Int();
+}
+
+bool SettingFlag(const TKey& Key, bool Current) {
+  const TJson* V = Settings.Find(Key);
+  if (!V) return Current;
+  if (V->Kind() != JTrue && V->Kind() != JFalse)
+    throw std::runtime_error("Settings member " + std::string(Key.Name) + " is not true or false.");
+  return V->Kind() == JTrue;
+}
+
+const TKey BindingKeys[BindingCount] = {"key0", "key1", "key2", "key3", "key4", "key5"};
+
+bool HumanOwned(int64_t FID) { return FID > 0 && G.Human(FID); }
+
+void Shutdown() {
+  SaveSettings();
+  CloseAudio(Audio);
+  for (std::unique_ptr<TArt>& P : Portraits) P.reset();
+  BorderArt.reset();
+  TitleArt.reset();
+  Atlas.reset();
+  Field.reset();
+  WorldBook = TJson();
+  CloseArtwork();
+  if (Font) SDL_DestroyTexture(Font);
+  if (Ren) SDL_DestroyRenderer(Ren);
+  if (Win) SDL_DestroyWindow(Win);
+  Font = nullptr;
+  Ren = nullptr;
+  Win = nullptr;
+  SDL_Quit();
+  G.Data.reset();
+  Settings = TJson::Object();
+}
+
+void PollEvents() {
+  SDL_Event E;
+  while (SDL_PollEvent(&E)) {
+    if (E.type == SDL_EVENT_QUIT) {
+      Running = false;
+    } else if (E.type == SDL_KEYDOWN) {
+      Key(EventKey(E), EventModifiers(E));
+    } else if (E.type == SDL_MOUSEBUTTONDOWN) {
+      float LX = 0, LY = 0;
+      SDL_RenderWindowToLogical(Ren, EventMouseX(E), EventMouseY(E), &LX, &LY);
+      Click(int32_t(std::lround(LX)), int32_t(std::lround(LY)));
+    }
+  }
+}
+
+void StartUp(int Argc, char** Argv) {
+  Root = ProgramRoot();
+  // Floating-point arithmetic yields infinities or NaN rather than trapping.
+  std::fenv_t Masked;
+  std::feholdexcept(&Masked);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
+    SDL_Quit();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
+  }
+  WorldBook = ParseJson(ReadTextFile(Root + "assets/data/world.json"));
+  OpenArtwork(Root + "assets/art");
+  G.Data.reset();
+  Atlas = std::make_unique<TAtlas>();
+  Field = std::make_unique<TField>();
+  Settings = TJson::Object();
+  SaveDir = UserFolder();
+  if (SaveDir.back() != '/') SaveDir += '/';
+  MakeFolders(SaveDir);
+  ReadSettings();
+
+  Win = SDL_CreateWindow("Kestmarch - The Ondrel Chronicles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
+                         Height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+  if (!Win) throw std::runtime_error(SDL_GetError());
+  Ren = SDL_CreateRenderer(Win, -1, SDL_RENDERER_ACCELERATED);
+  if (!Ren) Ren = SDL_CreateRenderer(Win, -1, SDL_RENDERER_SOFTWARE);
+  if (!Ren) throw std::runtime_error(SDL_GetError());
+  SDL_RenderSetLogicalSize(Ren, Width, Height);
+
+  SDL_RWops* FontFile = SDL_RWFromFile((Root + "assets/font.bmp").c_str(), "rb");
+  SDL_Surface* Sheet = FontFile ? SDL_LoadBMP_RW(FontFile, 1) : nullptr;
+  if (!Sheet) throw std::runtime_error("Font asset missing: " + Root);
+  SDL_SetColorKey(Sheet, SDL_TRUE, 0);
+  Font = SDL_CreateTextureFromSurface(Ren, Sheet);
+  SDL_FreeSurface(Sheet);
+  if (!Font) throw std::runtime_error(SDL_GetError());
+
+  OpenAudio(Audio);
+
+  if (Argc >= 3 && std::string(Argv[1]) == "--load") {
+    G.Load(std::filesystem::absolute(Argv[2]).string());
+    SelectedProvince = int32_t(G.Province());
+    Screen = SCGame;
+  }
+}
+
+}  // namespace
+
+void SaveAs(const std::string& Name) { G.Save(SaveDir + Name); }
+
+void PlayCue(bool Positive) { Cue(Audio, Positive, AudioSettings()); }
+
+void ReadSettings() {
+  const std::string File = SaveDir + SettingsFile;
+  if (!FileExists(File)) return;
+  try {
+    TJson Read = ParseJson(ReadTextFile(File));
+    if (!Read.IsObject()) throw std::runtime_error("Settings must be a JSON object.");
+    Settings = std::move(Read);
+    ReducedMotion = SettingFlag("reducedMotion", ReducedMotion);
+    for (int32_t I = 0; I < BindingCount; ++I) Bindings[I] = int32_t(SettingNumber(BindingKeys[I], Bindings[I]));
+    EffectsVolume = int32_t(Bound(SettingNumber("effectsVolume", EffectsVolume), 0, 100));
+    MusicVolume = int32_t(Bound(SettingNumber("musicVolume", MusicVolume), 0, 100));
+    MutedMusic = SettingFlag("muted", MutedMusic);
+    FastAI = SettingFlag("fastAI", FastAI);
+  } catch (const std::exception&) {
+    MessageText = "Settings could not be read. Using defaults.";
+  }
+}
+
+void SaveSettings() {
+  Settings.Put("reducedMotion", TJson(ReducedMotion));
+  for (int32_t I = 0; I < BindingCount; ++I) Settings.Put(BindingKeys[I], TJson(int64_t(Bindings[I])));
+  Settings.Put("effectsVolume", TJson(int64_t(EffectsVolume)));
+  Settings.Put("musicVolume", TJson(int64_t(MusicVolume)));
+  Settings.Put("muted", TJson(MutedMusic));
+  Settings.Put("fastAI", TJson(FastAI));
+  const std::string File = SaveDir + SettingsFile;
+  if (!WriteFileDurably(File, WriteJson(Settings) + "\n"))
+    throw std::runtime_error("Unable to write the settings file " + File + ".");
+}
+
+void AutoSwitch() {
+  if (Screen != SCGame || !G.Data) return;
+  if (!G.InBattle() && G.BeastNotice()) {
+    Screen = SCBeastEvent;
+    Focus = 0;
+    return;
+  }
+  for (int32_t I = 1; I <= 255; ++I) {
+    const TJson* Ch = G.C(I);
+    if (TGame::B(Ch, "captured") && !TGame::B(Ch, "resolved") && HumanOwned(TGame::N(Ch, "captor"))) {
+      CaptiveId = I;
+      CaptiveFaction = int32_t(TGame::N(Ch, "captor"));
+      Screen = SCCaptive;
+      Focus = 0;
+      return;
+    }
+  }
+  for (int32_t I = 1; I <= 49; ++I) {
+    const TJson* P = G.P(I);
+    if (TGame::B(P, "riot") && HumanOwned(TGame::N(P, "owner"))) {
+      SelectedProvince = I;
+      Screen = SCRiot;
+      Focus = 0;
+      return;
+    }
+  }
+}
+
+void ComputerTick(uint32_t Now) {
+  if (Screen != SCGame || !G.Data || ObservePaused) return;
+  if (G.Finished()) {
+    Screen = SCEnd;
+    return;
+  }
+  if (Now - LastAITick <= (FastAI ? 15u : 180u)) return;
+  LastAITick = Now;
+  if (!G.InBattle()) G.AdvanceAI(FastAI ? 8 : 1);
+  if (G.InBattle() && !G.BattleHuman() && !TGame::B(G.Battle(), "defensePrompt") && !TGame::B(G.Battle(), "deploy"))
+    G.BattleAI();
+  if (G.InBattle() && !HumanOwned(TGame::N(G.Battle(), "attacker")) &&
+      !HumanOwned(TGame::N(G.Battle(), "defender"))) {
+    // Two computer fellowships: their battle advances two steps a tick.
+    TGame::Put(G.Battle(), "deploy", false);
+    TGame::Put(G.Battle(), "defensePrompt", false);
+    G.BattleAI();
+  }
+  if (G.Current() != LastCurrent) {
+    SelectedProvince = int32_t(G.Province());
+    LastCurrent = G.Current();
+  }
+  // Only lines noted since the last tick replace the status line, so that a
+  // result or an error stays readable.
+  if (!G.Log.empty() && G.Noted != LogSeen) MessageText = G.Log.back();
+  LogSeen = G.Noted;
+  const int64_t Month = TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month");
+  if (Month != LastAutoMonth && !G.InBattle()) {
+    LastAutoMonth = Month;
+    AutoIndex = AutoIndex % 3 + 1;
+    try {
+      SaveAs("auto" + std::to_string(AutoIndex) + ".json");
+    } catch (const std::exception& E) {
+      MessageText = E.what();
+    }
+  }
+}
+
+void Draw() {
+  ButtonCount = 0;
+  Backdrop();
+  if (Screen == SCEnd) {
+    DrawEnd();
+  } else if (Screen == SCGame && G.Data && G.InBattle()) {
+    DrawBattle();
+  } else {
+    ScreenDrawers[Screen]();
+  }
+  if (Screen == SCTitle || Screen == SCChronicle) {
+    Fill(28, 746, 1222, 34, Panel);
+    Wrapped(36, 750, 1200, MessageText, Gold, 14, 1);
+  }
+  if (Focus >= ButtonCount) Focus = 0;
+  SDL_RenderPresent(Ren);
+}
+
+void GoBack() {
+  Focus = 0;
+  switch (Screen) {
+    case SCSetup: Screen = SCTitle; break;
+    case SCRoster: case SCDialog: case SCChronicle: case SCRealm: Screen = SCGame; break;
+    case SCHelp: case SCSettings: case SCSlots: Screen = ReturnScreen; break;
+    case SCCharacter: Screen = SCRoster; break;
+    case SCBindings: Screen = SCSettings; break;
+    case SCPickCharacter: Screen = SCDialog; break;
+    case SCPickProvince:
+      Pending.Target = PickerOldTarget;
+      Screen = SCDialog;
+      break;
+    case SCBeastEvent:
+      G.DismissBeastNotice();
+      Screen = SCGame;
+      break;
+    default: Screen = G.Data ? SCGame : SCTitle; break;
+  }
+}
+
+int Run(int Argc, char** Argv) {
+  ResetInterfaceState();
+  try {
+    StartUp(Argc, Argv);
+    while (Running) {
+      PollEvents();
+      AutoSwitch();
+      ComputerTick(SDL_GetTicks());
+      Draw();
+      AudioTick(Audio, G, AudioSettings());
+      SDL_Delay(16);
+    }
+  } catch (...) {
+    // Release everything, then let the guard report what went wrong.
+    try {
+      Shutdown();
+    } catch (...) {
+    }
+    throw;
+  }
+  Shutdown();
+  return 0;
+}

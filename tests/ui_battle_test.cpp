@@ -1,0 +1,568 @@
+// The battle screen driven through its own routines: the controls of each
+// phase, whose side the panel speaks for, presses on the field, the battle
+// keys and buttons, the selection across battles, and a battle fought by hand.
+#include "fixture.h"
+#include "ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t Bronze = 0x8C5A2C, Plum = 0x803C8C, Navy = 0x1C2C70, Greyed = 0x585860;
+
+TJson* Unit(int64_t I) { return G.UnitObj(I); }
+bool Flag(const TKey& Key) { return TGame::B(G.Battle(), Key); }
+void SetFlag(const TKey& Key, bool V) { TGame::Put(G.Battle(), Key, V); }
+
+void Stats(int Cid, int Body, int Soldiers, int Strength, int Dexterity) {
+  TJson* C = G.C(Cid);
+  TGame::Put(C, "body", Body);
+  TGame::Put(C, "soldiers", Soldiers);
+  TGame::Put(C, "strength", Strength);
+  TGame::Put(C, "dexterity", Dexterity);
+}
+
+void Human(int Fid, bool V) { TGame::Put(G.F(Fid), "human", V); }
+
+// Where cell (Q, R) shows on the screen.
+int ScreenX(int Q, int R) {
+  int32_t X = 0, Y = 0;
+  TField::Centre(Q, R, X, Y);
+  return 392 + 2 * X;
+}
+int ScreenY(int Q, int R) {
+  int32_t X = 0, Y = 0;
+  TField::Centre(Q, R, X, Y);
+  return 16 + 2 * Y;
+}
+void Press(int Q, int R) { BattleClick(ScreenX(Q, R), ScreenY(Q, R)); }
+
+void Show() {
+  ButtonCount = 0;
+  DrawBattle();
+}
+
+// Whether the frame shows S at (X, Y) in colour C: drawing the same text over
+// itself changes no pixel, while any other text or colour would.
+bool Shows(int X, int Y, const std::string& S, uint32_t C, int Size) {
+  const int W = int(S.size()) * Size * 3 / 4 + Size;
+  std::vector<uint32_t> Before;
+  for (int YY = Y; YY < Y + Size; ++YY)
+    for (int XX = X; XX < X + W; ++XX) Before.push_back(PixelAt(XX, YY));
+  Text(X, Y, S, C, Size);
+  size_t I = 0;
+  for (int YY = Y; YY < Y + Size; ++YY)
+    for (int XX = X; XX < X + W; ++XX)
+      if (PixelAt(XX, YY) != Before[I++]) return false;
+  return true;
+}
+
+struct TWant {
+  int32_t ID;
+  const char* Caption;
+  int32_t X, Y, W, H, Key;
+};
+
+const std::vector<TWant> Council = {{42, "Save", 28, 628, 160, 38, 0},
+                                    {43, "Load", 204, 628, 154, 38, 0},
+                                    {6100, "Next ready (N)", 28, 674, 160, 38, 0},
+                                    {45, "Settings", 204, 674, 154, 38, 0},
+                                    {44, "How to fight", 28, 720, 330, 38, 0}};
+
+void ExpectButtons(const std::vector<TWant>& Want) {
+  ASSERT_EQ(ButtonCount, int32_t(Want.size()));
+  for (size_t I = 0; I < Want.size(); ++I) {
+    const TButton& B = Buttons[I];
+    const TWant& W = Want[I];
+    SCOPED_TRACE(W.Caption);
+    EXPECT_EQ(B.ID, W.ID);
+    EXPECT_EQ(B.Caption, W.Caption);
+    EXPECT_EQ(B.X, W.X);
+    EXPECT_EQ(B.Y, W.Y);
+    EXPECT_EQ(B.W, W.W);
+    EXPECT_EQ(B.H, W.H);
+    EXPECT_EQ(B.Shortcut, W.Key);
+  }
+}
+
+// Defender 1 (unit 0, faction 1, human) at (10, 5) faces attacker 2 (unit 1,
+// faction 2, computer) at (9, 5) on an open field; the defenders act.
+class UiBattle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FreshInterface(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Screen = SCGame;
+    NewFixtureCampaign(G);
+    OpenField(G);
+    TGame::Put(G.Battle(), "food0", 31);
+    TGame::Put(G.Battle(), "food1", 47);
+    Deploy(G, 1, 0, 10, 5);
+    Deploy(G, 2, 1, 9, 5);
+    Stats(1, 60, 30, 50, 70);
+    Stats(2, 60, 30, 50, 70);
+    // The screen meets this battle before any test selects in it.
+    Show();
+  }
+  void TearDown() override { G.Data.reset(); }
+};
+
+TEST_F(UiBattle, EachPhaseDrawsItsControlsBelowTheCouncil) {
+  std::vector<TWant> Question = Council, Deployment = Council, Grid = Council;
+  Question.insert(Question.end(), {{90, "Fight manually", 638, 324, 536, 44, '1'},
+                                   {91, "Resolve automatically", 638, 376, 536, 44, '2'},
+                                   {92, "Withdraw", 638, 428, 536, 44, '3'}});
+  Deployment.insert(Deployment.end(), {{93, "Confirm deployment", 408, 690, 402, 50, '1'},
+                                       {91, "Resolve automatically", 828, 690, 410, 50, '2'}});
+  Grid.insert(Grid.end(), {{3000, ">MOVE", 408, 636, 204, 38, '1'},
+                           {3001, "MELEE", 616, 636, 204, 38, '2'},
+                           {3002, "ARCHERY", 824, 636, 204, 38, '3'},
+                           {3003, "CHARGE", 1032, 636, 204, 38, '4'},
+                           {3004, "MIST", 408, 676, 204, 38, '5'},
+                           {3005, "DUEL", 616, 676, 204, 38, '6'},
+                           {3006, "FIRE", 824, 676, 204, 38, '7'},
+                           {3007, "EXTINGUISH", 1032, 676, 204, 38, '8'},
+                           {3008, "RETREAT", 408, 716, 204, 38, '9'},
+                           {3009, "REST", 616, 716, 204, 38, '0'},
+                           {3010, "REINFORCE", 824, 716, 204, 38, 'b'},
+                           {91, "Auto resolve", 1032, 716, 204, 38, 'a'}});
+  struct TRow {
+    bool Prompt, Deploying;
+    const std::vector<TWant>* Want;
+  };
+  for (const TRow& Row : {TRow{true, true, &Question}, TRow{false, true, &Deployment}, TRow{false, false, &Grid}}) {
+    SCOPED_TRACE(std::to_string(Row.Prompt) + std::to_string(Row.Deploying));
+    SetFlag("defensePrompt", Row.Prompt);
+    SetFlag("deploy", Row.Deploying);
+    Show();
+    ExpectButtons(*Row.Want);
+  }
+  BattleMode = "duel";
+  Show();
+  EXPECT_EQ(FindButton(3000)->Caption, "MOVE");
+  EXPECT_EQ(FindButton(3005)->Caption, ">DUEL");
+}
+
+TEST_F(UiBattle, ThePanelDescribesTheShownUnitFromOurSide) {
+  struct TRow {
+    const char* Name;
+    std::function<void()> Change;
+    const char *Shown, *Army;
+    int ArmyFaction;
+    const char *Ours, *Theirs;
+  };
+  const TRow Rows[] = {
+      {"the human defender's own unit", [] {}, "Character 1", "Your army", 1, "31", "47"},
+      {"no live selection: the first active unit", [] { TGame::Put(Unit(0), "active", false); }, "Character 2",
+       "Enemy army", 2, "31", "47"},
+      {"both sides human: we are the attackers", [] { Human(2, true); }, "Character 1", "Enemy army", 1, "47", "31"},
+      {"neither side human: the acting side", [] {
+         Human(1, false);
+         TGame::Put(G.Battle(), "side", 1);
+       },
+       "Character 1", "Enemy army", 1, "47", "31"},
+      {"the selected unit", [] { BattleUnit = 1; }, "Character 2", "Enemy army", 2, "31", "47"},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    SetUp();
+    Row.Change();
+    Show();
+    EXPECT_TRUE(Shows(28, 238, Row.Shown, Plum, 24));
+    EXPECT_TRUE(Shows(180, 64, Row.Army, BannerColor(Row.ArmyFaction), 20));
+    EXPECT_TRUE(Shows(238, 498, Row.Ours, Bronze, 20));
+    EXPECT_TRUE(Shows(238, 530, Row.Theirs, Red, 20));
+  }
+}
+
+TEST_F(UiBattle, TheStatusLineFollowsPhaseSpentAndBody) {
+  struct TRow {
+    bool Spent, Deploying;
+    int Body;
+    const char* Status;
+    uint32_t Colour;
+  };
+  const TRow Rows[] = {{false, false, 60, "Ready", Jade},     {true, false, 60, "Done", Greyed},
+                       {false, true, 60, "Deploying", Jade},  {false, false, 10, "Must rest", Red},
+                       {true, false, 10, "Done", Greyed},     {false, true, 10, "Deploying", Jade}};
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Status);
+    TGame::Put(Unit(0), "spent", Row.Spent);
+    SetFlag("deploy", Row.Deploying);
+    TGame::Put(G.C(1), "body", Row.Body);
+    Show();
+    EXPECT_TRUE(Shows(180, 132, Row.Status, Row.Colour, 20));
+    EXPECT_TRUE(Shows(180, 166, "Body " + std::to_string(Row.Body), Ink, 18));
+    EXPECT_TRUE(Shows(180, 98, "Commander", Bronze, 20));
+  }
+}
+
+TEST_F(UiBattle, TheFieldCarriesHeadingCountsAndCursorLine) {
+  TGame::Put(G.Battle(), "day", 3);
+  TGame::Put(G.Battle(), "weather", 2);
+  BattleUnit = 0;
+  CursorQ = 11;
+  CursorR = 5;
+  Show();
+  EXPECT_TRUE(Shows(408, 24, "PROVINCE 1 / DEFENDERS", Cream, 18));
+  EXPECT_TRUE(Shows(238, 434, "3 / 30", Bronze, 20));
+  EXPECT_TRUE(Shows(238, 466, "Rain", Navy, 20));
+  EXPECT_TRUE(Shows(238, 402, "Plain", Navy, 20));
+  EXPECT_TRUE(Shows(ScreenX(9, 5) - 9, ScreenY(9, 5) + 8, "30", White, 12));
+  // The enemy beside it holds the unit to the cells next to its own, each costing 3.
+  EXPECT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3", Cream, 16));
+
+  CursorQ = 9;
+  Show();
+  EXPECT_TRUE(Shows(408, 536, "Cursor 10,6 / Plain / Character 2", Cream, 16));
+
+  struct TRow {
+    const char* Why;
+    std::function<void()> Change;
+  };
+  // The cached range is worked out for the unit, then stops being its range.
+  const TRow NoRange[] = {{"a melee", [] { BattleMode = "melee"; }},
+                          {"a unit that must rest", [] { TGame::Put(G.C(1), "body", 10); }},
+                          {"the other side's turn", [] { TGame::Put(G.Battle(), "side", 1); }}};
+  for (const TRow& Row : NoRange) {
+    SCOPED_TRACE(Row.Why);
+    SetUp();
+    BattleUnit = 0;
+    CursorQ = 11;
+    CursorR = 5;
+    Show();
+    ASSERT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3", Cream, 16));
+    Row.Change();
+    Show();
+    EXPECT_FALSE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3", Cream, 16));
+  }
+}
+
+TEST_F(UiBattle, PressesOnTheFieldSelectOrAct) {
+  Press(10, 5);
+  EXPECT_EQ(BattleUnit, 0);
+  EXPECT_EQ(MessageText, "Selected Character 1.");
+  EXPECT_EQ(CursorQ, 10);
+
+  Press(14, 10);  // beyond reach, in move mode
+  EXPECT_EQ(MessageText, "Destination is beyond movement allowance or blocked.");
+  EXPECT_EQ(BattleTarget, -1);
+  EXPECT_EQ(CursorQ, 14);
+  EXPECT_EQ(CursorR, 10);
+
+  BattleActivate(3001);
+  Press(9, 5);
+  EXPECT_EQ(BattleTarget, 1);
+  EXPECT_EQ(MessageText, "");
+  EXPECT_TRUE(TGame::B(Unit(0), "spent"));
+  EXPECT_EQ(TGame::N(G.Battle(), "side"), 1);
+}
+
+TEST_F(UiBattle, PressesThatOnlyMoveTheCursorOrNothing) {
+  // Truncation makes x 391 field x 0 rather than -1; no cell reaches either.
+  BattleClick(391, ScreenY(0, 0));
+  EXPECT_EQ(CursorQ, 4);
+  EXPECT_EQ(CursorR, 4);
+
+  // The defence question's frame covers unit 1's cell.
+  SetFlag("defensePrompt", true);
+  TGame::Put(Unit(1), "q", 12);
+  SetFlag("deploy", true);
+  Human(2, true);
+  Press(12, 5);
+  EXPECT_EQ(BattleUnit, -1);
+  EXPECT_EQ(CursorQ, 4);
+
+  // The computer's turn: nobody can be selected and nothing is done.
+  SetUp();
+  BattleActivate(3001);
+  TGame::Put(G.Battle(), "side", 1);
+  const std::string Message = MessageText, OnItsTurn = G.StateHash();
+  for (auto [Q, R] : {std::pair{9, 5}, std::pair{10, 5}, std::pair{8, 5}}) {
+    Press(Q, R);
+    EXPECT_EQ(CursorQ, Q);
+    EXPECT_EQ(CursorR, R);
+  }
+  EXPECT_EQ(BattleUnit, -1);
+  EXPECT_EQ(MessageText, Message);
+  EXPECT_EQ(G.StateHash(), OnItsTurn);
+}
+
+TEST_F(UiBattle, DeploymentMovesOnlySelectableBannersWithinTheirZone) {
+  struct TRow {
+    const char* Why;
+    bool AttackerHuman;
+    int Selected, Q, R;
+    bool Moves;
+    int SelectedAfter;
+  };
+  // Unit 0 defends from (15, 5), unit 1 attacks from (2, 5), unit 2 defends from (15, 6).
+  const TRow Rows[] = {
+      {"an empty cell of the zone", false, 0, 14, 2, true, 0},
+      {"the zone's last column", false, 0, 13, 0, true, 0},
+      {"outside the zone", false, 0, 12, 2, false, 0},
+      {"a Mountain in the zone", false, 0, 16, 2, false, 0},
+      {"an own banner's cell: it is selected instead", false, 0, 15, 6, false, 2},
+      {"the enemy's banner", false, 1, 1, 2, false, 1},
+      {"a human attacker's zone", true, 1, 3, 2, true, 1},
+      {"past a human attacker's zone", true, 1, 4, 2, false, 1},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Why);
+    SetUp();
+    TGame::Put(Unit(0), "q", 15);
+    TGame::Put(Unit(1), "q", 2);
+    Deploy(G, 3, 0, 15, 6);
+    Ground(G, 16, 2, GMountain);
+    Human(2, Row.AttackerHuman);
+    SetFlag("deploy", true);
+    BattleUnit = Row.Selected;
+    const int64_t WasQ = TGame::N(Unit(Row.Selected), "q"), WasR = TGame::N(Unit(Row.Selected), "r");
+    Press(Row.Q, Row.R);
+    EXPECT_EQ(TGame::N(Unit(Row.Selected), "q"), Row.Moves ? Row.Q : WasQ);
+    EXPECT_EQ(TGame::N(Unit(Row.Selected), "r"), Row.Moves ? Row.R : WasR);
+    EXPECT_EQ(BattleUnit, Row.SelectedAfter);
+    EXPECT_FALSE(TGame::B(Unit(Row.Selected), "spent"));
+    EXPECT_EQ(TGame::N(G.Battle(), "side"), 0);
+  }
+  // The keys place the banner like a press.
+  SetUp();
+  SetFlag("deploy", true);
+  TGame::Put(Unit(0), "q", 15);
+  BattleUnit = 0;
+  CursorQ = 16;
+  CursorR = 9;
+  EXPECT_TRUE(BattleKey('e'));
+  EXPECT_EQ(TGame::N(Unit(0), "q"), 16);
+  CursorActive = true;
+  CursorQ = 17;
+  EXPECT_TRUE(BattleKey(13));
+  EXPECT_EQ(TGame::N(Unit(0), "q"), 17);
+  EXPECT_FALSE(TGame::B(Unit(0), "spent"));
+  BattleActivate(93);
+  EXPECT_FALSE(Flag("deploy"));
+}
+
+TEST_F(UiBattle, KeysSayWhetherTheirHandlingEndsHere) {
+  struct TRow {
+    int32_t Key;
+    bool Ends;
+  };
+  const TRow Rows[] = {{'n', true},  {SDLK_LEFT, true}, {SDLK_RIGHT, true}, {SDLK_UP, false}, {SDLK_DOWN, false},
+                       {' ', true},  {'r', true},       {'e', true},        {13, false},      {'x', false},
+                       {'a', false}, {27, false}};
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Key);
+    CursorActive = false;
+    EXPECT_EQ(BattleKey(Row.Key), Row.Ends);
+  }
+  BattleKey(SDLK_UP);
+  EXPECT_TRUE(CursorActive);
+  EXPECT_TRUE(BattleKey(13));
+}
+
+TEST_F(UiBattle, ArrowsStayOnTheField) {
+  CursorQ = CursorR = 0;
+  BattleKey(SDLK_LEFT);
+  BattleKey(SDLK_UP);
+  EXPECT_EQ(CursorQ, 0);
+  EXPECT_EQ(CursorR, 0);
+  CursorQ = 17;
+  CursorR = 13;
+  BattleKey(SDLK_RIGHT);
+  BattleKey(SDLK_DOWN);
+  EXPECT_EQ(CursorQ, 17);
+  EXPECT_EQ(CursorR, 13);
+  BattleKey(SDLK_LEFT);
+  BattleKey(SDLK_UP);
+  EXPECT_EQ(CursorQ, 16);
+  EXPECT_EQ(CursorR, 12);
+}
+
+TEST_F(UiBattle, KeysSelectAndActOnTheCursorCell) {
+  EXPECT_TRUE(BattleKey('r'));
+  EXPECT_EQ(MessageText, "Select a unit.");
+
+  CursorQ = 9;
+  CursorR = 5;
+  BattleKey(' ');  // the enemy cannot be chosen
+  EXPECT_EQ(BattleUnit, -1);
+  CursorQ = 10;
+  BattleKey(' ');
+  EXPECT_EQ(BattleUnit, 0);
+
+  // Confirm on an enemy, in melee mode, strikes it; E does the same without selecting.
+  BattleActivate(3001);
+  CursorActive = true;
+  CursorQ = 9;
+  EXPECT_TRUE(BattleKey(13));
+  EXPECT_EQ(BattleTarget, 1);
+  EXPECT_EQ(MessageText, "");
+  EXPECT_TRUE(TGame::B(Unit(0), "spent"));
+
+  // The computer's turn: Confirm takes its unit under the cursor, E does nothing.
+  const std::string Before = G.StateHash();
+  EXPECT_TRUE(BattleKey(13));
+  EXPECT_EQ(BattleUnit, 1);
+  EXPECT_TRUE(BattleKey('e'));
+  EXPECT_EQ(G.StateHash(), Before);
+  EXPECT_EQ(MessageText, "");
+}
+
+TEST_F(UiBattle, ActionButtonsChooseTheModeAndRestAndReinforceAtOnce) {
+  const std::string Before = G.StateHash();
+  BattleActivate(3001);
+  EXPECT_EQ(BattleMode, "melee");
+  EXPECT_EQ(G.StateHash(), Before);
+
+  BattleActivate(3009);
+  EXPECT_EQ(BattleMode, "rest");
+  EXPECT_EQ(MessageText, "Select a unit.");
+
+  BattleUnit = 0;
+  BattleActivate(3010);
+  EXPECT_EQ(BattleMode, "reinforce");
+  EXPECT_EQ(MessageText, "No reserve remains.");
+  BattleActivate(3009);
+  EXPECT_EQ(MessageText, "");
+  EXPECT_TRUE(TGame::B(Unit(0), "spent"));
+}
+
+TEST_F(UiBattle, NextReadyWrapsOverTheActingSidesReadyUnits) {
+  Deploy(G, 3, 0, 14, 8);
+  Deploy(G, 4, 0, 14, 9);
+  TGame::Put(Unit(3), "spent", true);
+  struct TStep {
+    int Unit, Q, R;
+    const char* Message;
+  };
+  // Unit 1 attacks and unit 3 has acted: both are passed over.
+  const TStep Steps[] = {{0, 10, 5, "Character 1 awaits orders."},
+                         {2, 14, 8, "Character 3 awaits orders."},
+                         {0, 10, 5, "Character 1 awaits orders."}};
+  for (const TStep& Step : Steps) {
+    CursorActive = true;
+    EXPECT_TRUE(BattleKey('n'));
+    EXPECT_EQ(BattleUnit, Step.Unit);
+    EXPECT_EQ(CursorQ, Step.Q);
+    EXPECT_EQ(CursorR, Step.R);
+    EXPECT_FALSE(CursorActive);
+    EXPECT_EQ(MessageText, Step.Message);
+  }
+  TGame::Put(Unit(0), "spent", true);
+  TGame::Put(Unit(2), "spent", true);
+  BattleActivate(6100);
+  EXPECT_EQ(MessageText, "No ready companion on this side.");
+  EXPECT_EQ(BattleUnit, 0);
+}
+
+TEST_F(UiBattle, TheDefenceQuestion) {
+  SetFlag("defensePrompt", true);
+  SetFlag("deploy", true);
+  BattleActivate(90);
+  EXPECT_FALSE(Flag("defensePrompt"));
+  EXPECT_TRUE(Flag("deploy"));
+
+  // A commander who must rest cannot withdraw: the question stays.
+  SetFlag("defensePrompt", true);
+  TGame::Put(G.C(1), "body", 10);
+  const std::string Message = MessageText;
+  BattleActivate(92);
+  ASSERT_TRUE(G.InBattle());
+  EXPECT_TRUE(Flag("defensePrompt"));
+
+  TGame::Put(G.C(1), "body", 11);
+  BattleActivate(92);
+  EXPECT_FALSE(G.InBattle());
+  EXPECT_EQ(TGame::N(G.P(1), "owner"), 2);
+  EXPECT_EQ(MessageText, Message);
+}
+
+TEST_F(UiBattle, ResolvingFightsToTheEndAndQuicksaves) {
+  BattleActivate(91);
+  EXPECT_FALSE(G.InBattle());
+  EXPECT_EQ(MessageText, "Battle resolved using tactical AI.");
+  TGame Saved;
+  Saved.Load(SaveDir + "quick.json");
+  EXPECT_EQ(Saved.StateHash(), G.StateHash());
+}
+
+TEST_F(UiBattle, ASelectionDoesNotOutliveItsBattle) {
+  Press(10, 5);
+  BattleActivate(3001);
+  Press(9, 5);
+  Show();
+  EXPECT_EQ(BattleUnit, 0);  // a frame of the same battle keeps them
+  EXPECT_EQ(BattleTarget, 1);
+  BattleActivate(91);
+
+  // The next battle lists the enemy's banner first; it is deploying.
+  OpenField(G);
+  TGame::Put(G.Battle(), "destination", 3);
+  Deploy(G, 2, 1, 2, 5);
+  Deploy(G, 1, 0, 15, 5);
+  SetFlag("deploy", true);
+  Press(1, 2);
+  EXPECT_EQ(BattleUnit, -1);
+  EXPECT_EQ(BattleTarget, -1);
+  EXPECT_EQ(TGame::N(Unit(0), "q"), 2);
+  EXPECT_EQ(TGame::N(Unit(0), "r"), 5);
+}
+
+// Both sides human: the defenders answer the question, redeploy and confirm;
+// a day passes; on day 2 the defending commander duels the attacking one.
+TEST_F(UiBattle, ABattleFoughtByHandToItsEnd) {
+  Human(2, true);
+  SetFlag("defensePrompt", true);
+  SetFlag("deploy", true);
+  TGame::Put(Unit(1), "q", 7);
+  Deploy(G, 3, 0, 14, 8);
+  Stats(1, 80, 30, 100, 90);
+  Stats(2, 12, 30, 0, 0);
+  TGame::Put(G.C(2), "courage", 100);
+
+  Show();
+  ASSERT_NE(FindButton(90), nullptr);
+  BattleActivate(90);
+  Show();
+  ASSERT_NE(FindButton(93), nullptr);
+  Press(14, 8);
+  Press(13, 2);
+  EXPECT_EQ(TGame::N(Unit(2), "q"), 13);
+  BattleActivate(93);
+  Show();
+  ASSERT_NE(FindButton(3000), nullptr);
+
+  // Day 1: the commander steps next to the enemy, the companion rests.
+  BattleKey('n');
+  EXPECT_EQ(MessageText, "Character 1 awaits orders.");
+  BattleKey(SDLK_LEFT);
+  BattleKey(SDLK_LEFT);
+  BattleKey(13);
+  EXPECT_EQ(MessageText, "");
+  EXPECT_EQ(TGame::N(Unit(0), "q"), 8);
+  BattleKey('n');
+  BattleKey('r');
+  // The attackers' turn: their commander rests, and the day ends.
+  BattleKey('n');
+  EXPECT_EQ(BattleUnit, 1);
+  BattleActivate(3009);
+  EXPECT_EQ(MessageText, "");
+  EXPECT_EQ(TGame::N(G.Battle(), "day"), 2);
+
+  Show();
+  Press(8, 5);
+  EXPECT_EQ(BattleUnit, 0);
+  BattleActivate(3005);
+  Press(7, 5);
+  EXPECT_EQ(MessageText, "Battle resolved.");
+  EXPECT_FALSE(G.InBattle());
+  EXPECT_EQ(TGame::N(G.P(1), "owner"), 1);
+  EXPECT_TRUE(TGame::B(G.C(2), "captured"));
+  EXPECT_EQ(TGame::N(G.C(2), "captor"), 1);
+}
+
+}  // namespace

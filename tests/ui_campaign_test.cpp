@@ -1,0 +1,609 @@
+// The title menu, the setup screen and the campaign screen, drawn headless and
+// checked through the button table of the frame and the pixels of key texts.
+#include "fixture.h"
+#include "kv_assets.h"
+#include "ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t Navy = 0x1C2C70, Plum = 0x803C8C, Bronze = 0x8C5A2C;
+
+// Whether text S stands at (X, Y) in colour C: the pixels of colour C in the
+// text's span are exactly those the same text lights when drawn afresh on a
+// blank patch. The screen is left as it was.
+::testing::AssertionResult Shows(int X, int Y, const std::string& S, uint32_t C, int Size) {
+  SDL_RenderFlush(Ren);
+  SDL_Surface* Surface = Headless().Surface;
+  uint8_t* Pixels = static_cast<uint8_t*>(Surface->pixels);
+  const std::vector<uint8_t> Saved(Pixels, Pixels + size_t(Surface->pitch) * size_t(Surface->h));
+  std::vector<uint32_t> Seen;
+  const int W = (int(S.size()) - 1) * (Size * 3 / 4) + Size, H = Size;
+  for (int YY = Y; YY < Y + H; ++YY)
+    for (int XX = X; XX < X + W; ++XX) Seen.push_back(PixelAt(XX, YY));
+  Fill(X, Y, W, H, C ^ 0x010101);
+  Text(X, Y, S, C, Size);
+  int Wrong = 0, I = 0;
+  for (int YY = Y; YY < Y + H; ++YY)
+    for (int XX = X; XX < X + W; ++XX, ++I) Wrong += (PixelAt(XX, YY) == C) != (Seen[size_t(I)] == C);
+  std::memcpy(Pixels, Saved.data(), Saved.size());
+  if (Wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << S << "\" at (" << X << ", " << Y << ") differs in " << Wrong
+                                       << " pixels";
+}
+
+struct TWant {
+  int X, Y, W, H, ID;
+  std::string Caption;
+  int Shortcut;
+};
+
+void ExpectButton(int Index, const TWant& B) {
+  ASSERT_LT(Index, ButtonCount) << B.Caption;
+  const TButton& Got = Buttons[Index];
+  EXPECT_EQ(std::vector<int>({Got.X, Got.Y, Got.W, Got.H, Got.ID, Got.Shortcut}),
+            std::vector<int>({B.X, B.Y, B.W, B.H, B.ID, B.Shortcut}))
+      << B.Caption;
+  EXPECT_EQ(Got.Caption, B.Caption);
+}
+
+class UiCampaignTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FreshInterface("ui-campaign");
+    ButtonCount = 0;
+    Focus = -1;  // no button drawn focused
+  }
+  void TearDown() override {
+    G.Data.reset();
+    WorldBook = TJson();
+  }
+};
+
+}  // namespace
+
+// ---- Names -------------------------------------------------------------------
+
+TEST(UiCampaignNames, LeaderNamesClampToTheTenLeaders) {
+  const std::vector<std::pair<int64_t, std::string>> Cases = {
+      {1, "Corran Vale"},     {4, "Tamsin Hale"},   {10, "Wren Calloway"},
+      {0, "Corran Vale"},     {-7, "Corran Vale"},  {11, "Wren Calloway"},
+  };
+  for (const auto& [Id, Name] : Cases) EXPECT_EQ(LeaderName(Id), Name) << Id;
+}
+
+TEST(UiCampaignNames, StoriesGoByIdThenProfessionThenDefault) {
+  const std::string Traveler = "A traveler of the riverlands looking for a place and a fellowship to call home.";
+  struct TCase {
+    int64_t CID;
+    std::string Profession, Story;
+  };
+  const std::vector<TCase> Cases = {
+      {1, "doctor", "A disciplined guardsman whose quiet resolve steadies the fellowship."},
+      {11, "", "A court politician whose careful manners conceal a relentless ambition."},
+      {12, "doctor", "A practiced healer who has traveled between the river towns."},
+      {200, "courtier", "An experienced servant of households, ceremonies and political affairs."},
+      {12, "outlaw", Traveler},
+      {0, "", Traveler},
+      {0, "hunter", "A patient tracker familiar with the wooded hills and their dangers."},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(CharacterStory(C.CID, C.Profession), C.Story) << C.CID << C.Profession;
+}
+
+// ---- Title -------------------------------------------------------------------
+
+using TitleScreen = UiCampaignTest;
+
+TEST_F(TitleScreen, MenuEntriesCarryTheirKeys) {
+  DrawTitle();
+  const std::vector<TWant> Menu = {
+      {820, 214, 310, 48, 1, "New campaign", '1'}, {820, 280, 310, 48, 2, "Continue", '2'},
+      {820, 346, 310, 48, 3, "Load campaign", '3'}, {820, 412, 310, 48, 4, "Settings", '4'},
+      {820, 478, 310, 48, 5, "How to play", '5'},  {820, 544, 310, 48, 7, "Quit", '0'},
+  };
+  ASSERT_EQ(ButtonCount, int(Menu.size()));
+  for (size_t I = 0; I < Menu.size(); ++I) ExpectButton(int(I), Menu[I]);
+  EXPECT_TRUE(Shows(164, 120, "KESTMARCH", Gold, 28));
+  EXPECT_TRUE(Shows(164, 626, "A fellowship. A river. A kingdom to restore.", Cream, 18));
+}
+
+TEST_F(TitleScreen, WithoutTheLandscapeTheValleyIsPaintedOnce) {
+  CloseArtwork();
+  TitleArt.reset();
+  DrawTitle();
+  const TArt* Made = TitleArt.get();
+  ASSERT_NE(Made, nullptr);
+  EXPECT_EQ(Made->W, 640);
+  EXPECT_EQ(Made->H, 408);
+  // The half-size sketch fills the picture at (140, 188) doubled: each pixel
+  // of the sky's dither is two wide, and the sun, the tower and the far bank
+  // stand at twice their sketch positions.
+  EXPECT_EQ(PixelAt(140, 188), 0x5C7CE0u);
+  EXPECT_EQ(PixelAt(141, 188), 0x5C7CE0u);
+  EXPECT_EQ(PixelAt(142, 188), Navy);
+  EXPECT_EQ(PixelAt(140 + 2 * 244, 188 + 2 * 37), Gold);
+  EXPECT_EQ(PixelAt(140 + 2 * 85, 188 + 2 * 140), White);  // the tower's wall
+  EXPECT_EQ(PixelAt(140 + 2 * 300, 188 + 2 * 190), Navy);   // the river reaches the far edge
+  DrawTitle();
+  EXPECT_EQ(TitleArt.get(), Made);
+}
+
+// ---- Setup -------------------------------------------------------------------
+
+namespace {
+
+TJson FixtureBook() {
+  static const TJson Book = [] {
+    TJson B = TJson::Object(), Scenarios = TJson::Array();
+    for (int K = 1; K <= 4; ++K) Scenarios.Push(FixtureScenario(K));
+    B.Add("scenarios", std::move(Scenarios));
+    return B;
+  }();
+  return Book;
+}
+
+// Character CID of scenario Number in WorldBook.
+TJson* BookCharacter(int Number, int CID) {
+  return TGame::Item(TGame::List(TGame::Item(TGame::List(&WorldBook, "scenarios"), size_t(Number - 1)), "characters"),
+                     size_t(CID - 1));
+}
+
+class SetupScreen : public UiCampaignTest {
+ protected:
+  void SetUp() override {
+    UiCampaignTest::SetUp();
+    WorldBook = FixtureBook();
+    const int32_t Chosen[7] = {5, 2, 9, 1, 10, 3, 7};
+    std::copy(Chosen, Chosen + 7, Leaders);
+  }
+};
+
+}  // namespace
+
+TEST_F(SetupScreen, ChoicesNameTheSettingsAndOneRowPerPlayer) {
+  struct TCase {
+    int32_t Scenario, Players, Difficulty;
+    uint32_t Seed;
+    std::string Scene, Humans, Level, World;
+  };
+  const std::vector<TCase> Cases = {
+      {1, 1, 2, 730127, "Scenario: 1 / The Exiles", "Human players: 1 (0 = observation)", "Difficulty: Standard",
+       "World seed: 730127 / fixed attributes"},
+      {3, 0, 5, 4294967295u, "Scenario: 3 / Verses of Defiance", "Human players: 0 (0 = observation)",
+       "Difficulty: Relentless", "World seed: 4294967295 / fixed attributes"},
+      {4, 7, 1, 0, "Scenario: 4 / The Broken Banner", "Human players: 7 (0 = observation)", "Difficulty: Gentle",
+       "World seed: 0 / fixed attributes"},
+  };
+  const std::string Players[7] = {"Garrick Thorne", "Osric Brand", "Idris Fenwick", "Corran Vale",
+                                  "Wren Calloway",  "Evan Rook",   "Haldor Crane"};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Scene);
+    SetupScenario = C.Scenario;
+    SetupPlayers = C.Players;
+    SetupDifficulty = C.Difficulty;
+    SetupSeed = C.Seed;
+    ButtonCount = 0;
+    DrawSetup();
+    ASSERT_EQ(ButtonCount, 4 + C.Players + 2);
+    ExpectButton(0, {54, 130, 670, 45, 20, C.Scene, 0});
+    ExpectButton(1, {54, 190, 670, 45, 21, C.Humans, 0});
+    ExpectButton(2, {54, 250, 670, 45, 22, C.Level, 0});
+    ExpectButton(3, {54, 310, 670, 45, 23, C.World, 0});
+    for (int I = 0; I < C.Players; ++I)
+      ExpectButton(4 + I, {54, 378 + 37 * I, 670, 31, 30 + I, "Player " + std::to_string(I + 1) + ": " + Players[I], 0});
+    ExpectButton(4 + C.Players, {804, 642, 196, 48, 24, "Begin", 0});
+    ExpectButton(5 + C.Players, {1018, 642, 202, 48, 8, "Back", 0});
+  }
+}
+
+TEST_F(SetupScreen, TheLastChangedSlotPicksTheLeaderShown) {
+  struct TCase {
+    int32_t Players, Slot, Leader;
+  };
+  const std::vector<TCase> Cases = {
+      {0, 3, 5},  // observation: the first choice
+      {1, 0, 5},
+      {3, 1, 2},
+      {3, 6, 9},  // a slot beyond the players counts as the last player's
+      {7, 6, 7},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Players) + " players, slot " + std::to_string(C.Slot));
+    SetupPlayers = C.Players;
+    SetupPlayer = C.Slot;
+    ButtonCount = 0;
+    DrawSetup();
+    EXPECT_TRUE(Shows(976, 136, "Character " + std::to_string(C.Leader), Gold, 20));
+  }
+}
+
+TEST_F(SetupScreen, TheLeaderCardComesFromTheScenario) {
+  Leaders[0] = 3;
+  TJson* Leader = BookCharacter(1, 3);
+  TGame::Put(Leader, "bodyMax", 87);
+  TGame::Put(Leader, "strength", 41);
+  TGame::Put(Leader, "dexterity", 52);
+  TGame::Put(Leader, "wisdom", 63);
+  TGame::Put(Leader, "integrity", 7);
+  TGame::Put(Leader, "mercy", 18);
+  TGame::Put(Leader, "courage", 29);
+  DrawSetup();
+  EXPECT_TRUE(Shows(976, 136, "Character 3", Gold, 20));
+  EXPECT_TRUE(Shows(976, 182, "Body 87", White, 20));
+  EXPECT_TRUE(Shows(976, 220, "Strength 41", White, 18));
+  EXPECT_TRUE(Shows(976, 256, "Dexterity 52", White, 18));
+  EXPECT_TRUE(Shows(976, 292, "Wisdom 63", White, 18));
+  EXPECT_TRUE(Shows(804, 356, "Integrity 7 / Mercy 18 / Courage 29", Cream, 14));
+  EXPECT_TRUE(Shows(804, 394, "Exiled in Province 3", Gold, 18));
+  EXPECT_TRUE(Shows(804, 426, "Companions: 1 / Popularity 60", White, 16));
+  EXPECT_TRUE(Shows(804, 456, "Character 23", Cream, 16));
+  EXPECT_TRUE(Shows(804, 516, "A young swordsman", Muted, 16));
+
+  // A settled scenario names the home; a second companion joins the list.
+  SetupScenario = 2;
+  TGame::Put(BookCharacter(2, 40), "faction", 3);
+  ButtonCount = 0;
+  DrawSetup();
+  EXPECT_TRUE(Shows(804, 394, "Home: Province 3", Gold, 18));
+  EXPECT_TRUE(Shows(804, 426, "Companions: 2 / Popularity 60", White, 16));
+  EXPECT_TRUE(Shows(804, 456, "Character 23, Character 40", Cream, 16));
+}
+
+TEST_F(SetupScreen, ALeaderWithoutCompanionsTravelsAlone) {
+  Leaders[0] = 3;
+  TGame::Put(BookCharacter(1, 23), "faction", 0);
+  DrawSetup();
+  EXPECT_TRUE(Shows(804, 426, "Companions: 0 / Popularity 60", White, 16));
+  EXPECT_TRUE(Shows(804, 456, "A fellowship begins with one traveler.", Cream, 14));
+}
+
+TEST_F(SetupScreen, ADamagedWorldBookShowsBlanksOrAMessage) {
+  TJson OneScenario = TJson::Object();
+  OneScenario.Add("scenarios", ParseJson("[" + WriteJson(FixtureScenario(1)) + "]"));
+  struct TCase {
+    std::string Name;
+    TJson Book;
+    int32_t Scenario;
+    bool Message;
+  };
+  std::vector<TCase> Cases;
+  Cases.push_back({"nothing read", TJson(), 1, true});
+  Cases.push_back({"no scenarios", ParseJson(R"({"scenarios": []})"), 1, true});
+  Cases.push_back({"scenario 4 missing", std::move(OneScenario), 4, true});
+  Cases.push_back({"leader not a record", ParseJson(R"({"scenarios": [{"characters": [1, 2, 3, 4, 5]}]})"), 1, true});
+  Cases.push_back({"scenarios not a list", ParseJson(R"({"scenarios": {"a": 1}})"), 1, true});
+  Cases.push_back({"leader alone", ParseJson(R"({"scenarios": [{"characters": [{}, {}, {}, {}, {"name": "Ash",
+      "province": 60, "faction": 5}, {"faction": "5"}]}]})"), 1, false});
+  for (TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    WorldBook = std::move(C.Book);
+    SetupScenario = C.Scenario;
+    ButtonCount = 0;
+    DrawSetup();
+    EXPECT_NE(FindButton(24), nullptr);
+    EXPECT_NE(FindButton(8), nullptr);
+    EXPECT_EQ(bool(Shows(804, 136, "The world book holds no leader 5", Cream, 18)), C.Message);
+    if (C.Message) continue;
+    EXPECT_TRUE(Shows(976, 136, "Ash", Gold, 20));
+    EXPECT_TRUE(Shows(976, 182, "Body 0", White, 20));
+    EXPECT_TRUE(Shows(804, 394, "Exiled in", Gold, 18));
+    EXPECT_TRUE(Shows(804, 426, "Companions: 0 / Popularity 0", White, 16));
+  }
+}
+
+// ---- Campaign screen -------------------------------------------------------
+
+namespace {
+
+// Factions 1 (human, home 1), 2 (home 2) and 11 (home 25); province 1 has the turn.
+class GameScreen : public UiCampaignTest {
+ protected:
+  void SetUp() override {
+    UiCampaignTest::SetUp();
+    NewFixtureCampaign(G);
+    MessageText.clear();
+    SelectedProvince = 0;
+  }
+
+  // Fellowship 3 on the road in province 7 with a purse of 30 gold and 40 food, its turn now.
+  void ExileTurn() {
+    TGame::Put(G.F(3), "active", true);
+    TGame::Put(G.F(3), "human", true);
+    Place(G, 3, 7, 3, "exile");
+    TJson* Party = G.RoadParty(3, 7);
+    TGame::Put(Party, "gold", 30);
+    TGame::Put(Party, "food", 40);
+    SetAt(G, "/queue", ParseJson("[-3, 1, 2, 25]"));
+  }
+
+  void Redraw() {
+    ButtonCount = 0;
+    DrawGame();
+  }
+};
+
+const char* const GroupCaptions[9] = {"Move", "Develop", "Trade", "View", "Personnel",
+                                      "Diplomacy", "Military", "Camp", "Other"};
+
+std::string Value(const char* Label, int64_t V) { return std::string(Label) + " " + std::to_string(V); }
+
+}  // namespace
+
+TEST_F(GameScreen, ASettledTurnOffersTheNineGroupsAndRest) {
+  Screen = SCGame;
+  DrawFrame();
+  ASSERT_EQ(ButtonCount, 10);
+  for (int I = 0; I < 9; ++I)
+    ExpectButton(I, {584 + 222 * (I % 3), 634 + 35 * (I / 3), 218, 34, 7001 + I, GroupCaptions[I], '1' + I});
+  ExpectButton(9, {584, 739, 218, 34, 100, "Rest", '0'});
+  EXPECT_TRUE(Shows(584, 584, "Character 1: your orders?", Cream, 18));
+
+  MessageText = "The granaries are full.";
+  Redraw();
+  EXPECT_TRUE(Shows(584, 584, "The granaries are full.", Cream, 18));
+}
+
+TEST_F(GameScreen, AnOpenGroupTakesTheDigitsAndListsItsEntries) {
+  struct TCase {
+    int32_t Group;
+    std::string Heading;
+    std::vector<std::pair<int, std::string>> Entries;
+  };
+  const std::vector<TCase> Cases = {
+      {1, "MOVE", {{118, ""}, {119, ""}, {132, ""}, {133, ""}}},
+      {2, "DEVELOP", {{104, ""}, {105, ""}, {106, ""}, {129, ""}}},
+      {3, "TRADE AND TOWN",
+       {{122, ""}, {108, ""}, {107, "Hunt for food"}, {6701, "Hunt for fur"}, {117, ""}, {116, ""}}},
+      {4, "VIEW",
+       {{40, "Character roster"}, {7090, "Chronicle and ledger"}, {7091, "Treaties and holdings"}, {131, ""},
+        {44, "How to play"}}},
+      {5, "PERSONNEL", {{103, ""}, {112, ""}, {114, ""}, {115, ""}, {134, ""}, {136, ""}, {137, ""}}},
+      {6, "DIPLOMACY", {{120, ""}, {121, ""}}},
+      {7, "MILITARY", {{110, ""}, {109, ""}, {130, ""}, {117, ""}, {116, ""}}},
+      {8, "CAMP AND GOVERNMENT", {{113, ""}, {100, ""}, {102, ""}, {135, ""}}},
+      {9, "OTHER",
+       {{42, "Save campaign"}, {43, "Load campaign"}, {45, "Settings"}, {46, "Main menu"}, {47, "Pause AI"},
+        {48, "AI speed: normal"}, {44, "How to play"}}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Heading);
+    CommandGroup = C.Group;
+    Redraw();
+    const int N = int(C.Entries.size());
+    // A menu of seven reaches down over the prompt.
+    if (N < 7) {
+      EXPECT_TRUE(Shows(584, 584, "Choose an order. 0 returns.", Cream, 20));
+    }
+    for (int I = 0; I < 10; ++I) EXPECT_EQ(Buttons[I].Shortcut, 0) << Buttons[I].Caption;
+    ASSERT_EQ(ButtonCount, 10 + N + 1);
+    for (int I = 0; I < N; ++I) {
+      const auto& [ID, Caption] = C.Entries[I];
+      ExpectButton(10 + I, {698, 210 + 48 * I, 504, 42, ID, Caption.empty() ? OrderNames[ID - 100] : Caption, '1' + I});
+    }
+    ExpectButton(10 + N, {698, 222 + 48 * N, 504, 42, 7080, "Back", '0'});
+    EXPECT_TRUE(Shows(676 + 24, 180 - 5, C.Heading, Gold, 16));
+    // The frame ends 116 + 48n below its top: gold edge, red border, navy inner line.
+    const int Bottom = 180 + 116 + 48 * N - 1;
+    EXPECT_EQ(PixelAt(902, Bottom), Gold);
+    EXPECT_EQ(PixelAt(902, Bottom - 1), Red);
+    EXPECT_EQ(PixelAt(902, Bottom - 3), Navy);
+    EXPECT_EQ(PixelAt(902, Bottom - 8), Panel);
+  }
+}
+
+TEST_F(GameScreen, OtherGroupCaptionsFollowPauseAndSpeed) {
+  struct TCase {
+    bool Paused, Fast;
+    std::string Pause, Speed;
+  };
+  const std::vector<TCase> Cases = {
+      {false, false, "Pause AI", "AI speed: normal"},
+      {true, false, "Resume AI", "AI speed: normal"},
+      {false, true, "Pause AI", "AI speed: instant"},
+  };
+  CommandGroup = 9;
+  for (const TCase& C : Cases) {
+    ObservePaused = C.Paused;
+    FastAI = C.Fast;
+    ButtonCount = 0;
+    DrawOrderMenu();
+    ASSERT_EQ(ButtonCount, 8);
+    EXPECT_EQ(Buttons[4].Caption, C.Pause);
+    EXPECT_EQ(Buttons[5].Caption, C.Speed);
+  }
+  CommandGroup = -1;
+  ButtonCount = 0;
+  DrawOrderMenu();
+  EXPECT_EQ(ButtonCount, 0);
+}
+
+TEST_F(GameScreen, AnExileTurnOffersTheRoadOrdersAndOther) {
+  ExileTurn();
+  Redraw();
+  const std::vector<TWant> Road = {
+      {584, 634, 218, 34, 101, "Travel", '1'},  {806, 634, 218, 34, 103, "Recruit", '2'},
+      {1028, 634, 218, 34, 102, "Settle", '3'}, {584, 669, 218, 34, 100, "Rest", '4'},
+      {806, 669, 218, 34, 131, "Scout", '5'},   {1028, 669, 218, 34, 137, "Retire", '6'},
+      {1028, 704, 218, 34, 7009, "Other", '9'},
+  };
+  ASSERT_EQ(ButtonCount, int(Road.size()));
+  for (size_t I = 0; I < Road.size(); ++I) {
+    TWant W = Road[I];
+    if (W.ID != 7009) W.Caption = OrderNames[W.ID - 100];
+    ExpectButton(int(I), W);
+  }
+  EXPECT_TRUE(Shows(584, 584, "Character 3: your orders?", Cream, 18));
+
+  CommandGroup = 9;
+  Redraw();
+  ASSERT_EQ(ButtonCount, int(Road.size()) + 8);
+  EXPECT_EQ(Buttons[6].Shortcut, 0);
+  EXPECT_EQ(Buttons[7].ID, 42);
+}
+
+TEST_F(GameScreen, AnExileTurnShowsThePartyAndItsLeader) {
+  ExileTurn();
+  TGame::Put(G.C(3), "body", 44);
+  Redraw();
+  EXPECT_TRUE(Shows(32, 26, "7: Province 7", Plum, 24));
+  EXPECT_TRUE(Shows(442, 64, "Orders", Red, 20));
+  EXPECT_TRUE(Shows(32, 140, "Gold 30", Ink, 20));
+  EXPECT_TRUE(Shows(210, 140, "Food 40", Ink, 20));
+  EXPECT_TRUE(Shows(404, 140, Value("Metal", TGame::N(G.P(7), "metal")), Ink, 20));
+  EXPECT_TRUE(Shows(190, 326, "Character 3", Ink, 24));
+  EXPECT_TRUE(Shows(190, 358, "On the open road", Navy, 18));
+  EXPECT_TRUE(Shows(470, 392, "0/49", Ink, 20));
+  EXPECT_TRUE(Shows(380, 452, "30 / 40", Ink, 18));
+  EXPECT_TRUE(Shows(202, 598, "Leader", Gold, 24));
+  EXPECT_TRUE(Shows(202, 638, "Character 3", White, 22));
+  EXPECT_TRUE(Shows(202, 676, "Body 44 / 100", Cream, 20));
+}
+
+TEST_F(GameScreen, TheProvincePanelShowsTheActingProvince) {
+  TJson* P = G.P(1);
+  TGame::Put(P, "rate", 57);
+  TGame::Put(P, "fur", 12);
+  TJson* Leader = G.C(1);
+  TGame::Put(Leader, "strength", 41);
+  TGame::Put(Leader, "dexterity", 52);
+  TGame::Put(Leader, "wisdom", 63);
+  Redraw();
+  EXPECT_TRUE(Shows(32, 26, "1: Province 1", Plum, 24));
+  EXPECT_TRUE(Shows(442, 26, "Spring", Bronze, 20));
+  EXPECT_TRUE(Shows(32, 62, "March / 312 RC", Ink, 22));
+  EXPECT_TRUE(Shows(442, 64, "Orders", Red, 20));
+  EXPECT_TRUE(Shows(32, 99, "Character 1 fellowship", BannerColor(1), 22));
+  const std::vector<std::string> Values = {
+      Value("Gold", TGame::N(P, "gold")),   Value("Food", TGame::N(P, "food")),       Value("Metal", TGame::N(P, "metal")),
+      Value("Men", G.Troops(1)),            Value("Support", TGame::N(P, "support")), Value("Heroes", G.Count(1)),
+      Value("Land", TGame::N(P, "land")),   Value("Flood", TGame::N(P, "flood")),     Value("Wealth", TGame::N(P, "wealth")),
+      Value("Arms", TGame::N(P, "arms")),   Value("Skill", TGame::N(P, "skill")),     Value("Castles", 3),
+  };
+  const int Columns[3] = {32, 210, 404};
+  for (size_t I = 0; I < Values.size(); ++I)
+    EXPECT_TRUE(Shows(Columns[I % 3], 140 + 32 * int(I / 3), Values[I], Ink, 20));
+  EXPECT_TRUE(Shows(190, 292, "---Fellowship---", Red, 22));
+  EXPECT_TRUE(Shows(190, 358, "Bound by river and oath", Navy, 18));
+  EXPECT_TRUE(Shows(202, 598, "Leader", Gold, 24));
+  EXPECT_TRUE(Shows(202, 710, "Str 41 Dex 52 Wis 63", Muted, 18));
+  EXPECT_TRUE(Shows(202, 748, "Rate 57  Fur 12", Gold, 18));
+  EXPECT_TRUE(Shows(586, 534, "1: Province 1 / Character 1", White, 16));
+  EXPECT_EQ(PixelAt(577, 533), Navy);
+}
+
+TEST_F(GameScreen, ASelectedProvinceWithoutOwnerOrGovernor) {
+  SelectedProvince = 5;
+  Redraw();
+  EXPECT_TRUE(Shows(32, 26, "5: Province 5", Plum, 24));
+  EXPECT_FALSE(Shows(442, 64, "Orders", Red, 20));
+  EXPECT_TRUE(Shows(32, 99, "Unclaimed province", Jade, 22));
+  EXPECT_TRUE(Shows(202, 598, "Governor", Gold, 24));
+  EXPECT_TRUE(Shows(202, 638, "No governor", White, 22));
+  EXPECT_TRUE(Shows(202, 676, "Body 0 / 0", Cream, 20));
+  EXPECT_TRUE(Shows(586, 534, "5: Province 5 / Unclaimed", White, 16));
+  // The fellowship half still belongs to the acting fellowship.
+  EXPECT_TRUE(Shows(190, 326, "Character 1", Ink, 24));
+}
+
+TEST_F(GameScreen, ABeastReplacesTheRoadAndRiverLine) {
+  TGame::Put(G.P(1), "beast", 3);
+  Redraw();
+  EXPECT_TRUE(Shows(190, 358, "TIGER TERRORISES RESIDENTS", Red, 16));
+  EXPECT_FALSE(Shows(190, 358, "Bound by river and oath", Navy, 18));
+}
+
+TEST_F(GameScreen, TheSeasonFollowsTheMonth) {
+  const std::vector<std::pair<int, std::string>> Cases = {
+      {1, "Winter"}, {2, "Winter"}, {3, "Spring"}, {5, "Spring"}, {6, "Summer"},
+      {8, "Summer"}, {9, "Autumn"}, {11, "Autumn"}, {12, "Winter"},
+  };
+  for (const auto& [Month, Season] : Cases) {
+    TGame::Put(G.Data.get(), "month", Month);
+    DrawProvince();
+    EXPECT_TRUE(Shows(442, 26, Season, Bronze, 20)) << Month;
+  }
+}
+
+TEST_F(GameScreen, FellowshipTotalsSumEveryHolding) {
+  Own(G, 3, 1, 0);
+  Own(G, 4, 1, 0);
+  Place(G, 30, 3, 1, "follower");
+  Place(G, 31, 4, 1, "follower");
+  TGame::Put(G.F(1), "popularity", 123);
+  TGame::Put(G.F(1), "writ", true);
+  Redraw();
+  int64_t Soldiers = 0, Gold = 0, Food = 0;
+  for (int C : {1, 30, 31}) Soldiers += TGame::N(G.C(C), "soldiers");
+  for (int P : {1, 3, 4}) {
+    Gold += TGame::N(G.P(P), "gold");
+    Food += TGame::N(G.P(P), "food");
+  }
+  ASSERT_GT(Soldiers, 0);
+  EXPECT_TRUE(Shows(470, 392, "3/49", Ink, 20));
+  EXPECT_TRUE(Shows(470, 422, std::to_string(Soldiers), Ink, 20));
+  EXPECT_TRUE(Shows(380, 452, std::to_string(Gold) + " / " + std::to_string(Food), Ink, 18));
+  EXPECT_TRUE(Shows(470, 484, "123", Plum, 20));
+  EXPECT_TRUE(Shows(448, 516, "Granted", Red, 18));
+}
+
+TEST_F(GameScreen, AFellowshipWithoutProvincesCountsItsPurse) {
+  // Fellowship 1 loses its only province and takes the road with a small purse.
+  Own(G, 1, 0, 0);
+  TJson* Party = G.RoadParty(1, 1);
+  TGame::Put(Party, "gold", 17);
+  TGame::Put(Party, "food", 9);
+  SetAt(G, "/queue", ParseJson("[-1]"));
+  Redraw();
+  EXPECT_TRUE(Shows(470, 392, "0/49", Ink, 20));
+  EXPECT_TRUE(Shows(470, 422, "0", Ink, 20));
+  EXPECT_TRUE(Shows(380, 452, "17 / 9", Ink, 18));
+  EXPECT_TRUE(Shows(448, 516, "None", Red, 18));
+}
+
+TEST_F(GameScreen, ProvinceNumbersWidenForTwoDigits) {
+  for (int ID : {9, 10, 49}) {
+    SCOPED_TRACE(ID);
+    SelectedProvince = ID;
+    DrawMap();
+    int X = 0, Y = 0;
+    MapPosition(ID, X, Y);
+    const int W = ID < 10 ? 9 : 18;
+    EXPECT_TRUE(Shows(X - W / 2, Y - 8, std::to_string(ID), White, 12));
+    EXPECT_EQ(PixelAt(X - W / 2 - 5, Y), Gold);
+    EXPECT_EQ(PixelAt(X - W / 2 + W + 4, Y), Gold);
+    EXPECT_EQ(PixelAt(X - W / 2 - 3, Y), Panel);
+    EXPECT_EQ(PixelAt(X - W / 2 + W + 2, Y), Panel);
+  }
+}
+
+TEST_F(GameScreen, TheLairCarriesAHomeMarker) {
+  DrawMap();
+  int X = 0, Y = 0;
+  MapPosition(1, X, Y);
+  EXPECT_EQ(PixelAt(X + 13, Y - 3), Gold);
+  EXPECT_EQ(PixelAt(X + 15, Y), White);
+  EXPECT_EQ(PixelAt(X + 17, Y - 7), White);
+  EXPECT_EQ(PixelAt(X + 19, Y + 5), Panel);
+  EXPECT_EQ(PixelAt(X + 13, Y + 7), Panel);
+  EXPECT_TRUE(Shows(584, 26, "KESTMARCH", Cream, 20));
+  EXPECT_TRUE(Shows(584, 50, "RIVERLANDS", Cream, 20));
+}
+
+TEST_F(GameScreen, ATownVisitShowsTheTownInstead) {
+  TGame::Put(G.Data.get(), "town", true);
+  Redraw();
+  EXPECT_NE(FindButton(6601), nullptr);
+  EXPECT_EQ(FindButton(7001), nullptr);
+  EXPECT_EQ(FindButton(100)->Caption, "Return to lair");
+}
+
+TEST_F(GameScreen, DrawsWithoutACampaign) {
+  G.Data.reset();
+  Redraw();
+  EXPECT_EQ(ButtonCount, 10);
+}

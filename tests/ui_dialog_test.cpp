@@ -1,0 +1,304 @@
+// The order dialog, the pickers and the town, driven through keys, clicks and
+// activation on small campaigns, and checked through the button table.
+#include "fixture.h"
+#include "kv_files.h"
+#include "ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UiDialog : public ::testing::Test {
+ protected:
+  // Faction 1 (human) acts in its home, province 1, where its leader stands.
+  void SetUp() override {
+    FreshInterface(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    NewFixtureCampaign(G);
+    Screen = SCGame;
+    SelectedProvince = 1;
+  }
+  void TearDown() override { G.Data.reset(); }
+
+  // The ids of the dialog's field buttons and the quantity steps, as drawn.
+  std::vector<int32_t> FieldIds() {
+    DrawFrame();
+    std::vector<int32_t> Ids;
+    for (int32_t I = 0; I < ButtonCount; ++I)
+      if (Buttons[I].ID >= 60 && Buttons[I].ID <= 67 && Buttons[I].ID != 64 && Buttons[I].ID != 65)
+        Ids.push_back(Buttons[I].ID);
+    return Ids;
+  }
+  std::string Caption(int32_t ID) {
+    DrawFrame();
+    const TButton* B = FindButton(ID);
+    return B ? B->Caption : "(none)";
+  }
+};
+
+TEST_F(UiDialog, OpeningSetsSensibleDefaults) {
+  Place(G, 60, 1, 1, "follower");
+  Activate(100 + OReward);
+  EXPECT_EQ(Screen, SCDialog);
+  EXPECT_EQ(Pending.Kind, OReward);
+  EXPECT_EQ(Pending.Actor, 1);
+  EXPECT_EQ(Pending.Target, 60);  // the first member other than the leader
+  EXPECT_EQ(Quantity, "10");
+  EXPECT_EQ(DialogField, 0);
+  EXPECT_EQ(FieldIds(), std::vector<int32_t>({60, 61, 62, 66, 67}));
+  const TButton* Companion = FindButton(60);
+  EXPECT_EQ(std::vector<int32_t>({Companion->X, Companion->Y, Companion->W, Companion->H}),
+            std::vector<int32_t>({420, 278, 780, 44}));
+  EXPECT_EQ(FindButton(62)->Y, 278 + 2 * 62);
+  EXPECT_EQ(Caption(61), "Target: Character 60 / choose");
+
+  Screen = SCGame;
+  Activate(100 + ORecruit);
+  EXPECT_EQ(Pending.Target, 50);  // the first free resident of the province
+  Activate(100 + OShip);
+  EXPECT_EQ(Quantity, "1");
+  Activate(100 + OTreaty);
+  EXPECT_EQ(Pending.Target, 2);
+  SelectedProvince = 8;
+  Activate(100 + OMove);
+  EXPECT_EQ(Pending.Target, 8);
+  EXPECT_EQ(Caption(61), "Target: 8: Province 8 / choose");
+}
+
+TEST_F(UiDialog, ComputerTurnsTakeNoDialog) {
+  SetAt(G, "/queueIndex", TJson(1));
+  Activate(100 + ORest);
+  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(MessageText, "The AI is taking its turn. Please wait.");
+}
+
+TEST_F(UiDialog, GiveShowsOnlyTheQuantity) {
+  Activate(100 + OGive);
+  EXPECT_EQ(FieldIds(), std::vector<int32_t>({62, 66, 67}));
+  EXPECT_EQ(DialogField, 2);
+  Key(SDLK_LEFT, 0);
+  EXPECT_EQ(Pending.Actor, 1);
+}
+
+TEST_F(UiDialog, AProvinceTargetWithoutNeighboursStaysPut) {
+  SetAt(G, "/provinces/0/neighbors", TJson::Array());
+  Activate(100 + OMove);
+  DialogField = 1;
+  Key(SDLK_RIGHT, 0);
+  EXPECT_EQ(Pending.Target, 1);
+  SetAt(G, "/provinces/0/neighbors", ParseJson("[2, 8]"));
+  Key(SDLK_RIGHT, 0);
+  EXPECT_EQ(Pending.Target, 2);
+  Key(SDLK_RIGHT, 0);
+  EXPECT_EQ(Pending.Target, 8);
+  Key(SDLK_LEFT, 0);
+  EXPECT_EQ(Pending.Target, 2);
+}
+
+TEST_F(UiDialog, PolicyStepsThroughItsThreeValues) {
+  Activate(100 + OPolicy);
+  EXPECT_EQ(Caption(63), "Governor policy: Balanced / change");
+  std::vector<std::string> Seen;
+  for (int I = 0; I < 3; ++I) {
+    Key(SDLK_RIGHT, 0);
+    Seen.push_back(Caption(63));
+  }
+  EXPECT_EQ(Seen, std::vector<std::string>({"Governor policy: Develop / change", "Governor policy: Expand / change",
+                                            "Governor policy: Balanced / change"}));
+  Key(SDLK_LEFT, 0);
+  EXPECT_EQ(Caption(63), "Governor policy: Expand / change");
+  Activate(100 + OHunt);
+  EXPECT_EQ(Caption(63), "Hunt for: Food / change");
+  Activate(63);
+  EXPECT_EQ(Caption(63), "Hunt for: Fur / change");
+  Activate(100 + OSolicit);
+  EXPECT_EQ(Caption(63), "Solicit: Gold / change");
+  Screen = SCGame;
+  Activate(6701);
+  EXPECT_EQ(Pending.Kind, OHunt);
+  EXPECT_EQ(Pending.Extra, 1);
+}
+
+TEST_F(UiDialog, TheQuantityIsTypedAndStepped) {
+  Activate(100 + OHire);
+  DrawFrame();
+  Activate(62);
+  for (char D : std::string("123456")) Key(D, 0);
+  EXPECT_EQ(Quantity, "12345");  // five digits kept of six
+  Key(8, 0);
+  EXPECT_EQ(Quantity, "1234");
+  Activate(62);
+  Key('7', 0);  // the first digit after choosing the field replaces the amount
+  EXPECT_EQ(Quantity, "7");
+  Key(8, 0);
+  Activate(66);
+  EXPECT_EQ(Quantity, "1");  // never below 1 with "-"
+  Activate(67);
+  EXPECT_EQ(Quantity, "2");
+
+  DialogField = 0;
+  Key('5', 0);  // digits type only into the quantity
+  EXPECT_EQ(Quantity, "2");
+}
+
+TEST_F(UiDialog, TheVerdictFollowsTheTypedAmount) {
+  Activate(100 + OGive);
+  Activate(62);
+  for (char D : std::string("99999")) Key(D, 0);
+  DrawFrame();
+  EXPECT_EQ(Pending.Amount, 99999);
+  EXPECT_EQ(G.Check(Pending), G.Check(Command(OGive, Pending.Actor, Pending.Target, 99999, 0)));
+  EXPECT_FALSE(G.Check(Pending).empty());
+
+  // An empty quantity confirms as 0; a refusal keeps the dialog and changes nothing.
+  while (!Quantity.empty()) Key(8, 0);
+  const std::string Before = G.StateHash();
+  Activate(64);
+  EXPECT_EQ(Pending.Amount, 0);
+  EXPECT_EQ(Screen, SCDialog);
+  EXPECT_EQ(DialogError, G.Check(Pending));
+  EXPECT_EQ(G.StateHash(), Before);
+  Key('1', 0);
+  EXPECT_EQ(DialogError, "");
+}
+
+TEST_F(UiDialog, TabPutsTheKeyboardOnTheFocusedField) {
+  Activate(100 + OConvoy);
+  DrawFrame();  // the companion, the target, the quantity with its steps, Confirm, Cancel
+  Key(9, 0);
+  EXPECT_EQ(DialogField, 1);
+  Key(9, 0);
+  EXPECT_EQ(DialogField, 2);
+  Key(9, 0);  // "-" edits no field of its own
+  EXPECT_EQ(DialogField, 4);
+  Key(SDLK_RIGHT, 0);
+  EXPECT_EQ(Quantity, "10");
+}
+
+TEST_F(UiDialog, UpAndDownVisitOnlyVisibleFields) {
+  Activate(100 + OConvoy);  // companion, province target, quantity
+  DrawFrame();
+  Key(SDLK_DOWN, 0);
+  EXPECT_EQ(DialogField, 1);
+  EXPECT_EQ(Buttons[Focus].ID, 61);
+  Key(SDLK_DOWN, 0);
+  Key(SDLK_DOWN, 0);  // the option is hidden: straight back to the companion
+  EXPECT_EQ(DialogField, 0);
+  Key(SDLK_UP, 0);
+  EXPECT_EQ(DialogField, 2);
+  EXPECT_EQ(Buttons[Focus].ID, 62);
+}
+
+TEST_F(UiDialog, ThePickerPagesSixAtATime) {
+  for (int C = 60; C < 68; ++C) Place(G, C, 1, 1, "follower");
+  Activate(100 + OHire);
+  Activate(60);
+  EXPECT_EQ(Screen, SCPickCharacter);
+  DrawFrame();
+  EXPECT_NE(FindButton(6301), nullptr);
+  EXPECT_EQ(FindButton(6360)->Shortcut, '2');
+  EXPECT_EQ(FindButton(6366), nullptr);
+  Activate(6231);
+  EXPECT_EQ(PickerOffset, 6);
+  Activate(6231);
+  EXPECT_EQ(PickerOffset, 6);  // the last page
+  DrawFrame();
+  EXPECT_NE(FindButton(6367), nullptr);
+  Key('2', 0);  // the second card: character 66
+  EXPECT_EQ(Screen, SCDialog);
+  EXPECT_EQ(Pending.Actor, 66);
+  Activate(6230);
+  EXPECT_EQ(PickerOffset, 0);
+}
+
+TEST_F(UiDialog, TheProvincePickerTakesAMapClickAndCancelRestores) {
+  Activate(100 + OMove);
+  Activate(61);
+  EXPECT_EQ(Screen, SCPickProvince);
+  DrawFrame();
+  const int32_t X = 412 + 2 * Atlas->CX[9], Y = 124 + 2 * Atlas->CY[9];
+  Click(X, Y);
+  EXPECT_EQ(Pending.Target, 9);
+  Activate(6206);
+  EXPECT_EQ(Screen, SCDialog);
+  EXPECT_EQ(Pending.Target, 1);
+  Activate(61);
+  DrawFrame();
+  Click(X, Y);
+  Activate(6205);
+  EXPECT_EQ(Pending.Target, 9);
+}
+
+TEST_F(UiDialog, ACommittedOrderLeavesForTheCampaignScreen) {
+  Activate(100 + ORest);
+  DrawFrame();
+  EXPECT_EQ(FindButton(64)->Caption, "Confirm order");
+  Key(13, 0);  // the focus starts on Confirm: the dialog has no field buttons
+  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);
+  Activate(100 + ORest);  // now a computer turn
+  EXPECT_EQ(Screen, SCGame);
+}
+
+// ---- The town ------------------------------------------------------------------
+
+class UiTown : public UiDialog {
+ protected:
+  void SetUp() override {
+    UiDialog::SetUp();
+    SetAt(G, "/provinces/0/smithy", TJson(false));
+    SetAt(G, "/provinces/0/shipyard", TJson(true));
+    Activate(100 + OTown);
+    Activate(64);
+  }
+};
+
+TEST_F(UiTown, AVisitOpensTheTownSquare) {
+  ASSERT_TRUE(TGame::B(G.Data.get(), "town")) << MessageText;
+  DrawTown();
+  const std::pair<int32_t, std::string> Want[] = {
+      {6601, "Marketplace"}, {6602, "Downtown"}, {6603, "Smithy (closed)"}, {6604, "Shipyard"}};
+  for (const auto& [ID, Caption] : Want) {
+    ASSERT_NE(FindButton(ID), nullptr) << ID;
+    EXPECT_EQ(FindButton(ID)->Caption, Caption);
+  }
+  EXPECT_EQ(FindButton(100)->Caption, "Return to lair");
+}
+
+TEST_F(UiTown, AClosedSmithyStillOpensAndItsRefusalComesFromTheModel) {
+  Activate(6603);
+  EXPECT_EQ(TownPage, 3);
+  ButtonCount = 0;
+  DrawTown();
+  EXPECT_EQ(FindButton(127)->Caption, "Buy arms (closed)");
+  Activate(127);
+  EXPECT_EQ(Screen, SCDialog);
+  EXPECT_EQ(Pending.Actor, TGame::N(G.Data.get(), "townActor"));
+  const std::string Before = G.StateHash();
+  Activate(64);
+  EXPECT_EQ(Screen, SCDialog);
+  EXPECT_FALSE(DialogError.empty());
+  EXPECT_EQ(G.StateHash(), Before);
+  Activate(65);
+  Screen = SCGame;
+  Key(27, 0);  // Escape returns to the square
+  EXPECT_EQ(TownPage, 0);
+}
+
+TEST_F(UiTown, BuyingFoodAndReturningToTheLair) {
+  const int64_t Food = TGame::N(G.P(1), "food");
+  Activate(6601);
+  Activate(100 + OBuyFood);
+  Activate(62);
+  Key('5', 0);
+  Activate(64);
+  EXPECT_EQ(TGame::N(G.P(1), "food"), Food + 5) << MessageText;
+  EXPECT_TRUE(TGame::B(G.Data.get(), "town"));
+  Activate(100 + ORest);
+  DrawFrame();
+  EXPECT_NE(FindCaption("Confirm order"), nullptr);
+  Activate(64);
+  EXPECT_FALSE(TGame::B(G.Data.get(), "town"));
+  EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);
+}
+
+}  // namespace

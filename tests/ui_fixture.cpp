@@ -1,0 +1,75 @@
+#include "ui_fixture.h"
+
+#include "fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+THeadless& Headless() {
+  static THeadless S = [] {
+    THeadless T;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SDL_Init(SDL_INIT_VIDEO);
+    T.Surface = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888);
+    Ren = SDL_CreateSoftwareRenderer(T.Surface);
+    SDL_Surface* Sheet = SDL_LoadBMP(KV_ASSETS "/font.bmp");
+    if (!T.Surface || !Ren || !Sheet) return T;
+    SDL_SetColorKey(Sheet, SDL_TRUE, 0);
+    Font = SDL_CreateTextureFromSurface(Ren, Sheet);
+    T.SheetW = Sheet->w;
+    SDL_LockSurface(Sheet);
+    const int Bytes = Sheet->format->BytesPerPixel;
+    for (int Y = 0; Y < Sheet->h; ++Y)
+      for (int X = 0; X < Sheet->w; ++X) {
+        uint32_t V = 0;
+        std::memcpy(&V, static_cast<const uint8_t*>(Sheet->pixels) + Y * Sheet->pitch + X * Bytes, Bytes);
+        T.Lit.push_back(V != 0);
+      }
+    SDL_UnlockSurface(Sheet);
+    SDL_FreeSurface(Sheet);
+    return T;
+  }();
+  return S;
+}
+
+uint32_t PixelAt(int X, int Y) {
+  SDL_RenderFlush(Ren);
+  const SDL_Surface* S = Headless().Surface;
+  return static_cast<const uint32_t*>(S->pixels)[Y * S->pitch / 4 + X] & 0xFFFFFF;
+}
+
+void FreshInterface(const std::string& SaveFolderName) {
+  Headless();
+  ResetInterfaceState();
+  G.Data.reset();
+  G.Log.clear();
+  if (!Atlas) Atlas = std::make_unique<TAtlas>();
+  if (!Field) Field = std::make_unique<TField>();
+  Root = std::string(KV_ASSETS) + "/../";
+  SaveDir = FreshFolder(SaveFolderName) + "/";
+}
+
+void DrawFrame() {
+  Headless();
+  Draw();
+}
+
+const TButton* FindButton(int32_t ID) {
+  for (int32_t I = 0; I < ButtonCount; ++I)
+    if (Buttons[I].ID == ID) return &Buttons[I];
+  return nullptr;
+}
+
+const TButton* FindCaption(const std::string& Caption) {
+  for (int32_t I = 0; I < ButtonCount; ++I)
+    if (Buttons[I].Caption == Caption) return &Buttons[I];
+  return nullptr;
+}
+
+void ClickButton(int32_t ID) {
+  const TButton* B = FindButton(ID);
+  ASSERT_NE(B, nullptr) << "no button " << ID << " in the last frame";
+  Click(B->X + B->W / 2, B->Y + B->H / 2);
+}

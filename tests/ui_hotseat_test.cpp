@@ -1,0 +1,196 @@
+// Hot seat from the title screen on: two people share "The Exiles", each
+// travels, recruits and settles through the keyboard and the mouse alone, one
+// of them visits the town; the computer plays the other fellowships between
+// their turns as the main loop lets it; the campaign is saved and loaded on the way.
+#include "kv_files.h"
+#include "ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+class UiHotSeat : public ::testing::Test {
+ protected:
+  uint32_t Now = 0;
+
+  void SetUp() override { FreshInterface("HotSeat"); }
+  void TearDown() override { G.Data.reset(); }
+
+  // One pass of the main loop, without the waiting: the switches, the
+  // computer's tick and a frame.
+  void Pass() {
+    AutoSwitch();
+    ComputerTick(Now += 200);
+    DrawFrame();
+  }
+
+  // Lets the computer play until one of the people has the turn, answering
+  // what the campaign asks of them on the way as a hurried player would.
+  void UntilHumanTurn() {
+    for (int Passes = 0; Passes < 20000; ++Passes) {
+      Pass();
+      if (Screen == SCBeastEvent) {
+        Key(27, 0);
+      } else if (Screen == SCCaptive) {
+        ClickButton(4001);
+      } else if (Screen == SCRiot) {
+        ClickButton(TGame::N(G.P(SelectedProvince), "gold") >= 30 ? 6000 : 6001);
+      } else if (G.InBattle()) {
+        if (G.BattleHuman() || TGame::B(G.Battle(), "defensePrompt") || TGame::B(G.Battle(), "deploy")) Key('2', 0);
+        if (G.InBattle() && G.BattleHuman()) Key('a', 0);
+      } else if (Screen == SCGame && G.Human(G.Faction())) {
+        DrawFrame();
+        return;
+      }
+      ASSERT_FALSE(G.Finished());
+    }
+    FAIL() << "the people never got a turn";
+  }
+
+  int64_t Acting() { return G.Faction(); }
+  int64_t Month() { return TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month"); }
+
+  // Steps the dialog's target with Right until the order would be accepted and
+  // Fits holds for the target; false when no target does.
+  template <typename T>
+  bool ChooseTarget(T Fits) {
+    Key(SDLK_DOWN, 0);
+    for (int Tries = 0; Tries < 12; ++Tries) {
+      Key(SDLK_RIGHT, 0);
+      if (G.Check(Pending).empty() && Fits(Pending.Target)) return true;
+    }
+    return false;
+  }
+
+  void Confirm() {
+    DrawFrame();
+    ClickButton(64);
+    DrawFrame();
+  }
+};
+
+TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
+  // The title, the setup with two people, and Begin.
+  DrawFrame();
+  Key('1', 0);
+  ASSERT_EQ(Screen, SCSetup);
+  DrawFrame();
+  ClickButton(21);
+  DrawFrame();
+  ClickButton(24);
+  ASSERT_NE(G.Data, nullptr) << MessageText;
+  ASSERT_TRUE(G.Human(1) && G.Human(2));
+  ASSERT_TRUE(FileExists(SaveDir + "quick.json"));
+
+  // Each person travels to an unclaimed neighbour, with the first order key of the road.
+  std::map<int64_t, int64_t> Home;
+  for (int Turn = 0; Turn < 2; ++Turn) {
+    UntilHumanTurn();
+    const int64_t F = Acting();
+    ASSERT_TRUE(G.IsExile());
+    Key('1', 0);
+    ASSERT_EQ(Screen, SCDialog);
+    ASSERT_EQ(Pending.Kind, OTravel);
+    ASSERT_TRUE(ChooseTarget([](int64_t P) { return TGame::N(G.P(P), "owner") == 0; })) << DialogError;
+    const int64_t Destination = Pending.Target;
+    Confirm();
+    EXPECT_EQ(Screen, SCGame);
+    EXPECT_EQ(TGame::N(G.C(F), "province"), Destination) << MessageText;
+    EXPECT_EQ(TGame::N(G.Party(F), "province"), Destination);
+    EXPECT_NE(G.Faction(), F);  // the turn passed on
+    Home[F] = Destination;
+  }
+  ASSERT_EQ(Home.size(), 2u);
+
+  // The month ends while the computer plays; then each recruits on the road.
+  const int64_t FirstMonth = Month();
+  for (int Turn = 0; Turn < 2; ++Turn) {
+    UntilHumanTurn();
+    EXPECT_GT(Month(), FirstMonth);
+    const int64_t F = Acting();
+    Key('2', 0);
+    ASSERT_EQ(Pending.Kind, ORecruit);
+    const int64_t Resident = Pending.Target;
+    const int64_t Before = G.Current();
+    Confirm();
+    EXPECT_EQ(Screen, SCGame) << DialogError;
+    const int64_t Joined = TGame::N(G.C(Resident), "faction");
+    EXPECT_TRUE(Joined == F || Joined == 0) << MessageText;
+    EXPECT_NE(G.Current(), Before);
+  }
+
+  // Saved with F5 and loaded with F9 in the middle of the campaign.
+  UntilHumanTurn();
+  const std::string Saved = G.StateHash();
+  Key(SDLK_F5, 0);
+  EXPECT_EQ(MessageText, "Quicksaved.");
+  Key(SDLK_F9, 0);
+  EXPECT_EQ(MessageText, "Quickloaded.");
+  EXPECT_EQ(G.StateHash(), Saved);
+
+  // Each settles where they stand.
+  std::vector<int64_t> Settled;
+  for (int Turn = 0; Turn < 2; ++Turn) {
+    if (Turn > 0) UntilHumanTurn();
+    const int64_t F = Acting();
+    const int64_t Province = G.Province();
+    Key('3', 0);
+    ASSERT_EQ(Pending.Kind, OSettle);
+    DrawFrame();
+    if (!G.Check(Pending).empty()) {  // someone else came first: rest instead
+      ClickButton(65);
+      DrawFrame();
+      Key('4', 0);
+      Confirm();
+      continue;
+    }
+    Confirm();
+    EXPECT_EQ(TGame::N(G.P(Province), "owner"), F) << MessageText;
+    EXPECT_EQ(TGame::N(G.F(F), "home"), Province);
+    Settled.push_back(F);
+  }
+  ASSERT_FALSE(Settled.empty());
+
+  // The first settled fellowship visits the town on its next turn, buys food
+  // and returns to the lair.
+  for (int Guard = 0; Guard < 6; ++Guard) {
+    UntilHumanTurn();
+    if (Acting() == Settled[0] && !G.IsExile()) break;
+    Key(G.IsExile() ? '4' : '0', 0);  // the other person rests
+    Confirm();
+  }
+  ASSERT_EQ(Acting(), Settled[0]);
+  const int64_t Lair = G.Province();
+  Key('3', 0);  // Trade and town
+  EXPECT_EQ(CommandGroup, 3);
+  DrawFrame();
+  Key('1', 0);
+  ASSERT_EQ(Pending.Kind, OTown);
+  Confirm();
+  ASSERT_TRUE(TGame::B(G.Data.get(), "town")) << MessageText << " / " << DialogError;
+  Key('1', 0);  // Marketplace
+  DrawFrame();
+  Key('1', 0);  // Buy food
+  ASSERT_EQ(Pending.Kind, OBuyFood);
+  const int64_t Food = TGame::N(G.P(Lair), "food");
+  DrawFrame();
+  ClickButton(62);
+  Key('8', 0);
+  Confirm();
+  EXPECT_EQ(TGame::N(G.P(Lair), "food"), Food + 8) << MessageText << " / " << DialogError;
+  EXPECT_EQ(G.Faction(), Settled[0]);  // buying in town keeps the turn
+  Key(27, 0);                          // back to the town square
+  DrawFrame();
+  Key('0', 0);  // Return to lair
+  ASSERT_EQ(Pending.Kind, ORest);
+  Confirm();
+  EXPECT_FALSE(TGame::B(G.Data.get(), "town"));
+  EXPECT_EQ(TGame::N(G.P(Lair), "food"), Food + 8);
+  UntilHumanTurn();
+  EXPECT_EQ(G.Validate(), "");
+}
+
+}  // namespace

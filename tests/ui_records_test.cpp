@@ -1,0 +1,675 @@
+// The record and event screens drawn headless on small campaigns, checked
+// through the button table and the pixels of key texts, and driven with keys,
+// clicks and activation: the roster, the character record, the chronicle, the
+// realm, the captive, riot and beast decisions, the guide, the settings, the
+// key bindings and the save and load slots.
+#include "fixture.h"
+#include "kv_files.h"
+#include "ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utime.h>
+#include <vector>
+
+namespace {
+
+// Whether the pixels of colour C inside the rectangle are exactly those that
+// Paint lights there on a blank patch. The screen is left as it was.
+::testing::AssertionResult ShowsDrawn(int X, int Y, int W, int H, uint32_t C, const std::function<void()>& Paint) {
+  SDL_RenderFlush(Ren);
+  SDL_Surface* Surface = Headless().Surface;
+  uint8_t* Pixels = static_cast<uint8_t*>(Surface->pixels);
+  const std::vector<uint8_t> Saved(Pixels, Pixels + size_t(Surface->pitch) * size_t(Surface->h));
+  std::vector<bool> Seen;
+  for (int YY = Y; YY < Y + H; ++YY)
+    for (int XX = X; XX < X + W; ++XX) Seen.push_back(PixelAt(XX, YY) == C);
+  Fill(X, Y, W, H, C ^ 0x010101);
+  Paint();
+  int Wrong = 0;
+  size_t I = 0;
+  for (int YY = Y; YY < Y + H; ++YY)
+    for (int XX = X; XX < X + W; ++XX, ++I) Wrong += (PixelAt(XX, YY) == C) != Seen[I];
+  std::memcpy(Pixels, Saved.data(), Saved.size());
+  if (Wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << Wrong << " pixels differ in (" << X << ", " << Y << ", " << W << " x " << H
+                                       << ")";
+}
+
+// Whether text S stands at (X, Y) in colour C, alone in its span.
+::testing::AssertionResult Shows(int X, int Y, const std::string& S, uint32_t C, int Size) {
+  const int W = (int(S.size()) - 1) * (Size * 3 / 4) + Size;
+  ::testing::AssertionResult R = ShowsDrawn(X, Y, W, Size, C, [&] { Text(X, Y, S, C, Size); });
+  return R ? R : R << " for \"" << S << "\"";
+}
+
+// Whether sentence S stands wrapped at (X, Y) as the screens wrap it, alone in
+// the rows it may take.
+::testing::AssertionResult ShowsWrapped(int X, int Y, int W, const std::string& S, uint32_t C, int Size,
+                                        int MaxLines) {
+  return ShowsDrawn(X, Y, W, MaxLines * (Size + 7), C, [&] { Wrapped(X, Y, W, S, C, Size, MaxLines); });
+}
+
+// Whether any pixel of the rectangle has colour C.
+bool Painted(int X, int Y, int W, int H, uint32_t C) {
+  for (int YY = Y; YY < Y + H; ++YY)
+    for (int XX = X; XX < X + W; ++XX)
+      if (PixelAt(XX, YY) == C) return true;
+  return false;
+}
+
+struct TWant {
+  int X, Y, W, H, ID;
+  std::string Caption;
+};
+
+// The whole button table of the last frame, in the order drawn.
+void ExpectButtons(const std::vector<TWant>& Want) {
+  ASSERT_EQ(ButtonCount, int32_t(Want.size()));
+  for (size_t I = 0; I < Want.size(); ++I) {
+    const TButton& B = Buttons[I];
+    EXPECT_EQ(std::vector<int>({B.X, B.Y, B.W, B.H, B.ID}),
+              std::vector<int>({Want[I].X, Want[I].Y, Want[I].W, Want[I].H, Want[I].ID}))
+        << Want[I].Caption;
+    EXPECT_EQ(B.Caption, Want[I].Caption);
+  }
+}
+
+std::string Caption(int32_t ID) {
+  const TButton* B = FindButton(ID);
+  return B ? B->Caption : "(none)";
+}
+
+// The character ids on the roster cards of the last frame.
+std::vector<int32_t> Cards() {
+  std::vector<int32_t> Ids;
+  for (int32_t I = 0; I < ButtonCount; ++I)
+    if (Buttons[I].ID > 1000 && Buttons[I].ID <= 1255) Ids.push_back(Buttons[I].ID - 1000);
+  return Ids;
+}
+
+// Frame titles stand in their tab at (X + 24, Y - 5).
+::testing::AssertionResult Titled(int FrameX, int FrameY, const std::string& Title) {
+  return Shows(FrameX + 24, FrameY - 5, Title, Gold, 16);
+}
+
+class UiRecords : public ::testing::Test {
+ protected:
+  // Faction 1 (human) is to act in its home, province 1.
+  void SetUp() override {
+    FreshInterface(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    NewFixtureCampaign(G);
+    Screen = SCGame;
+    SelectedProvince = 1;
+  }
+  void TearDown() override { G.Data.reset(); }
+
+  // Moves the free residents First..Last into province 1, so that the roster holds more.
+  void Residents(int First, int Last) {
+    for (int C = First; C <= Last; ++C) TGame::Put(G.C(C), "province", 1);
+  }
+};
+
+}  // namespace
+
+// ---- Layouts -----------------------------------------------------------------------
+
+TEST_F(UiRecords, EachScreenDrawsItsFrameAndButtons) {
+  struct TCase {
+    TScreen Shown;
+    int FrameX, FrameY;
+    std::string Title;
+    std::vector<TWant> Buttons;
+  };
+  SelectedActor = 1;
+  CaptiveId = 40;
+  const std::vector<TCase> Cases = {
+      {SCCharacter, 140, 110, "CHARACTER RECORD", {{190, 650, 890, 42, 8, "Back to roster"}}},
+      {SCChronicle, 50, 100, "CHRONICLE AND LEDGER",
+       {{78, 664, 200, 40, 50, "Older"}, {300, 664, 200, 40, 51, "Newer"}, {990, 664, 210, 40, 8, "Back"}}},
+      {SCRealm, 60, 100, "FELLOWSHIPS AND TREATIES",
+       {{90, 672, 220, 40, 50, "Previous"}, {336, 672, 220, 40, 51, "Next"}, {960, 672, 220, 40, 8, "Back"}}},
+      {SCCaptive, 150, 110, "PRISONER RESOLUTION",
+       {{190, 396, 880, 50, 4000, "Recruit / may be refused"},
+        {190, 464, 880, 50, 4001, "Hold in custody"},
+        {190, 532, 880, 50, 4002, "Release"},
+        {190, 600, 880, 50, 4003, "Execute / final decision"}}},
+      {SCRiot, 160, 140, "UNREST IN PROVINCE 1",
+       {{210, 480, 860, 52, 6000, "Pay 30 Gold"}, {210, 554, 860, 52, 6001, "Refuse"}}},
+      {SCHelp, 100, 110, "A WAYFARER GUIDE / 1 OF 6",
+       {{144, 640, 280, 46, 70, "Previous"}, {456, 640, 280, 46, 71, "Next"}, {768, 640, 368, 46, 8, "Back"}}},
+      {SCSettings, 200, 96, "SETTINGS",
+       {{240, 130, 800, 46, 80, "Music: 60% / click to cycle"},
+        {240, 190, 800, 46, 81, "Mute: False"},
+        {240, 250, 800, 46, 82, "AI animation: normal"},
+        {240, 310, 800, 46, 83, "Effects: 70% / click to cycle"},
+        {240, 370, 800, 46, 84, "Key bindings"},
+        {240, 430, 800, 46, 85, "Reduced motion: False"},
+        {240, 604, 800, 48, 8, "Back"}}},
+      {SCBindings, 200, 110, "KEY BINDINGS",
+       {{240, 150, 800, 48, 5000, "Left / key 1073741904"},
+        {240, 214, 800, 48, 5001, "Right / key 1073741903"},
+        {240, 278, 800, 48, 5002, "Up / key 1073741906"},
+        {240, 342, 800, 48, 5003, "Down / key 1073741905"},
+        {240, 406, 800, 48, 5004, "Confirm / key 13"},
+        {240, 470, 800, 48, 5005, "Back / key 27"},
+        {240, 632, 800, 48, 8, "Back"}}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Title);
+    Screen = C.Shown;
+    DrawFrame();
+    EXPECT_TRUE(Titled(C.FrameX, C.FrameY, C.Title));
+    ExpectButtons(C.Buttons);
+  }
+}
+
+// ---- The roster ----------------------------------------------------------------------
+
+TEST_F(UiRecords, TheRosterPagesByEightWithItsCounter) {
+  // Province 1 holds 1, 50, 99, 148, 197, 246 and the thirteen moved in.
+  Residents(100, 112);
+  Activate(40);
+  DrawFrame();
+  EXPECT_TRUE(Titled(30, 98, "CHARACTERS / Province 1"));
+  EXPECT_EQ(Caption(6101), "Sort: ID (S)");
+  EXPECT_EQ(Caption(6102), "Show: All people (F)");
+  EXPECT_EQ(Cards(), std::vector<int32_t>({1, 50, 99, 100, 101, 102, 103, 104}));
+  const TButton* Last = FindButton(1104);
+  ASSERT_NE(Last, nullptr);
+  EXPECT_EQ(std::vector<int>({Last->X, Last->Y, Last->W, Last->H, Last->Shortcut}),
+            std::vector<int>({48 + 604, 176 + 128 * 3, 572, 120, '8'}));
+  EXPECT_TRUE(Shows(466, 722, "1-8 of 19", Cream, 18));
+
+  ClickButton(51);
+  DrawFrame();
+  EXPECT_EQ(Cards(), std::vector<int32_t>({105, 106, 107, 108, 109, 110, 111, 112}));
+  ClickButton(51);
+  DrawFrame();
+  EXPECT_EQ(Cards(), std::vector<int32_t>({148, 197, 246}));
+  EXPECT_TRUE(Shows(466, 722, "17-19 of 19", Cream, 18));
+  ClickButton(51);  // past the end: the last page stays
+  DrawFrame();
+  EXPECT_EQ(RosterOffset, 16);
+  EXPECT_EQ(Cards(), std::vector<int32_t>({148, 197, 246}));
+
+  Key('2', 0);  // the second card opens its record
+  EXPECT_EQ(Screen, SCCharacter);
+  EXPECT_EQ(SelectedActor, 197);
+  Key(27, 0);
+  EXPECT_EQ(Screen, SCRoster);
+}
+
+TEST_F(UiRecords, AFilterThatEmptiesTheRosterSaysSo) {
+  Activate(40);
+  for (int I = 0; I < 3; ++I) Key('f', 0);  // All people, Your fellowship, Free residents, Prisoners
+  DrawFrame();
+  EXPECT_EQ(Caption(6102), "Show: Prisoners (F)");
+  EXPECT_TRUE(Cards().empty());
+  EXPECT_TRUE(Shows(60, 208, "No people match this view.", Cream, 20));
+  EXPECT_TRUE(Shows(466, 722, "0-0 of 0", Cream, 18));
+  ClickButton(51);
+  DrawFrame();
+  EXPECT_EQ(RosterOffset, 0);
+  EXPECT_TRUE(Shows(466, 722, "0-0 of 0", Cream, 18));
+}
+
+TEST_F(UiRecords, SortAndFilterStartAgainOnPageOneAndAShrinkingListSnapsBack) {
+  Residents(100, 112);
+  Activate(40);
+  RosterOffset = 16;
+  Key('s', 0);
+  EXPECT_EQ(RosterOffset, 0);
+  RosterOffset = 16;
+  Key('f', 0);
+  EXPECT_EQ(RosterOffset, 0);
+  DrawFrame();
+  EXPECT_EQ(Caption(6101), "Sort: Name (S)");
+  EXPECT_EQ(Caption(6102), "Show: Your fellowship (F)");
+  EXPECT_EQ(Cards(), std::vector<int32_t>({1}));
+
+  // On page 3 of 19 people, nine die: the roster falls back to the new last page.
+  RosterSort = RosterFilter = 0;
+  RosterOffset = 16;
+  for (int C = 104; C <= 112; ++C) TGame::Put(G.C(C), "alive", false);
+  DrawFrame();
+  EXPECT_EQ(RosterOffset, 8);
+  EXPECT_EQ(Cards(), std::vector<int32_t>({197, 246}));
+  EXPECT_TRUE(Shows(466, 722, "9-10 of 10", Cream, 18));
+}
+
+TEST_F(UiRecords, TheCharacterRecordShowsThePersonAndTheirStory) {
+  // Character 18: an artisan who can navigate.
+  Activate(40);
+  Activate(1018);
+  EXPECT_EQ(MessageText, "Character 18 / artisan / Integrity 14 Mercy 22 Courage 58");
+  DrawFrame();
+  EXPECT_TRUE(Shows(390, 160, "Character 18", Gold, 28));
+  EXPECT_TRUE(Shows(390, 210, "artisan / Age 44 / she/her", Cream, 16));
+  EXPECT_TRUE(Shows(390, 250, "Role: free", Cream, 16));
+  EXPECT_TRUE(Shows(390, 288, "Stamina 78 / 100", Cream, 16));
+  EXPECT_TRUE(Shows(190, 410, "Strength", Gold, 16));
+  EXPECT_TRUE(Shows(294, 410, "94", White, 16));
+  EXPECT_TRUE(Shows(594, 464, "22", White, 16));  // Mercy
+  EXPECT_TRUE(Shows(914, 464, "58", White, 16));  // Courage
+  EXPECT_TRUE(Shows(190, 536, "A skilled craft worker accustomed to patient, exacting labor.", Muted, 18));
+  EXPECT_TRUE(Shows(190, 561, "Navigation: True. Ship: False.", Muted, 18));
+  ClickButton(8);
+  EXPECT_EQ(Screen, SCRoster);
+}
+
+// ---- The chronicle and the realm -------------------------------------------------------
+
+TEST_F(UiRecords, TheChronicleShowsTheNewestSeventeenLinesAndPagesByTwelve) {
+  struct TCase {
+    int Lines;
+    std::vector<int> Pages;  // "Older" presses before each look
+    std::vector<int> First;  // the log line on the top row after them
+  };
+  // Five lines fill the top rows and "Older" cannot move them; thirty lines
+  // page back by twelve and stop at the oldest seventeen.
+  const std::vector<TCase> Cases = {{5, {0, 1}, {0, 0}}, {30, {0, 1, 1, 1}, {13, 1, 0, 0}}};
+  for (const TCase& C : Cases) {
+    G.Log.clear();
+    for (int I = 0; I < C.Lines; ++I) G.Log.push_back("Entry " + std::to_string(I));
+    Screen = SCGame;
+    Activate(7090);
+    for (size_t K = 0; K < C.Pages.size(); ++K) {
+      SCOPED_TRACE(std::to_string(C.Lines) + " lines, look " + std::to_string(K));
+      if (C.Pages[K]) ClickButton(50);
+      DrawFrame();
+      const int Shown = std::min(17, C.Lines - C.First[K]);
+      for (int Row = 0; Row < Shown; ++Row)
+        EXPECT_TRUE(Shows(78, 136 + 30 * Row, "Entry " + std::to_string(C.First[K] + Row), Cream, 16));
+      EXPECT_FALSE(Painted(78, 136 + 30 * Shown, 1110, 600 - 30 * Shown, Cream));
+    }
+  }
+  ClickButton(51);
+  ClickButton(51);
+  ClickButton(51);
+  EXPECT_EQ(RosterOffset, 0);  // "Newer" stops at the newest page
+}
+
+TEST_F(UiRecords, AChronicleLineLongerThanTheRowIsCut) {
+  G.Log = {std::string(60, 'a') + " " + std::string(60, 'b'), "Next entry"};
+  Screen = SCChronicle;
+  DrawFrame();
+  EXPECT_TRUE(Shows(78, 136, std::string(60, 'a'), Cream, 16));
+  EXPECT_TRUE(Shows(78, 166, "Next entry", Cream, 16));
+}
+
+TEST_F(UiRecords, TheRealmListsActiveFellowshipsTwelveToAPage) {
+  // Fourteen active fellowships; the leader of the second has a long name.
+  for (int F = 1; F <= 14; ++F) TGame::Put(G.F(F), "active", true);
+  TGame::Put(G.C(2), "name", "Ambrosius Quillfeather");
+  TGame::Put(G.F(2), "popularity", 140);
+  TGame::Put(G.F(2), "writ", true);
+  Activate(7091);
+  DrawFrame();
+  EXPECT_TRUE(Shows(90, 138, "LEADER             LANDS    SOLDIERS   POPULARITY   WRIT", Gold, 20));
+  EXPECT_TRUE(Shows(90, 180, "Character 1          1          3         0       No", White, 20));
+  EXPECT_TRUE(Shows(90, 213, "Ambrosius Quillfeather   1          6       140       Yes", White, 20));
+  EXPECT_TRUE(Shows(90, 180 + 33 * 11, "Character 12         0          0         0       No", White, 20));
+  EXPECT_FALSE(Painted(90, 180 + 33 * 12, 1100, 20, White));
+
+  ClickButton(51);
+  DrawFrame();
+  EXPECT_TRUE(Shows(90, 180, "Character 13         0          0         0       No", White, 20));
+  EXPECT_TRUE(Shows(90, 213, "Character 14         0          0         0       No", White, 20));
+  EXPECT_FALSE(Painted(90, 246, 1100, 300, White));
+  ClickButton(51);  // past the end: an empty table
+  DrawFrame();
+  EXPECT_FALSE(Painted(90, 180, 1100, 380, White));
+  EXPECT_TRUE(Shows(90, 138, "LEADER", Gold, 20));
+  ClickButton(50);
+  ClickButton(50);
+  ClickButton(50);
+  EXPECT_EQ(RosterOffset, 0);
+}
+
+TEST_F(UiRecords, TheRealmNamesTheActingFellowshipsTreaties) {
+  Screen = SCRealm;
+  DrawFrame();
+  EXPECT_TRUE(Shows(90, 574, "Your treaties: None.", Cream, 18));
+  SetAt(G, "/treaties", ParseJson(R"([{"a":1,"b":2,"years":2},{"a":2,"b":11,"years":1},{"a":11,"b":1,"years":3}])"));
+  DrawFrame();
+  EXPECT_TRUE(Shows(90, 574, "Your treaties: Character 2 (2 years); Character 11 (3 years);", Cream, 18));
+}
+
+// ---- The decisions the campaign raises ---------------------------------------------------
+
+namespace {
+
+// Faction 2 attacked province 1 and lost: its follower 51 is now faction 1's
+// prisoner, and the campaign screen gives way to the captive screen.
+void CaptiveAfterBattle() {
+  NewFixtureCampaign(G);
+  Screen = SCGame;
+  TGame::Put(G.F(1), "popularity", 50);
+  Place(G, 51, 2, 2, "follower");
+  OpenField(G);
+  Deploy(G, 1, 0, 15, 5);
+  Deploy(G, 2, 1, 1, 5);
+  Deploy(G, 51, 1, 1, 6);
+  TGame::Put(G.C(51), "captured", true);
+  G.BattleEnd(0);
+  AutoSwitch();
+  DrawFrame();
+}
+
+}  // namespace
+
+TEST_F(UiRecords, AHumanCaptorDecidesEachCaptivesFate) {
+  struct TCase {
+    int32_t ID;
+    std::vector<std::string> Messages;  // recruiting may be refused
+  };
+  const std::vector<TCase> Cases = {
+      {4000, {"Character 51 joins the fellowship.", "Character 51 refuses; held in custody."}},
+      {4001, {"Character 51 remains in custody."}},
+      {4002, {"Character 51 is released."}},
+      {4003, {"Character 51 is executed. Popularity -10, Support -5."}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.ID);
+    CaptiveAfterBattle();
+    ASSERT_EQ(Screen, SCCaptive);
+    EXPECT_EQ(CaptiveId, 51);
+    EXPECT_EQ(CaptiveFaction, 1);
+    EXPECT_TRUE(Shows(360, 166, "Character 51", Gold, 24));
+    EXPECT_TRUE(ShowsWrapped(360, 224, 700,
+                             "Your fellowship holds this captive. Choose their fate explicitly. Execution costs 10 "
+                             "Popularity and 5 Support, except when your Royal Writ entitles you to defeat the "
+                             "Chancellor.",
+                             Cream, 18, 6));
+    Key(27, 0);  // a decision is required
+    EXPECT_EQ(Screen, SCCaptive);
+    const int64_t Support = TGame::N(G.P(1), "support");
+    RemoveFile(SaveDir + "quick.json");
+
+    ClickButton(C.ID);
+    EXPECT_EQ(Screen, SCGame);
+    EXPECT_NE(std::find(C.Messages.begin(), C.Messages.end(), MessageText), C.Messages.end()) << MessageText;
+    EXPECT_TRUE(FileExists(SaveDir + "quick.json"));
+    const TJson* Ch = G.C(51);
+    if (MessageText == C.Messages[0] && C.ID == 4000) {
+      EXPECT_EQ(TGame::N(Ch, "faction"), 1);
+      EXPECT_EQ(TGame::S(Ch, "role"), "follower");
+    } else if (C.ID == 4002) {
+      EXPECT_EQ(TGame::N(Ch, "faction"), 0);
+      EXPECT_EQ(TGame::S(Ch, "role"), "free");
+    } else if (C.ID == 4003) {
+      EXPECT_FALSE(TGame::B(Ch, "alive"));
+      EXPECT_EQ(TGame::N(G.F(1), "popularity"), 40);
+      EXPECT_EQ(TGame::N(G.P(1), "support"), Support - 5);
+    } else {
+      EXPECT_TRUE(TGame::B(Ch, "captured"));
+      EXPECT_TRUE(TGame::B(Ch, "resolved"));
+    }
+    // Once decided, the question is not asked again.
+    AutoSwitch();
+    EXPECT_EQ(Screen, SCGame);
+  }
+}
+
+TEST_F(UiRecords, AHumanRiotIsPaidOrRefused) {
+  struct TCase {
+    int64_t Gold;
+    int32_t ID;
+    std::string Message;
+    TScreen After;
+    int64_t GoldAfter, SupportChange;
+  };
+  const std::vector<TCase> Cases = {
+      {100, 6000, "The unrest in Province 1 ends peacefully.", SCGame, 70, 3},
+      {100, 6001, "Riot in Province 1: Support -10, Gold/Food -20%, governor Body -15.", SCGame, 80, -10},
+      {20, 6000, "The treasury cannot afford 30 Gold.", SCRiot, 20, 0},  // the riot waits
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Message);
+    NewFixtureCampaign(G);
+    Screen = SCGame;
+    SelectedProvince = 7;
+    TGame::Put(G.P(1), "riot", true);
+    TGame::Put(G.P(1), "gold", C.Gold);
+    const int64_t Support = TGame::N(G.P(1), "support");
+    AutoSwitch();
+    ASSERT_EQ(Screen, SCRiot);
+    EXPECT_EQ(SelectedProvince, 1);
+    DrawFrame();
+    EXPECT_TRUE(ShowsWrapped(210, 220, 860,
+                             "Angry townsfolk gather outside the gates. Pay 30 Gold to settle their grievances and "
+                             "gain 3 Support, or refuse and suffer unrest: Support -10, Gold and Food -20%, governor "
+                             "Body -15.",
+                             Cream, 22, 10));
+    Key(27, 0);
+    EXPECT_EQ(Screen, SCRiot);
+    ClickButton(C.ID);
+    EXPECT_EQ(MessageText, C.Message);
+    EXPECT_EQ(Screen, C.After);
+    EXPECT_EQ(TGame::N(G.P(1), "gold"), C.GoldAfter);
+    EXPECT_EQ(TGame::N(G.P(1), "support"), Support + C.SupportChange);
+  }
+}
+
+TEST_F(UiRecords, ABeastNoticeIsDismissedOrLeadsToTheExpedition) {
+  struct TCase {
+    int Province;
+    int32_t ID;
+    TScreen After;
+    std::string Message;  // "" for the one the screen came with
+  };
+  const std::string Before = MessageText;
+  const std::vector<TCase> Cases = {
+      {1, 6750, SCGame, ""},
+      {1, 6751, SCDialog, ""},  // province 1 has its turn now
+      {2, 6751, SCGame, "Choose Develop > Beast expedition when Province 2 has its next order."},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Province) + " / " + std::to_string(C.ID));
+    NewFixtureCampaign(G);
+    Screen = SCGame;
+    SelectedProvince = 7;
+    MessageText = Before;
+    const std::string P = std::to_string(C.Province);
+    TGame::Put(G.P(C.Province), "beast", 2);
+    SetAt(G, "/beastNotices",
+          ParseJson(R"([{"province":)" + P + R"(,"faction":)" + P +
+                    R"(,"beast":2,"foodBefore":200,"foodLoss":10,"foodAfter":190,"month":4,"year":312}])"));
+    AutoSwitch();
+    ASSERT_EQ(Screen, SCBeastEvent);
+    DrawFrame();
+    EXPECT_TRUE(Titled(150, 110, "WILD BEAST: LEOPARD"));
+    EXPECT_TRUE(Shows(196, 408, "Province " + P, Gold, 24));
+    EXPECT_TRUE(ShowsWrapped(538, 172, 536, "A leopard terrorises the residents of Province " + P + ".", 0xE0705C, 24,
+                             3));
+    EXPECT_TRUE(ShowsWrapped(538, 280, 536,
+                             "It raids livestock and food stores. The province loses 5% of its Food each month until "
+                             "a Beast expedition succeeds or the season ends.",
+                             Cream, 18, 5));
+    EXPECT_TRUE(ShowsWrapped(538, 444, 536,
+                             "Choose Develop > Beast expedition on this province's turn. Select a companion; their "
+                             "abilities and soldiers determine the chance of success.",
+                             Muted, 18, 5));
+    EXPECT_TRUE(Shows(196, 452, "Food before: 200", White, 18));
+    EXPECT_TRUE(Shows(196, 488, "Food lost: 10", 0xE0705C, 18));
+    EXPECT_TRUE(Shows(196, 524, "Food left: 190", White, 18));
+    EXPECT_TRUE(Shows(196, 566, "Reported: 4/312", Muted, 16));
+    ExpectButtons({{196, 626, 416, 52, 6750, "Understood"}, {640, 626, 444, 52, 6751, "Plan beast expedition"}});
+
+    ClickButton(C.ID);
+    EXPECT_EQ(G.BeastNotice(), nullptr);
+    EXPECT_EQ(Screen, C.After);
+    EXPECT_EQ(SelectedProvince, C.ID == 6751 ? C.Province : 7);
+    EXPECT_EQ(MessageText, C.Message.empty() ? Before : C.Message);
+    if (C.After == SCDialog) {
+      EXPECT_EQ(Pending.Kind, OBeasts);
+    }
+  }
+  // Without a notice the screen is the backdrop alone.
+  Screen = SCBeastEvent;
+  DrawFrame();
+  EXPECT_EQ(ButtonCount, 0);
+}
+
+// ---- The guide, the settings and the key bindings ---------------------------------------------
+
+TEST_F(UiRecords, TheGuideShowsSixPagesWholeAndWrapsAround) {
+  const std::vector<std::string> Pages = {
+      "THE FELLOWSHIP. You lead an outlaw fellowship in the fictional Ondrel Empire. Win public support, earn a "
+      "Royal Writ and defeat Chancellor Morvane before January 327. The writ is awarded in January to settled "
+      "leaders with Popularity 250. Without it, his home is protected. Other provinces may be attacked normally.",
+      "ON THE ROAD. The Exiles scenario begins without land. Travel along an atlas connection, recruit residents, "
+      "then Settle an unclaimed province. Settlement grants 30 Food once. Next month, cultivate fields and build "
+      "public support. Body is stamina: full command cost is required before commitment. Rest restores 10 plus the "
+      "normal monthly 5.",
+      "SUPPLIES AND THE PEOPLE. Each serving character costs 1 Gold per month. Troops eat one Food per ten "
+      "soldiers, rounded up. Unpaid people lose loyalty and hungry armies desert. January taxes require Support 40. "
+      "Cultivate, construction and flood works raise support. Give citizens food to build support and popularity. "
+      "Keep a reserve for winter.",
+      "COMPANIONS AND GOVERNORS. Recruitment depends on Wisdom, compatibility and Popularity. Reward followers to "
+      "increase Loyalty. A follower with Loyalty 95 and compatibility 70 may swear an oath. Sworn governors give "
+      "direct control. Ordinary governors act once per month under their selected policy. Free troop and ship "
+      "transfers preserve exact totals.",
+      "WAR. Choose an adjacent enemy province and provide Gold, Body and Food. Treaties block attacks. Human "
+      "defenders can fight, resolve automatically, or withdraw. Defenders move first. Select a unit explicitly, "
+      "choose an action, then an enemy or destination. Every unit acts once per day. Arrow keys move the "
+      "battlefield cursor; Enter confirms. Rest or pass with R. Battles end after 30 days in the defender favor.",
+      "CONTROLS AND SAVES. Tab / Shift-Tab selects a button. Enter activates. Escape returns or cancels. Mouse "
+      "clicks work on all buttons and map cells. Order dialogs use Left/Right to cycle companion and target; type "
+      "quantities in the quantity field. F5 quicksaves and F9 quickloads. Ten manual slots and three rotating "
+      "autosaves store the queue, random state and ongoing battle. Town purchases persist until Return to lair.",
+  };
+  Activate(44);
+  HelpPage = 3;  // opening the guide starts it on the first page
+  Activate(44);
+  EXPECT_EQ(ReturnScreen, SCGame);
+  for (int Page = 0; Page < 7; ++Page) {
+    SCOPED_TRACE(Page);
+    DrawFrame();
+    EXPECT_TRUE(Titled(100, 110, "A WAYFARER GUIDE / " + std::to_string(Page % 6 + 1) + " OF 6"));
+    EXPECT_TRUE(ShowsDrawn(140, 156, 1010, 480, Cream,
+                           [&] { Wrapped(144, 160, 990, Pages[size_t(Page % 6)], Cream, 22, 17); }));
+    ClickButton(71);
+  }
+  ClickButton(70);
+  EXPECT_EQ(HelpPage, 0);
+  ClickButton(70);
+  EXPECT_EQ(HelpPage, 5);
+  Key(27, 0);
+  EXPECT_EQ(Screen, SCGame);
+}
+
+TEST_F(UiRecords, SettingsShowEachChangeAndKeepIt) {
+  Activate(45);
+  DrawFrame();
+  EXPECT_TRUE(ShowsWrapped(242, 500, 790,
+                           "Resizable window / logical 1280 x 800. Pixel atlas and portraits are original. Keyboard "
+                           "and mouse controls are both available. Audio and settings use SDL2 on Linux and Windows.",
+                           Muted, 18, 5));
+  for (int32_t ID : {80, 81, 82, 83, 83, 85}) {
+    ClickButton(ID);
+    DrawFrame();
+  }
+  EXPECT_EQ(Caption(80), "Music: 70% / click to cycle");
+  EXPECT_EQ(Caption(81), "Mute: True");
+  EXPECT_EQ(Caption(82), "AI animation: instant");
+  EXPECT_EQ(Caption(83), "Effects: 90% / click to cycle");
+  EXPECT_EQ(Caption(85), "Reduced motion: True");
+  const TJson Saved = ParseJson(ReadTextFile(SaveDir + "settings.json"));
+  EXPECT_EQ(Saved.Find("effectsVolume")->Int(), 90);
+  EXPECT_EQ(Saved.Find("reducedMotion")->Kind(), JTrue);
+
+  ClickButton(84);
+  EXPECT_EQ(Screen, SCBindings);
+  DrawFrame();
+  ClickButton(8);
+  EXPECT_EQ(Screen, SCSettings);
+  DrawFrame();
+  ClickButton(8);
+  EXPECT_EQ(Screen, SCGame);
+}
+
+TEST_F(UiRecords, ABindingIsCapturedFromItsButton) {
+  Screen = SCBindings;
+  DrawFrame();
+  EXPECT_FALSE(Painted(240, 550, 600, 16, Gold));
+  ClickButton(5000);
+  DrawFrame();
+  EXPECT_TRUE(Shows(240, 550, "Press a key for Left", Gold, 16));
+  Key('a', 0);
+  DrawFrame();
+  EXPECT_EQ(Caption(5000), "Left / key 97");
+  EXPECT_FALSE(Painted(240, 550, 600, 16, Gold));
+  ClickButton(8);
+  EXPECT_EQ(Screen, SCSettings);
+}
+
+// ---- The slots -------------------------------------------------------------------------------
+
+TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
+  // The campaign is part way into its month, with a log line and a used generator.
+  G.Rand(100);
+  Activate(100 + ORest);
+  Activate(64);
+  ASSERT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);
+  Activate(42);
+  DrawFrame();
+  EXPECT_TRUE(Titled(200, 98, "SAVE CAMPAIGN"));
+  std::vector<TWant> Want;
+  for (int N = 1; N <= 10; ++N)
+    Want.push_back({238, 128 + 49 * (N - 1), 804, 40, 2000 + N, "Slot " + std::to_string(N) + " / empty"});
+  Want.push_back({238, 652, 804, 48, 8, "Back"});
+  ExpectButtons(Want);
+  ClickButton(2003);
+  EXPECT_EQ(MessageText, "Saved " + SaveDir + "slot3.json");
+  EXPECT_EQ(Screen, SCGame);
+  const std::string Hash = G.StateHash();
+  const int64_t Turn = G.Current(), Next = Foresee(G).Rand(1000);
+
+  // The program starts again: nothing but the save folder remains.
+  const std::string Folder = SaveDir;
+  ResetInterfaceState();
+  G.Data.reset();
+  G.Log.clear();
+  SaveDir = Folder;
+  Activate(3);
+  DrawFrame();
+  EXPECT_TRUE(Titled(200, 98, "LOAD CAMPAIGN"));
+  EXPECT_EQ(Caption(2002), "Slot 2 / empty");
+  EXPECT_EQ(Caption(2003).rfind("Slot 3 / 20", 0), 0u) << Caption(2003);
+  ClickButton(2003);
+  EXPECT_EQ(MessageText, "Campaign loaded.");
+  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(G.StateHash(), Hash);
+  EXPECT_EQ(G.Current(), Turn);
+  EXPECT_EQ(SelectedProvince, 2);
+  EXPECT_EQ(G.Rand(1000), Next);
+}
+
+TEST_F(UiRecords, ADamagedOrEmptySlotListsAndKeepsTheRunningCampaign) {
+  std::ofstream(SaveDir + "slot5.json") << "{ not a save";
+  // Noon of 3 February 2001 in UTC is that day in every time zone.
+  const utimbuf Noon{981201600, 981201600};
+  ASSERT_EQ(utime((SaveDir + "slot5.json").c_str(), &Noon), 0);
+  const std::string Hash = G.StateHash();
+  Activate(43);
+  DrawFrame();
+  EXPECT_EQ(Caption(2005).rfind("Slot 5 / 2001-02-03 ", 0), 0u) << Caption(2005);
+  for (int32_t ID : {2005, 2006}) {
+    SCOPED_TRACE(ID);
+    MessageText.clear();
+    ClickButton(ID);
+    EXPECT_FALSE(MessageText.empty());
+    EXPECT_NE(MessageText, "Campaign loaded.");
+    EXPECT_EQ(Screen, SCSlots);
+    EXPECT_EQ(G.StateHash(), Hash);
+  }
+  EXPECT_EQ(MessageText, "File not found: " + SaveDir + "slot6.json");
+}

@@ -1,0 +1,535 @@
+// The shell and the input: settings, the automatic switches, the computer
+// players' pacing with the month autosaves, the frame routine, keys, clicks
+// and activation, and the program started and stopped as a whole.
+#include "fixture.h"
+#include "kv_files.h"
+#include "ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The settings file: the game's one-line JSON text form and a line feed.
+std::string Compact(const std::string& Json) { return WriteJson(ParseJson(Json)) + "\n"; }
+
+class UiShell : public ::testing::Test {
+ protected:
+  void SetUp() override { FreshInterface(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+  void TearDown() override { G.Data.reset(); }
+
+  // A campaign on its campaign screen: faction 1 human, 2 and 11 computer-led.
+  void Campaign() {
+    NewFixtureCampaign(G);
+    Screen = SCGame;
+  }
+  void WriteSettings(const std::string& Text) { std::ofstream(SaveDir + "settings.json") << Text; }
+  std::string SettingsText() { return ReadTextFile(SaveDir + "settings.json"); }
+};
+
+// ---- Settings ------------------------------------------------------------------
+
+TEST_F(UiShell, SettingsAreReadClampedAndKeptWhereAbsent) {
+  WriteSettings(R"({"effectsVolume":250,"musicVolume":-4,"key0":120,"muted":true,"fastAI":true,"theme":"dusk"})");
+  ReadSettings();
+  EXPECT_EQ(EffectsVolume, 100);
+  EXPECT_EQ(MusicVolume, 0);
+  EXPECT_EQ(Bindings[0], 'x');
+  EXPECT_EQ(Bindings[3], SDLK_DOWN);  // key3 absent
+  EXPECT_TRUE(MutedMusic);
+  EXPECT_TRUE(FastAI);
+  EXPECT_FALSE(ReducedMotion);
+  EXPECT_EQ(MessageText, "Welcome, wayfarer. The river remembers every oath.");
+
+  // A member the game does not know survives the next write.
+  SaveSettings();
+  EXPECT_EQ(SettingsText(),
+            Compact(R"({"theme":"dusk","reducedMotion":false,"key0":120,"key1":1073741903,"key2":1073741906,)"
+                    R"("key3":1073741905,"key4":13,"key5":27,"effectsVolume":100,"musicVolume":0,"muted":true,)"
+                    R"("fastAI":true})"));
+}
+
+TEST_F(UiShell, DamagedSettingsGiveTheDefaultsAndSaySo) {
+  for (const char* Text : {"[1, 2]", "{\"musicVolume\":", "{\"muted\":3}", "{\"key2\":\"up\"}"}) {
+    SCOPED_TRACE(Text);
+    FreshInterface("DamagedSettings");
+    WriteSettings(Text);
+    ReadSettings();
+    EXPECT_EQ(MessageText, "Settings could not be read. Using defaults.");
+    EXPECT_EQ(MusicVolume, 60);
+    EXPECT_EQ(Bindings[2], SDLK_UP);
+  }
+}
+
+TEST_F(UiShell, ANewSettingsFileFollowsTheTableOrder) {
+  SaveSettings();
+  EXPECT_EQ(SettingsText(),
+            Compact(R"({"reducedMotion":false,"key0":1073741904,"key1":1073741903,"key2":1073741906,)"
+                    R"("key3":1073741905,"key4":13,"key5":27,"effectsVolume":70,"musicVolume":60,"muted":false,)"
+                    R"("fastAI":false})"));
+}
+
+// ---- The automatic switches ----------------------------------------------------
+
+TEST_F(UiShell, BeastComesBeforeCaptiveAndCaptiveBeforeRiot) {
+  Campaign();
+  ObservePaused = true;  // the switches happen all the same
+  SetAt(G, "/beastNotices", ParseJson(R"([{"province":2,"kind":1}])"));
+  SetAt(G, "/characters/39/captured", TJson(true));
+  SetAt(G, "/characters/39/resolved", TJson(false));
+  SetAt(G, "/characters/39/captor", TJson(1));
+  SetAt(G, "/provinces/0/riot", TJson(true));
+  Focus = 3;
+
+  AutoSwitch();
+  EXPECT_EQ(Screen, SCBeastEvent);
+  EXPECT_EQ(Focus, 0);
+  AutoSwitch();  // only the campaign screen switches
+  EXPECT_EQ(Screen, SCBeastEvent);
+  GoBack();  // dismisses the notice
+  EXPECT_EQ(G.BeastNotice(), nullptr);
+
+  AutoSwitch();
+  EXPECT_EQ(Screen, SCCaptive);
+  EXPECT_EQ(CaptiveId, 40);
+  EXPECT_EQ(CaptiveFaction, 1);
+
+  SetAt(G, "/characters/39/resolved", TJson(true));
+  Screen = SCGame;
+  AutoSwitch();
+  EXPECT_EQ(Screen, SCRiot);
+  EXPECT_EQ(SelectedProvince, 1);
+}
+
+TEST_F(UiShell, ComputerCaptorsAndRiotsNeedNoScreen) {
+  Campaign();
+  SetAt(G, "/characters/39/captured", TJson(true));
+  SetAt(G, "/characters/39/captor", TJson(2));
+  SetAt(G, "/provinces/1/riot", TJson(true));
+  AutoSwitch();
+  EXPECT_EQ(Screen, SCGame);
+}
+
+// ---- The computer players' pacing ----------------------------------------------
+
+TEST_F(UiShell, PausedObservationNeitherPlaysNorSaves) {
+  Campaign();
+  SetAt(G, "/queueIndex", TJson(1));  // the computer's turn
+  ObservePaused = true;
+  const std::string Before = G.StateHash();
+  ComputerTick(100000);
+  EXPECT_EQ(G.StateHash(), Before);
+  EXPECT_FALSE(FileExists(SaveDir + "auto1.json"));
+}
+
+TEST_F(UiShell, TheComputerActsOncePerPaceAndTheMapFollowsTheTurn) {
+  Campaign();
+  SetAt(G, "/queueIndex", TJson(1));
+  ComputerTick(181);
+  EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 2);  // province 2 played its order
+  EXPECT_EQ(SelectedProvince, 25);
+  EXPECT_EQ(LastAITick, 181u);
+  EXPECT_EQ(MessageText, G.Log.back());
+
+  const std::string Before = G.StateHash();
+  ComputerTick(181 + 180);  // not more than 180 ms later
+  EXPECT_EQ(G.StateHash(), Before);
+  FastAI = true;
+  ComputerTick(181 + 16);
+  EXPECT_NE(G.StateHash(), Before);
+}
+
+TEST_F(UiShell, AnErrorInTheStatusLineOutlivesTheNextTick) {
+  Campaign();
+  G.Note("A line of the chronicle.");
+  ComputerTick(1000);  // the human's turn: nothing is noted
+  MessageText = "Quicksaved.";
+  ComputerTick(2000);
+  EXPECT_EQ(MessageText, "Quicksaved.");
+}
+
+TEST_F(UiShell, MonthAutosavesRotateOverThreeFiles) {
+  Campaign();
+  uint32_t Now = 0;
+  std::vector<std::string> Hashes;
+  for (int Month = 1; Month <= 4; ++Month) {
+    SetAt(G, "/month", TJson(Month));
+    Hashes.push_back(G.StateHash());
+    ComputerTick(Now += 1000);
+  }
+  ComputerTick(Now += 1000);  // the same month: no new autosave
+  EXPECT_EQ(AutoIndex, 1);
+  TGame Loaded;
+  Loaded.Load(SaveDir + "auto1.json");
+  EXPECT_EQ(Loaded.StateHash(), Hashes[3]);  // the fourth overwrote the first
+  Loaded.Load(SaveDir + "auto3.json");
+  EXPECT_EQ(Loaded.StateHash(), Hashes[2]);
+}
+
+TEST_F(UiShell, AFailedAutosaveOnlySpeaks) {
+  Campaign();
+  SaveDir = "/proc/kestmarch-cannot-write/";
+  ComputerTick(1000);
+  EXPECT_NE(MessageText.find("save"), std::string::npos) << MessageText;
+  EXPECT_EQ(Screen, SCGame);
+}
+
+TEST_F(UiShell, AFinishedCampaignShowsTheEndScreen) {
+  Campaign();
+  SetAt(G, "/ended", TJson(true));
+  SetAt(G, "/result", TJson("The northern invasion has arrived. The court is lost."));
+  ComputerTick(1000);
+  EXPECT_EQ(Screen, SCEnd);
+  DrawFrame();
+  const int32_t Want[][5] = {{200, 540, 420, 50, 3}, {650, 540, 420, 50, 1}, {200, 602, 870, 42, 46}};
+  ASSERT_EQ(ButtonCount, 3);
+  for (int I = 0; I < 3; ++I) {
+    const TButton& B = Buttons[I];
+    EXPECT_EQ(std::vector<int32_t>({B.X, B.Y, B.W, B.H, B.ID}), std::vector<int32_t>(Want[I], Want[I] + 5));
+  }
+  EXPECT_EQ(Buttons[2].Caption, "Return to main menu");
+}
+
+// ---- Back --------------------------------------------------------------------
+
+TEST_F(UiShell, BackLeadsToEachScreensParent) {
+  const std::pair<TScreen, TScreen> Cases[] = {
+      {SCSetup, SCTitle},   {SCRoster, SCGame},     {SCDialog, SCGame},       {SCChronicle, SCGame},
+      {SCRealm, SCGame},    {SCHelp, SCSettings},   {SCSlots, SCSettings},    {SCCharacter, SCRoster},
+      {SCBindings, SCSettings}, {SCPickCharacter, SCDialog}, {SCCaptive, SCTitle}, {SCEnd, SCTitle}};
+  ReturnScreen = SCSettings;
+  for (const auto& [From, To] : Cases) {
+    Screen = From;
+    GoBack();
+    EXPECT_EQ(Screen, To) << "from " << From;
+  }
+  Campaign();
+  Screen = SCTitle;
+  GoBack();
+  EXPECT_EQ(Screen, SCGame);
+
+  Pending.Target = 9;
+  PickerOldTarget = 4;
+  Screen = SCPickProvince;
+  GoBack();
+  EXPECT_EQ(Screen, SCDialog);
+  EXPECT_EQ(Pending.Target, 4);
+}
+
+// ---- Keys ------------------------------------------------------------------------
+
+TEST_F(UiShell, RebindingConfirmKeepsReturnWorking) {
+  Screen = SCSetup;
+  Button(10, 10, 100, 40, 23, "Seed");  // the focused button adds one to the seed
+  Focus = 0;
+  const uint32_t Seed = SetupSeed;
+  Activate(5004);
+  Key('x', 0);
+  EXPECT_EQ(Bindings[4], 'x');
+  EXPECT_EQ(BindingCapture, -1);
+  EXPECT_EQ(ParseJson(SettingsText()).Find("key4")->Int(), 120);
+  Key('x', 0);
+  EXPECT_EQ(SetupSeed, Seed + 1);
+  Key(13, 0);
+  EXPECT_EQ(SetupSeed, Seed + 2);
+}
+
+TEST_F(UiShell, ABoundKeyLeavesTheCaptureOpen) {
+  Screen = SCSettings;
+  Activate(5001);     // Right
+  Key(27, 0);         // Escape is Back's
+  EXPECT_EQ(MessageText, "That key is already bound.");
+  EXPECT_EQ(BindingCapture, 1);
+  EXPECT_EQ(Screen, SCSettings);  // the capture took the key
+  Key('d', 0);
+  EXPECT_EQ(Bindings[1], 'd');
+  EXPECT_EQ(BindingCapture, -1);
+}
+
+TEST_F(UiShell, TabWalksTheFocusBothWaysAndStaysAtZeroWithoutButtons) {
+  Key(9, 0);
+  EXPECT_EQ(Focus, 0);
+  for (int I = 0; I < 3; ++I) Button(10, 10 + 50 * I, 100, 40, 23, "B");
+  CursorActive = true;
+  Key(9, 0);
+  EXPECT_EQ(Focus, 1);
+  EXPECT_FALSE(CursorActive);
+  Key(9, KMOD_LSHIFT);
+  Key(9, KMOD_RSHIFT);
+  EXPECT_EQ(Focus, 2);
+  Key(SDLK_DOWN, 0);
+  EXPECT_EQ(Focus, 0);
+  Key(SDLK_UP, 0);
+  EXPECT_EQ(Focus, 2);
+}
+
+TEST_F(UiShell, DigitsActivateTheLastButtonCarryingThem) {
+  MenuItem(10, 10, 200, 40, 20, '1', "Scenario", true);
+  MenuItem(10, 60, 200, 40, 22, '1', "Difficulty", true);
+  Key('1', 0);
+  EXPECT_EQ(SetupDifficulty, 3);
+  EXPECT_EQ(SetupScenario, 1);
+  Screen = SCDialog;  // digits type the quantity there
+  Key('1', 0);
+  EXPECT_EQ(SetupDifficulty, 3);
+}
+
+TEST_F(UiShell, EscapeClosesTheGroupFirstAndNeverLeavesADecision) {
+  Campaign();
+  CommandGroup = 4;
+  Key(27, 0);
+  EXPECT_EQ(CommandGroup, -1);
+  EXPECT_EQ(Screen, SCGame);
+  for (TScreen S : {SCCaptive, SCRiot}) {
+    Screen = S;
+    Key(27, 0);
+    EXPECT_EQ(Screen, S);
+  }
+  Screen = SCGame;
+  Key('l', 0);
+  EXPECT_EQ(Screen, SCChronicle);
+}
+
+TEST_F(UiShell, QuicksaveAndQuickload) {
+  Key(SDLK_F9, 0);  // no quicksave yet
+  EXPECT_NE(MessageText.find("quick.json"), std::string::npos) << MessageText;
+  EXPECT_EQ(Screen, SCTitle);
+
+  Campaign();
+  const std::string Saved = G.StateHash();
+  Key(SDLK_F5, 0);
+  EXPECT_EQ(MessageText, "Quicksaved.");
+  SetAt(G, "/provinces/0/gold", TJson(1));
+  Screen = SCTitle;
+  Key(SDLK_F9, 0);
+  EXPECT_EQ(MessageText, "Quickloaded.");
+  EXPECT_EQ(G.StateHash(), Saved);
+  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(SelectedProvince, 1);
+
+  std::ofstream(SaveDir + "quick.json") << "{";
+  Key(SDLK_F9, 0);
+  EXPECT_NE(MessageText, "Quickloaded.");
+  EXPECT_EQ(G.StateHash(), Saved);
+}
+
+// ---- Activation ----------------------------------------------------------------
+
+TEST_F(UiShell, SetupChoicesCycle) {
+  std::vector<int32_t> Players;
+  for (int I = 0; I < 9; ++I) {
+    Activate(21);
+    Players.push_back(SetupPlayers);
+  }
+  EXPECT_EQ(Players, std::vector<int32_t>({2, 3, 4, 5, 6, 7, 0, 1, 2}));
+  Activate(20);
+  Activate(20);
+  Activate(20);
+  Activate(20);
+  EXPECT_EQ(SetupScenario, 1);
+  Activate(22);
+  EXPECT_EQ(SetupDifficulty, 3);
+
+  // Slot 0 holds 1; 2..7 are taken by the other slots, shown or not.
+  Activate(30);
+  EXPECT_EQ(Leaders[0], 8);
+  EXPECT_EQ(SetupPlayer, 0);
+  Activate(36);
+  EXPECT_EQ(Leaders[6], 9);
+  Activate(30);
+  Activate(30);
+  EXPECT_EQ(Leaders[0], 1);
+}
+
+TEST_F(UiShell, VolumesCycleInTensThroughZero) {
+  std::vector<int32_t> Music;
+  for (int I = 0; I < 6; ++I) {
+    Activate(80);
+    Music.push_back(MusicVolume);
+  }
+  EXPECT_EQ(Music, std::vector<int32_t>({70, 80, 90, 100, 0, 10}));
+  EXPECT_EQ(Audio.MusicTrack, -1);
+  Activate(83);
+  EXPECT_EQ(EffectsVolume, 80);
+  EXPECT_EQ(ParseJson(SettingsText()).Find("effectsVolume")->Int(), 80);
+}
+
+TEST_F(UiShell, ContinueWithoutACampaignOrAQuicksave) {
+  Activate(2);
+  EXPECT_EQ(MessageText, "No quicksave yet. Start a new campaign or choose Load.");
+  EXPECT_EQ(Screen, SCTitle);
+}
+
+TEST_F(UiShell, BeginStartsTheCampaignAndQuicksavesIt) {
+  SetupScenario = 2;
+  SetupPlayers = 2;
+  Activate(24);
+  ASSERT_NE(G.Data, nullptr) << MessageText;
+  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(MessageText, "Your chronicle begins. See Help for the first steps.");
+  EXPECT_EQ(SelectedProvince, G.Province());
+  EXPECT_TRUE(G.Human(1));
+  EXPECT_TRUE(G.Human(2));
+  TGame Quick;
+  Quick.Load(SaveDir + "quick.json");
+  EXPECT_EQ(Quick.StateHash(), G.StateHash());
+}
+
+TEST_F(UiShell, ModelErrorsBecomeTheStatusLine) {
+  Root = "/nonexistent/";
+  Activate(24);
+  EXPECT_EQ(G.Data, nullptr);
+  EXPECT_NE(MessageText.find("world.json"), std::string::npos) << MessageText;
+}
+
+TEST_F(UiShell, ACommittedOrderRunsAndARefusedOneChangesNothing) {
+  Campaign();
+  Screen = SCDialog;
+  Pending = Command(OTravel, 1, 25, 0, 0);  // settled fellowships do not travel
+  const std::string Before = G.StateHash();
+  Activate(64);
+  EXPECT_EQ(Screen, SCDialog);
+  EXPECT_FALSE(DialogError.empty());
+  EXPECT_EQ(G.StateHash(), Before);
+
+  Pending = Command(ORest, 1, 1, 0, 0);
+  Activate(64);
+  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(DialogError, "");
+  EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);  // the turn passed on
+  EXPECT_EQ(SelectedProvince, 2);
+  EXPECT_TRUE(FileExists(SaveDir + "quick.json"));
+  EXPECT_FALSE(FileExists(SaveDir + "battle-auto.json"));
+}
+
+TEST_F(UiShell, OrderGroupsOpenAndClose) {
+  Campaign();
+  Activate(7003);
+  EXPECT_EQ(CommandGroup, 3);
+  EXPECT_EQ(Focus, 10);
+  Activate(47);  // any other id closes the group
+  EXPECT_EQ(CommandGroup, -1);
+  EXPECT_TRUE(ObservePaused);
+  Activate(7005);
+  Activate(0);
+  EXPECT_EQ(CommandGroup, 5);
+  Activate(7091);
+  EXPECT_EQ(CommandGroup, -1);
+  EXPECT_EQ(Screen, SCRealm);
+}
+
+// ---- Clicks ----------------------------------------------------------------------
+
+TEST_F(UiShell, ClicksOnTheMapSelectAProvinceAndButtonsWin) {
+  Campaign();
+  int32_t X = 0, Y = 0;
+  MapPosition(7, X, Y);
+  Click(X, Y);
+  EXPECT_EQ(SelectedProvince, 7);
+  EXPECT_EQ(MessageText, "Province 7 / Province 7.");
+
+  Click(568, 16);  // the corner of the map is sea
+  EXPECT_EQ(SelectedProvince, 7);
+
+  MapPosition(9, X, Y);
+  Button(X - 20, Y - 20, 40, 40, 47, "Pause");
+  Click(X, Y);
+  EXPECT_TRUE(ObservePaused);
+  EXPECT_EQ(SelectedProvince, 7);
+}
+
+// ---- The program as a whole ----------------------------------------------------
+
+int RunGame(const std::string& Program, const std::vector<std::string>& Args, const std::string& Home,
+            std::string& Errors, bool StopAtAutosave) {
+  const std::string ErrorFile = Home + "/stderr.txt";
+  const pid_t Child = fork();
+  if (Child == 0) {
+    setenv("HOME", Home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (Home + "/data").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!freopen(ErrorFile.c_str(), "w", stderr)) _exit(99);
+    std::vector<char*> Argv{const_cast<char*>(Program.c_str())};
+    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    execv(Program.c_str(), Argv.data());
+    _exit(98);
+  }
+  int Status = 0;
+  if (StopAtAutosave) {
+    // The first computer tick writes the first month autosave; then quit as a window close would.
+    for (int I = 0; I < 600 && waitpid(Child, &Status, WNOHANG) == 0; ++I) {
+      bool Saved = false;
+      if (fs::exists(Home + "/data"))
+        for (const auto& E : fs::recursive_directory_iterator(Home + "/data"))
+          Saved = Saved || E.path().filename() == "auto1.json";
+      if (Saved) {
+        kill(Child, SIGTERM);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  waitpid(Child, &Status, 0);
+  Errors = ReadTextFile(ErrorFile);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+TEST(UiProgram, LoadingAMissingFileEndsWithTheMessage) {
+  const std::string Home = FreshFolder("ProgramMissing");
+  std::string Errors;
+  EXPECT_EQ(RunGame(KV_GAME, {"--load", Home + "/none.json"}, Home, Errors, false), 1);
+  EXPECT_EQ(Errors.rfind("Kestmarch: ", 0), 0u) << Errors;
+  EXPECT_NE(Errors.find("none.json"), std::string::npos) << Errors;
+}
+
+TEST(UiProgram, StartsFromABuildFolderLoadsPlaysAndQuitsCleanly) {
+  // The program one folder below the root that holds the assets, as in a build folder.
+  const std::string Home = FreshFolder("ProgramRuns");
+  fs::create_directories(Home + "/root/build");
+  fs::create_directory_symlink(fs::canonical(KV_ASSETS), Home + "/root/assets");
+  fs::copy_file(KV_GAME, Home + "/root/build/kestmarch");
+  fs::permissions(Home + "/root/build/kestmarch", fs::perms::owner_exec, fs::perm_options::add);
+  TGame Campaign;
+  NewFixtureCampaign(Campaign);
+  Campaign.Save(Home + "/start.json");
+
+  std::string Errors;
+  EXPECT_EQ(RunGame(Home + "/root/build/kestmarch", {"--load", Home + "/start.json"}, Home, Errors, true), 0)
+      << Errors;
+  bool Settings = false;
+  for (const auto& E : fs::recursive_directory_iterator(Home + "/data"))
+    Settings = Settings || E.path().filename() == "settings.json";
+  EXPECT_TRUE(Settings);
+}
+
+TEST(UiProgram, RenderScreenDrawsAFrameWithoutAWindow) {
+  const std::string Folder = FreshFolder("RenderScreen");
+  TGame Campaign;
+  NewFixtureCampaign(Campaign);
+  Campaign.Save(Folder + "/s.json");
+  const std::string Cli = std::string(KV_CLI) + " render screen " + Folder + "/s.json ";
+  for (const std::string Screen : {"SCGame", "1", "SCDialog --order OReward", "SCPickCharacter --order 12"}) {
+    SCOPED_TRACE(Screen);
+    ASSERT_EQ(std::system((Cli + Screen + " -o " + Folder + "/f.png").c_str()), 0);
+    const std::unique_ptr<TArt> Frame = LoadArtPNG(Folder + "/f.png");
+    ASSERT_NE(Frame, nullptr);
+    EXPECT_EQ(Frame->W, Width);
+    EXPECT_EQ(Frame->H, Height);
+  }
+  // Unknown screens and a missing SAVE are usage errors.
+  EXPECT_EQ(WEXITSTATUS(std::system((Cli + "SCNowhere -o " + Folder + "/g.png 2>/dev/null").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((std::string(KV_CLI) + " render screen -o x.png 2>/dev/null").c_str())), 2);
+}
+
+}  // namespace
