@@ -1,6 +1,6 @@
 // kestmarch-cli observe: the computer acts exactly as on the main loop's
 // computer-player ticks, without waiting, until the months asked for have
-// passed, the campaign ends, or a player must act.
+// passed, the campaign ends, a player must act, or nothing moves any more.
 #include "kestmarch_cli.h"
 
 #include <iostream>
@@ -50,24 +50,40 @@ TPlace PlaceOf(const TGame& G) {
   return {TGame::N(Doc, "year"), TGame::N(Doc, "month"), TGame::N(Doc, "queueIndex")};
 }
 
-// One computer-player tick of a battle; false when a player must act in it.
-bool BattleTick(TGame& G) {
-  TJson* Bt = G.Battle();
+// Whether the current queue entry waits for a player: the same test AdvanceAI
+// makes before it stops, so that any other standstill counts as a stall.
+bool PlayerTurn(const TGame& G) {
+  const std::string Entry = std::to_string(G.Current());
+  // An entry that changed hands is skipped by the computer, whoever held it.
+  if (TGame::N(TGame::Obj(G.Data.get(), "queueOwners"), TKey(Entry), G.Faction()) != G.Faction()) return false;
+  if (!G.Human(G.Faction())) return false;
+  if (G.IsExile()) return true;
+  const int64_t Governor = TGame::N(G.P(G.Province()), "governor");
+  return Governor == G.Faction() || TGame::S(G.C(Governor), "role") == "sworn companion";
+}
+
+// Whether the battle waits for a player: the main loop's tick would do nothing.
+bool PlayerBattle(const TGame& G) {
+  const TJson* Bt = G.Battle();
   const bool Prompted = TGame::B(Bt, "defensePrompt") || TGame::B(Bt, "deploy");
-  bool Acted = false;
-  if (!G.BattleHuman() && !Prompted) {
-    G.BattleAI();
-    Acted = true;
-  }
+  const bool Humans = G.Human(TGame::N(Bt, "attacker")) || G.Human(TGame::N(Bt, "defender"));
+  return G.BattleHuman() || (Prompted && Humans);
+}
+
+// One computer-player tick of a battle that no player waits on.
+void BattleTick(TGame& G) {
+  TJson* Bt = G.Battle();
+  if (!G.BattleHuman() && !TGame::B(Bt, "defensePrompt") && !TGame::B(Bt, "deploy")) G.BattleAI();
   Bt = G.Battle();
   if (Bt && !G.Human(TGame::N(Bt, "attacker")) && !G.Human(TGame::N(Bt, "defender"))) {
     TGame::Put(Bt, "deploy", false);
     TGame::Put(Bt, "defensePrompt", false);
     G.BattleAI();
-    Acted = true;
   }
-  return Acted;
 }
+
+// Steps at one queue entry after which an unchanged document means a stall.
+constexpr int64_t StallSteps = 10000;
 
 }  // namespace
 
@@ -88,36 +104,39 @@ int Observe(const std::vector<std::string>& Args) {
   };
   ShowLog();
 
-  int64_t Months = 0, Turns = 0, Battles = 0, Streak = 0;
-  std::string StreakHash;
-  std::string Waiting;
+  int64_t Months = 0, Turns = 0, Battles = 0;
+  // Steps taken at the current entry since Anchor, the document's hash then,
+  // was taken; hashing only once per StallSteps keeps long battles cheap.
+  int64_t Streak = 0;
+  std::string Anchor;
+  std::string Stop;
   int Code = 0;
   TPlace Here = PlaceOf(G);
   while (Months < O.Months && !G.Finished()) {
     const bool Fighting = G.InBattle();
-    bool Acted = true;
-    if (Fighting) {
-      Acted = BattleTick(G);
-    } else {
-      G.AdvanceAI(1);
-      Acted = !(PlaceOf(G) == Here) || G.InBattle();
+    if (Fighting ? PlayerBattle(G) : PlayerTurn(G)) {
+      Stop = Fighting ? "a player must act in the battle for " + TGame::S(G.P(TGame::N(G.Battle(), "destination")), "name")
+                      : "a player must act at queue entry " + std::to_string(Here.Index) + ": " +
+                            std::to_string(G.Current());
+      break;
     }
+    // AdvanceAI(8) is eight single steps that each test its stops again; taking
+    // them one at a time plays the same orders and lets every turn and month-end be seen.
+    if (Fighting)
+      BattleTick(G);
+    else
+      G.AdvanceAI(1);
     if (!Fighting && G.InBattle()) ++Battles;
     ShowLog();
     const TPlace Now = PlaceOf(G);
-    if (!Acted) {
-      Waiting = Fighting ? "a player must act in the battle for " + TGame::S(G.P(TGame::N(G.Battle(), "destination")), "name")
-                         : "a player must act at queue entry " + std::to_string(Now.Index) + ": " +
-                               std::to_string(G.Current());
-      break;
-    }
     if (Now == Here) {
-      // The same entry for ten thousand steps and a document that no longer changes: stalled.
-      if (++Streak == 5000) StreakHash = G.StateHash();
-      if (Streak >= 10000) {
-        if (G.StateHash() == StreakHash) {
-          std::cout << "stalled at queue entry " << Now.Index << ": " << G.Current() << "\n";
-          return 4;
+      if (Streak++ == 0) {
+        Anchor = G.StateHash();
+      } else if (Streak > StallSteps) {
+        if (G.StateHash() == Anchor) {
+          Stop = "stalled at queue entry " + std::to_string(Now.Index) + ": " + std::to_string(G.Current());
+          Code = 4;
+          break;
         }
         Streak = 0;
       }
@@ -130,7 +149,7 @@ int Observe(const std::vector<std::string>& Args) {
       if (O.Validate) {
         const std::string Problem = G.Validate();
         if (!Problem.empty()) {
-          std::cout << "invalid after month " << Months << ": " << Problem << "\n";
+          Stop = "invalid after month " + std::to_string(Months) + ": " + Problem;
           Code = 3;
           break;
         }
@@ -138,7 +157,7 @@ int Observe(const std::vector<std::string>& Args) {
     }
     Here = Now;
   }
-  if (!Waiting.empty()) std::cout << Waiting << "\n";
+  if (!Stop.empty()) std::cout << Stop << "\n";
   if (Code == 0 && !O.Out.empty()) G.Save(O.Out);
   std::cout << "months " << Months << ", turns " << Turns << ", battles " << Battles << ", ended "
             << (G.Finished() ? "true" : "false") << ", result: " << TGame::S(G.Data.get(), "result") << "\n";

@@ -7,6 +7,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 
@@ -89,11 +90,19 @@ const TKey BindingKeys[BindingCount] = {"key0", "key1", "key2", "key3", "key4", 
 bool HumanOwned(int64_t FID) { return FID > 0 && G.Human(FID); }
 
 void Shutdown() {
-  SaveSettings();
+  // A settings file that cannot be written is reported, but only after
+  // everything else has been released.
+  std::exception_ptr Unsaved;
+  try {
+    SaveSettings();
+  } catch (...) {
+    Unsaved = std::current_exception();
+  }
   CloseAudio(Audio);
   for (std::unique_ptr<TArt>& P : Portraits) P.reset();
   BorderArt.reset();
   TitleArt.reset();
+  TownArt.reset();
   Atlas.reset();
   Field.reset();
   WorldBook = TJson();
@@ -107,6 +116,7 @@ void Shutdown() {
   SDL_Quit();
   G.Data.reset();
   Settings = TJson::Object();
+  if (Unsaved) std::rethrow_exception(Unsaved);
 }
 
 void PollEvents() {
@@ -312,8 +322,9 @@ void GoBack() {
 
 int Run(int Argc, char** Argv) {
   ResetInterfaceState();
+  // A failed start-up goes straight to the guard: there are no settings to keep yet.
+  StartUp(Argc, Argv);
   try {
-    StartUp(Argc, Argv);
     while (Running) {
       PollEvents();
       AutoSwitch();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 int64_t N(const TJson* O, const TKey& K) { return TGame::N(O, K); }
@@ -102,6 +104,108 @@ TEST_F(Computer, ExpansionAndWarUnlessThePolicyIsDevelopment) {
   EXPECT_FALSE(G.InBattle());
 }
 
+// The settled turn from the support rule on: each row changes the fixture a
+// little and names the order that must be carried out and the first draw made
+// (0 for none: only the development step draws while deciding).
+TEST_F(Computer, SettledTurnStepsInOrder) {
+  // Past expansion and war, trained, with no beast and no gold to hire: only the development works remain.
+  auto Late = [&] {
+    TGame::Put(P2(), "policy", "Develop");
+    TGame::Put(P2(), "skill", 70);
+  };
+  auto FivePeople = [&] { Place(G, 64, 15, 0, "free"); };
+  struct TRow {
+    const char* Name;
+    std::function<void()> Change;
+    int Draw;  // the development draw to arrange, or -1
+    std::string Played;  // the start of the first log line
+    int64_t FirstDraw;
+    std::function<void()> Then;
+  };
+  const TRow Rows[] = {
+      {"support 59 cultivates", [&] { TGame::Put(P2(), "support", 59); }, -1, "land improved by ", 0, nullptr},
+      {"support 60 goes on to expansion", [&] { TGame::Put(P2(), "support", 60); }, -1, "Move people completed.", 0,
+       nullptr},
+      {"five people recruit the first free resident here", FivePeople, -1, "Character 51 ", 100, nullptr},
+      {"a resident the check refuses is passed over",
+       [&] {
+         FivePeople();
+         TGame::Put(G.C(51), "captured", true);
+       },
+       -1, "Character 100 ", 100, nullptr},
+      {"one castle holds five: nobody is recruited",
+       [&] {
+         FivePeople();
+         TGame::Put(P2(), "castles", 1);
+       },
+       -1, "Move people completed.", 0, nullptr},
+      {"a governor who died is replaced before the turn",
+       [&] {
+         TGame::Put(P2(), "governor", 60);
+         TGame::Put(G.C(60), "alive", false);
+         Place(G, 65, 2, 2, "follower");
+       },
+       -1, "Move people completed.", 0, [&] { EXPECT_EQ(N(P2(), "governor"), 2); }},
+      {"hiring goes to the first local under 80 soldiers, ten at a time",
+       [&] {
+         Late();
+         TGame::Put(P2(), "gold", 150);
+         TGame::Put(G.C(2), "soldiers", 80);
+         TGame::Put(G.C(60), "soldiers", 79);
+       },
+       -1, "Hire soldiers completed.", 0,
+       [&] {
+         EXPECT_EQ(N(G.C(2), "soldiers"), 80);
+         EXPECT_EQ(N(G.C(60), "soldiers"), 89);
+         EXPECT_EQ(N(G.C(61), "soldiers"), 0);
+         EXPECT_EQ(N(P2(), "gold"), 100);  // ten soldiers at (42 + 9) div 10 Gold
+       }},
+      {"100 Gold hires nobody",
+       [&] {
+         TGame::Put(P2(), "policy", "Develop");
+         TGame::Put(P2(), "gold", 100);
+         TGame::Put(G.C(2), "soldiers", 10);
+       },
+       -1, "Train troops completed.", 0, nullptr},
+      {"a garrison of 60 a head hires nobody",
+       [&] {
+         TGame::Put(P2(), "policy", "Develop");
+         TGame::Put(P2(), "gold", 150);
+         for (int64_t Cid : {2, 60, 61, 62, 63, 64}) TGame::Put(G.C(Cid), "soldiers", 60);
+       },
+       -1, "Train troops completed.", 0, nullptr},
+      {"a beast is hunted",
+       [&] {
+         Late();
+         TGame::Put(P2(), "beast", 2);
+       },
+       -1, "The leopard ", 100, nullptr},
+      {"draw 0 cultivates", Late, 0, "land improved by ", 3, nullptr},
+      {"draw 1 builds", Late, 1, "wealth improved by ", 3, nullptr},
+      {"draw 2 controls the floods", Late, 2, "flood improved by ", 3, nullptr},
+      {"works the governor cannot afford: rest",
+       [&] {
+         Late();
+         TGame::Put(G.C(2), "body", 14);
+       },
+       -1, "Rest completed.", 3, nullptr},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    SetUp();
+    Row.Change();
+    for (int64_t Rng = 1; Row.Draw >= 0 && Foresee(G).Rand(3) != Row.Draw; ++Rng) TGame::Put(G.Data.get(), "rng", Rng);
+    std::vector<int64_t> Trace;
+    G.RandTrace = &Trace;
+    const std::string Line = Played();
+    EXPECT_EQ(Line.rfind(Row.Played, 0), 0u) << Line;
+    G.RandTrace = nullptr;
+    EXPECT_EQ(Trace.empty() ? 0 : Trace.front(), Row.FirstDraw);
+    EXPECT_EQ(N(G.Data.get(), "queueIndex"), 2);  // the order ended the turn
+    if (Row.Then) Row.Then();
+  }
+}
+
 TEST_F(Computer, PlayersWaitWhereTheLeaderOrASwornCompanionGoverns) {
   TGame::Put(G.Data.get(), "queueIndex", 0);  // faction 1's province 1, a player's
   G.AdvanceAI(1);
@@ -114,6 +218,30 @@ TEST_F(Computer, PlayersWaitWhereTheLeaderOrASwornCompanionGoverns) {
   TGame::Put(G.C(50), "role", "follower");
   G.AdvanceAI(1);
   EXPECT_EQ(N(G.Data.get(), "queueIndex"), 1);
+
+  // The player's party on the road waits for the player; a computer's settles.
+  for (bool Player : {true, false}) {
+    SetUp();
+    TGame::Put(G.F(1), "human", Player);
+    TGame::Put(G.F(1), "home", 0);
+    Place(G, 1, 5, 1, "exile");
+    SetAt(G, "/exileParties", ParseJson(R"([{"leader":1,"province":5,"food":0,"gold":0}])"));
+    SetAt(G, "/queue", ParseJson("[-1, 2]"));
+    SetAt(G, "/queueOwners", ParseJson(R"({"-1":1,"2":2})"));
+    TGame::Put(G.Data.get(), "queueIndex", 0);
+    G.AdvanceAI(1);
+    EXPECT_EQ(N(G.Data.get(), "queueIndex"), Player ? 0 : 1) << Player;
+    EXPECT_EQ(N(G.P(5), "owner"), Player ? 0 : 1) << Player;
+  }
+
+  // An open town visit stops the computer too, until it is over.
+  SetUp();
+  TGame::Put(G.Data.get(), "town", true);
+  G.AdvanceAI(8);
+  EXPECT_EQ(N(G.Data.get(), "queueIndex"), 1);
+  TGame::Put(G.Data.get(), "town", false);
+  G.AdvanceAI(1);
+  EXPECT_EQ(N(G.Data.get(), "queueIndex"), 2);
 }
 
 TEST_F(Computer, EightOrdersStopAtTheFirstPlayersTurn) {
@@ -154,6 +282,28 @@ TEST_F(Computer, EntriesNobodyCanPlayAreClosed) {
   TGame::Put(G.F(2), "active", false);
   G.AIOrder();
   EXPECT_EQ(N(G.Data.get(), "queueIndex"), 2);
+
+  // A province where nobody of its owner stands any more is given up.
+  SetUp();
+  Own(G, 3, 2, 60);
+  SetAt(G, "/queue", ParseJson("[3, 1]"));
+  SetAt(G, "/queueOwners", ParseJson(R"({"3":2,"1":1})"));
+  TGame::Put(G.Data.get(), "queueIndex", 0);
+  G.AIOrder();
+  EXPECT_EQ(N(G.Data.get(), "queueIndex"), 1);
+  EXPECT_EQ(N(G.P(3), "owner"), 0);
+  EXPECT_EQ(N(G.P(3), "governor"), 0);
+
+  // When even Rest is refused (here every order is, for a turn that changed
+  // hands) the entry is closed with nothing carried out.
+  SetUp();
+  SetAt(G, "/queueOwners/2", TJson(5));
+  const std::string Before = WriteJson(*G.P(2));
+  const uint64_t Noted = G.Noted;
+  G.AIOrder();
+  EXPECT_EQ(N(G.Data.get(), "queueIndex"), 2);
+  EXPECT_EQ(WriteJson(*G.P(2)), Before);
+  EXPECT_EQ(G.Noted, Noted);
 }
 
 TEST_F(Computer, AnExilePartySettlesOrTravelsToFreeLand) {

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -311,6 +312,41 @@ TEST(Texture, UploadsArgbAndBlendsByAlpha) {
     EXPECT_TRUE(A.Dirty);
     A.Draw(R, 0, 0, 4, 2);
     EXPECT_EQ(Pixel(3, 0) & 0xFFFFFF, 0x0A0B0Cu);
+  }
+  SDL_DestroyRenderer(R);
+  SDL_FreeSurface(Screen);
+  SDL_Quit();
+}
+
+TEST(Texture, ACreationFailureKeepsThePixelsAndTheNextDrawTriesAgain) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Surface* Screen = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* R = SDL_CreateSoftwareRenderer(Screen);
+  ASSERT_TRUE(R) << SDL_GetError();
+  {
+    TArt A(2, 1);
+    A.Pixels = {0xFFC83214, 0xFF0A0B0C};
+    // No renderer to create the texture with: the renderer's own complaint is the error.
+    SDL_ClearError();
+    std::string Message;
+    try {
+      A.Draw(nullptr, 0, 0, 2, 1);
+    } catch (const std::runtime_error& E) {
+      Message = E.what();
+    }
+    EXPECT_FALSE(Message.empty());
+    EXPECT_EQ(Message, SDL_GetError());
+    EXPECT_EQ(A.Texture, nullptr);
+    EXPECT_TRUE(A.Dirty);
+    EXPECT_EQ(A.Pixels, (std::vector<uint32_t>{0xFFC83214, 0xFF0A0B0C}));
+
+    A.Draw(R, 0, 0, 2, 1);
+    EXPECT_NE(A.Texture, nullptr);
+    EXPECT_FALSE(A.Dirty);
+    const Uint32* Shown = static_cast<const Uint32*>(Screen->pixels);
+    EXPECT_EQ(Shown[0] & 0xFFFFFF, 0xC83214u);
+    EXPECT_EQ(Shown[1] & 0xFFFFFF, 0x0A0B0Cu);
   }
   SDL_DestroyRenderer(R);
   SDL_FreeSurface(Screen);

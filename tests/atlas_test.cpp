@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -156,29 +157,63 @@ TEST(Atlas, HighOwnersWearTheirBannerColour) {
     EXPECT_NEAR(int(C >> Shift & 0xFF), int(B >> Shift & 0xFF), 25) << Shift;
 }
 
+// Every cell of the sheet has its own colour and the sheet's size is not a
+// multiple of four, so a wrong cell, cell bound, place, size or opacity of any
+// sprite shows as a wrong pixel.
 TEST(Atlas, TheTerrainSheetAddsMountainsAndTowns) {
   const std::string Folder = FreshFolder("atlas-sprites");
-  TArt Sheet(64, 64);
-  Sheet.Fill(0, 0, 64, 64, 0xFF00FF);
+  const int SW = 66, SH = 70;
+  auto CellColour = [](int I) { return uint32_t((I * 16 + 8) << 16 | (255 - I * 13) << 8 | (I * 37 % 256)); };
+  TArt Sheet(SW, SH);
+  for (int I = 0; I < 16; ++I) {
+    const int X = I % 4 * SW / 4, Y = I / 4 * SH / 4;
+    Sheet.Fill(X, Y, (I % 4 + 1) * SW / 4 - X, (I / 4 + 1) * SH / 4 - Y, CellColour(I));
+  }
   SaveArtPNG(Sheet, Folder + "/terrain-units-v2.png");
   TGame G;
+  NewFixtureCampaign(G);
   TAtlas Plain, Dressed;
   Plain.Update(G, 0);
   OpenArtwork(Folder);
   Dressed.Update(G, 0);
   CloseArtwork();
-  // Sprites are blended in, so they show as pixels that turned towards magenta.
-  auto Tinted = [&](int64_t X, int64_t Y) {
-    uint32_t A = Plain.Art.Raw(X, Y), B = Dressed.Art.Raw(X, Y);
-    return (B >> 16 & 0xFF) > (A >> 16 & 0xFF) && (B >> 8 & 0xFF) < (A >> 8 & 0xFF);
+
+  // The plain picture with each sprite's cell colour blended over its rectangle.
+  std::vector<uint32_t> Expected = Plain.Art.Pixels;
+  auto Blend = [&](int X, int Y, int W, int H, int Cell, uint32_t Opacity) {
+    for (int J = std::max(Y, 0); J < std::min(Y + H, Plain.Art.H); ++J)
+      for (int I = std::max(X, 0); I < std::min(X + W, Plain.Art.W); ++I) {
+        uint32_t& Px = Expected[size_t(J) * Plain.Art.W + I];
+        uint32_t Out = 0xFF000000u;
+        for (int Shift = 0; Shift <= 16; Shift += 8)
+          Out |= ((CellColour(Cell) >> Shift & 0xFF) * Opacity + (Px >> Shift & 0xFF) * (255 - Opacity)) / 255 << Shift;
+        Px = Out;
+      }
   };
-  int Changed = 0;
-  for (int Y = 0; Y < Plain.Art.H; ++Y)
-    for (int X = 0; X < Plain.Art.W; ++X) Changed += Tinted(X, Y);
-  EXPECT_GT(Changed, 27 * 31);  // more than one whole mountain
-  // Province 9 carries a town of cell 7 around its label, when the spot is its own.
-  const int TX = 2 * Dressed.CX[9] + 20, TY = 2 * Dressed.CY[9] + 12;
-  if (Dressed.NativeCell(TX, TY) == 9) {
-    EXPECT_TRUE(Tinted(TX, TY));
+  int Mountains = 0, Towns[2] = {0, 0};
+  for (int I = 0; I <= 11; ++I) {
+    int32_t QX, QY;
+    TAtlas::Project((7 * I + 64) * 0.5, (22 * I + 107) * 0.5, QX, QY);
+    if (Plain.NativeCell(2 * QX, 2 * QY) == 0) continue;
+    Blend(2 * QX - 13, 2 * QY - 21, 27, 31, 2, 215);
+    ++Mountains;
   }
+  for (int I = 1; I <= 49; ++I) {
+    const int TX = 2 * Plain.CX[I] + 20, TY = 2 * Plain.CY[I] + 12;
+    if (Plain.NativeCell(TX, TY) != I) continue;
+    if (I % 9 == 0) {
+      Blend(TX - 9, TY - 10, 21, 21, 7, 230);
+      ++Towns[0];
+    } else if (I % 4 == 0) {
+      Blend(TX - 8, TY - 13, 18, 22, 0, 190);
+      ++Towns[1];
+    }
+  }
+  // Both kinds of town and most of the chain stand on land, so each rule is seen at work.
+  EXPECT_GE(Mountains, 6);
+  EXPECT_GE(Towns[0], 1);
+  EXPECT_GE(Towns[1], 1);
+  size_t Differ = 0;
+  for (size_t I = 0; I < Expected.size(); ++I) Differ += Dressed.Art.Pixels[I] != Expected[I];
+  EXPECT_EQ(Differ, 0u);
 }

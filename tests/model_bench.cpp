@@ -103,28 +103,31 @@ void BM_BattleAI(benchmark::State& S) {
   }
 }
 
-// One computer-player tick in fast mode, over a whole observed campaign of the
-// Exiles; the slowest ticks are what a player would notice.
+// The computer's turns in fast mode (AdvanceAI(8), one call a tick) over a
+// whole observed campaign of the Exiles; the slowest calls are what a player
+// would notice. Battle steps are played between them untimed: they have their
+// own benchmarks above.
 void BM_AdvanceAI8(benchmark::State& S) {
-  std::vector<double> Ticks;
+  std::vector<double> Calls;
   for (auto _ : S) {
     TGame G;
     G.NewGame(std::string(KV_ASSETS) + "/data/world.json", 1, 0, 2, {}, 11);
     while (!G.Finished()) {
-      const auto Start = std::chrono::steady_clock::now();
       if (G.InBattle()) {
         TGame::Put(G.Battle(), "deploy", false);
         TGame::Put(G.Battle(), "defensePrompt", false);
         G.BattleAI();
-      } else {
-        G.AdvanceAI(8);
+        continue;
       }
-      Ticks.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+      const auto Start = std::chrono::steady_clock::now();
+      G.AdvanceAI(8);
+      Calls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
     }
   }
-  std::sort(Ticks.begin(), Ticks.end());
-  S.counters["p99_ms"] = Ticks[Ticks.size() * 99 / 100];
-  S.counters["max_ms"] = Ticks.back();
+  std::sort(Calls.begin(), Calls.end());
+  S.counters["calls"] = double(Calls.size());
+  S.counters["p99_ms"] = Calls[Calls.size() * 99 / 100];
+  S.counters["max_ms"] = Calls.back();
 }
 
 void BM_Reachable(benchmark::State& S) {

@@ -491,6 +491,8 @@ TEST(UiProgram, LoadingAMissingFileEndsWithTheMessage) {
   EXPECT_EQ(RunGame(KV_GAME, {"--load", Home + "/none.json"}, Home, Errors, false), 1);
   EXPECT_EQ(Errors.rfind("Kestmarch: ", 0), 0u) << Errors;
   EXPECT_NE(Errors.find("none.json"), std::string::npos) << Errors;
+  // A start-up that failed leaves no settings behind.
+  for (const auto& E : fs::recursive_directory_iterator(Home)) EXPECT_NE(E.path().filename(), "settings.json");
 }
 
 TEST(UiProgram, StartsFromABuildFolderLoadsPlaysAndQuitsCleanly) {

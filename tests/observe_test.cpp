@@ -1,0 +1,89 @@
+// kestmarch-cli observe on saves made to fail: an invalid month-end, a turn
+// nobody can play, and the waits for a player that are not failures.
+#include "fixture.h"
+#include "kv_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <sys/wait.h>
+
+namespace {
+
+struct TRun {
+  int Code;
+  std::string Out;
+};
+
+// Runs kestmarch-cli with arguments that need no quoting; standard error is dropped.
+TRun Cli(const std::vector<std::string>& Args) {
+  std::string Line = KV_CLI;
+  for (const auto& A : Args) Line += " '" + A + "'";
+  Line += " 2>/dev/null";
+  FILE* Pipe = popen(Line.c_str(), "r");
+  std::string Out;
+  char Buf[4096];
+  for (size_t Got; (Got = fread(Buf, 1, sizeof Buf, Pipe)) > 0;) Out.append(Buf, Got);
+  const int Status = pclose(Pipe);
+  return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Out};
+}
+
+struct TCase {
+  const char* Name;
+  std::function<void(TGame&)> Break;
+  int Code;
+  std::string Line, Summary;
+};
+
+}  // namespace
+
+// The fixture's queue is [1, 2, 25]: the player's home, faction 2's, the Chancellor's.
+TEST(ObserveStops, AtFailuresAndAtPlayers) {
+  const TCase Cases[] = {
+      {"town visit left open on a computer's turn",
+       [](TGame& G) {
+         TGame::Put(G.Data.get(), "queueIndex", 1);
+         TGame::Put(G.Data.get(), "town", true);
+       },
+       4, "stalled at queue entry 1: 2", "months 0, turns 0, battles 0, ended false, result: "},
+      {"town visit on the player's turn",
+       [](TGame& G) { TGame::Put(G.Data.get(), "town", true); }, 0, "a player must act at queue entry 0: 1",
+       "months 0, turns 0, battles 0, ended false, result: "},
+      {"the player's province attacked",
+       [](TGame& G) {
+         TGame::Put(G.Data.get(), "queueIndex", 1);
+         G.BeginBattle(2, 1, 2);
+       },
+       0, "a player must act in the battle for Province 1", "months 0, turns 0, battles 0, ended false, result: "},
+      // A leader standing outside his own fellowship is valid until month-end
+      // takes him back in, and then his home holds one person too many.
+      {"leader outside his fellowship in a full home",
+       [](TGame& G) {
+         TGame::Put(G.P(2), "castles", 1);
+         for (int Cid : {60, 61, 62, 63, 64}) Place(G, Cid, 2, 2, "follower");
+         TGame::Put(G.P(2), "governor", 60);
+         TGame::Put(G.C(2), "faction", 0);
+         // The last turn of the month changed hands, so the month ends at once.
+         SetAt(G, "/queueOwners/25", TJson(5));
+         TGame::Put(G.Data.get(), "queueIndex", 2);
+       },
+       3, "invalid after month 1: Province 2 exceeds character capacity.",
+       "months 1, turns 1, battles 0, ended false, result: "},
+  };
+  const std::string Folder = FreshFolder("observe-stops");
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TGame G;
+    NewFixtureCampaign(G);
+    C.Break(G);
+    const std::string Save = Folder + "/broken.json", Out = Folder + "/out.json";
+    G.Save(Save);
+    RemoveFile(Out);
+    const TRun R = Cli({"observe", Save, "--months", "3", "--validate", "--quiet", "-o", Out});
+    EXPECT_EQ(R.Code, C.Code);
+    EXPECT_EQ(R.Out, C.Line + "\n" + C.Summary + "\n");
+    // Only a run that stopped for a player leaves a campaign to go on with.
+    EXPECT_EQ(FileExists(Out), C.Code == 0);
+  }
+}
