@@ -50,11 +50,20 @@ TArt::TArt(int32_t AW, int32_t AH)
     : W(std::max(AW, 0)), H(std::max(AH, 0)), Pixels(size_t(std::max(AW, 0)) * size_t(std::max(AH, 0)), 0) {}
 
 TArt::TArt(TArt&& Other) noexcept
-    : W(Other.W), H(Other.H), Pixels(std::move(Other.Pixels)), Texture(Other.Texture), Dirty(Other.Dirty) {
+    : W(Other.W),
+      H(Other.H),
+      Pixels(std::move(Other.Pixels)),
+      Texture(Other.Texture),
+      Dirty(Other.Dirty),
+      Scaled(Other.Scaled),
+      ScaledW(Other.ScaledW),
+      ScaledH(Other.ScaledH) {
   Other.Texture = nullptr;
+  Other.Scaled = nullptr;
 }
 
 TArt::~TArt() {
+  if (Scaled) SDL_DestroyTexture(Scaled);
   if (Texture) SDL_DestroyTexture(Texture);
 }
 
@@ -179,16 +188,45 @@ void TArt::Upload(SDL_Renderer* Renderer) {
   if (!Texture) {
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, W, H);
     if (!Texture) throw std::runtime_error(SDL_GetError());
-    SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_BLEND);
   }
+  // An opaque picture is copied rather than blended: the pixels are the same,
+  // and a renderer without a graphics card copies several times faster.
+  const bool Opaque = std::all_of(Pixels.begin(), Pixels.end(), [](uint32_t P) { return P >> 24 == 255; });
+  SDL_SetTextureBlendMode(Texture, Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_UpdateTexture(Texture, nullptr, Pixels.data(), W * 4);
+  if (Scaled) SDL_DestroyTexture(Scaled);
+  Scaled = nullptr;
   Dirty = false;
 }
 
 void TArt::Draw(SDL_Renderer* Renderer, int X, int Y, int AW, int AH) {
   if (!Texture || Dirty) Upload(Renderer);
   SDL_Rect To{X, Y, AW, AH};
-  SDL_RenderCopy(Renderer, Texture, nullptr, &To);
+  SDL_RenderCopy(Renderer, ScaledTexture(Renderer, AW, AH), nullptr, &To);
+}
+
+SDL_Texture* TArt::ScaledTexture(SDL_Renderer* Renderer, int AW, int AH) {
+  // Stretching the same picture every frame costs a renderer without a
+  // graphics card far more than copying it: the renderer stretches it once
+  // into a texture of the size shown, with the very same pixels.
+  constexpr int MostScaled = 2048;
+  if ((AW == W && AH == H) || AW < 1 || AH < 1 || AW > MostScaled || AH > MostScaled) return Texture;
+  if (Scaled && ScaledW == AW && ScaledH == AH) return Scaled;
+  if (Scaled) SDL_DestroyTexture(Scaled);
+  Scaled = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, AW, AH);
+  if (!Scaled) return Texture;
+  ScaledW = AW;
+  ScaledH = AH;
+  SDL_BlendMode Mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(Texture, &Mode);
+  SDL_Texture* Target = SDL_GetRenderTarget(Renderer);
+  SDL_SetRenderTarget(Renderer, Scaled);
+  SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_NONE);  // alpha is carried over, not blended twice
+  SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+  SDL_SetTextureBlendMode(Texture, Mode);
+  SDL_SetRenderTarget(Renderer, Target);
+  SDL_SetTextureBlendMode(Scaled, Mode);
+  return Scaled;
 }
 
 bool WithinPolygon(int64_t X, int64_t Y, const std::vector<int64_t>& VX, const std::vector<int64_t>& VY) {

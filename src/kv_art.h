@@ -45,6 +45,12 @@ class TArt {
 
   void Upload(SDL_Renderer* Renderer);
   void Draw(SDL_Renderer* Renderer, int X, int Y, int AW, int AH);
+  // Texture, or the picture stretched to AW x AH once and kept.
+  SDL_Texture* ScaledTexture(SDL_Renderer* Renderer, int AW, int AH);
+
+  // The picture stretched to the size it was last drawn at, made from Texture.
+  SDL_Texture* Scaled = nullptr;
+  int ScaledW = 0, ScaledH = 0;
 
   // The raw pixel, alpha included; 0 outside the canvas.
   uint32_t Raw(int64_t X, int64_t Y) const {

@@ -16,6 +16,7 @@
 #include "kv_sdl.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,8 @@ void Outline(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C);
 // One line of bitmap text in Size x Size cells, advancing three quarters of a
 // cell per byte; bytes outside 32..127 show as "?". No clipping.
 void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size);
+// Frees the font scaled to each text size; before the font or its renderer go.
+void ForgetGlyphSheets();
 // S word-wrapped into a column W wide, rows Size + 7 apart, at most MaxLines
 // rows once wrapping starts. A word that is too wide for an empty row leaves
 // a blank row before it.
@@ -85,6 +88,10 @@ void MenuItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t Ke
 void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID);
 // The patterned window background with the title strip.
 void Backdrop();
+// Only the pattern, over the whole window: the screens that use the whole window.
+void BackdropPattern();
+// The pattern only in the given rectangles: the gaps a screen's own panels leave.
+void BackdropPatternIn(std::initializer_list<TSDLRect> Gaps);
 
 // "March / 512 RC" for the campaign's month and year.
 std::string YearText();

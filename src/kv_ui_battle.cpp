@@ -318,8 +318,7 @@ bool OnQuestion(int32_t X, int32_t Y) {
 void DrawBattle() {
   FollowBattle();
   if (!G.InBattle() || !Field) return;
-  if (!BorderArt) Backdrop();
-  BorderArt->Draw(Ren, 0, 0, Width, Height);
+  BackdropPattern();
   Paper(16, 16, 360, 544);
   const int64_t Ours = OurSide(), Shown = ShownUnit();
   if (Shown >= 0) DrawUnitPanel(Shown, Ours);

@@ -289,9 +289,16 @@ void DrawOrderArea() {
 void DrawGame() {
   if (TGame::B(G.Data.get(), "town")) return DrawTown();
   // The campaign screen uses the whole window: the pattern again, without the
-  // black centre and the title strip of the other screens.
-  if (!BorderArt) Backdrop();
-  BorderArt->Draw(Ren, 0, 0, Width, Height);
+  // black centre and the title strip of the other screens. Its panels cover all
+  // but these strips, and copying the whole pattern under them would cost a
+  // renderer without a graphics card a fifth of its frame.
+  BackdropPatternIn({{0, 0, Width, 16},
+                     {0, 784, Width, 16},
+                     {0, 16, 16, 768},
+                     {1264, 16, 16, 768},
+                     {560, 16, 8, 768},
+                     {16, 560, 1248, 16},
+                     {16, 272, 544, 8}});
   DrawProvince();
   DrawMap();
   DrawOrderArea();

@@ -450,7 +450,7 @@ void DrawTown() {
   const int64_t PID = G.Province(), V = TGame::N(Doc(), "townActor");
   const TJson* P = G.P(PID);
   const TJson* Visitor = G.C(V);
-  if (BorderArt) BorderArt->Draw(Ren, 0, 0, Width, Height);
+  BackdropPattern();
   PatternFrame(16, 16, 760, 544);
   TownPicture().Draw(Ren, 24, 24, 744, 528);
   Fill(38, 40, 694, 34, Panel);

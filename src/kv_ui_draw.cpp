@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <vector>
 
 TGame G;
@@ -63,15 +65,77 @@ void Outline(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C) {
 
 // ---- Text --------------------------------------------------------------
 
+namespace {
+
+// The font sheet scaled and tinted once for each cell size and colour the
+// screens use, so that a glyph is a plain copy: stretching or recolouring
+// every glyph of every frame costs a renderer without a graphics card many
+// times as much.
+constexpr int32_t MaxSheetSize = 64;
+std::map<std::pair<int32_t, uint32_t>, SDL_Texture*> Sheets;
+SDL_Texture* SheetsOf = nullptr;  // the font the sheets were made from
+
+SDL_Texture* MakeSheet(int32_t Size, uint32_t C) {
+  int32_t FW = 0, FH = 0;
+  SDL_QueryTexture(Font, nullptr, nullptr, &FW, &FH);
+  SDL_Texture* Sheet = SDL_CreateTexture(Ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         FW * Size / GlyphCell, FH * Size / GlyphCell);
+  if (!Sheet) return nullptr;
+  SDL_Texture* Target = SDL_GetRenderTarget(Ren);
+  SDL_SetRenderTarget(Ren, Sheet);
+  SDL_SetRenderDrawBlendMode(Ren, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(Ren, 0, 0, 0, 0);
+  SDL_RenderClear(Ren);
+  SDL_SetTextureColorMod(Font, C >> 16 & 255, C >> 8 & 255, C & 255);
+  SDL_SetTextureBlendMode(Font, SDL_BLENDMODE_NONE);  // the key colour stays transparent
+  SDL_RenderCopy(Ren, Font, nullptr, nullptr);
+  SDL_SetTextureBlendMode(Font, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(Ren, Target);
+  SDL_SetTextureBlendMode(Sheet, SDL_BLENDMODE_BLEND);
+  return Sheet;
+}
+
+// The sheet that shows glyphs Size x Size in colour C, with its cell size.
+// Without one the font itself is stretched and recoloured.
+SDL_Texture* SheetFor(int32_t Size, uint32_t C, int32_t& Cell) {
+  if (SheetsOf != Font) {
+    Sheets.clear();  // they went with the old renderer
+    SheetsOf = Font;
+  }
+  SDL_Texture* Sheet = nullptr;
+  if (Size >= 1 && Size <= MaxSheetSize) {
+    SDL_Texture*& Made = Sheets[{Size, C}];
+    if (!Made) Made = MakeSheet(Size, C);
+    Sheet = Made;
+  }
+  if (Sheet) {
+    Cell = Size;
+    return Sheet;
+  }
+  Cell = GlyphCell;
+  SDL_SetTextureColorMod(Font, C >> 16 & 255, C >> 8 & 255, C & 255);
+  return Font;
+}
+
+}  // namespace
+
+void ForgetGlyphSheets() {
+  for (auto& [Key, Sheet] : Sheets)
+    if (Sheet) SDL_DestroyTexture(Sheet);
+  Sheets.clear();
+  SheetsOf = nullptr;
+}
+
 void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) {
   if (!Font) return;
-  SDL_SetTextureColorMod(Font, C >> 16 & 255, C >> 8 & 255, C & 255);
+  int32_t Cell = GlyphCell;
+  SDL_Texture* Sheet = SheetFor(Size, C & 0xFFFFFF, Cell);
   for (size_t I = 0; I < S.size(); ++I) {
     int32_t K = static_cast<unsigned char>(S[I]);
     if (K < FirstGlyph || K > LastGlyph) K = '?';
-    const TSDLRect From{K % 16 * GlyphCell, (K - FirstGlyph) / 16 * GlyphCell, GlyphCell, GlyphCell};
+    const TSDLRect From{K % 16 * Cell, (K - FirstGlyph) / 16 * Cell, Cell, Cell};
     const TSDLRect To{X + int32_t(I) * Advance(Size), Y, Size, Size};
-    SDL_RenderCopy(Ren, Font, &From, &To);
+    SDL_RenderCopy(Ren, Sheet, &From, &To);
   }
 }
 
@@ -110,9 +174,24 @@ int32_t FitSize(int32_t Room, const std::string& S, int32_t Lo, int32_t Hi) {
 
 // ---- Panels ------------------------------------------------------------
 
+namespace {
+
+// Rectangles of one colour go to the renderer in one call: a frame's many
+// small squares would otherwise cost more than its large fills.
+std::vector<TSDLRect> Batch;
+
+void FillBatch(uint32_t C) {
+  Color(C);
+  SDL_RenderFillRects(Ren, Batch.data(), int(Batch.size()));
+  Batch.clear();
+}
+
+}  // namespace
+
 void Paper(int32_t X, int32_t Y, int32_t W, int32_t H) {
   Fill(X, Y, W, H, PaperColour);
-  for (int32_t I = 0; I <= H / 4; ++I) Fill(X, Y + 4 * I, W, 1, RuleColour);
+  for (int32_t I = 0; I <= H / 4; ++I) Batch.push_back({X, Y + 4 * I, W, 1});
+  FillBatch(RuleColour);
 }
 
 void PatternFrame(int32_t X, int32_t Y, int32_t W, int32_t H) {
@@ -120,14 +199,16 @@ void PatternFrame(int32_t X, int32_t Y, int32_t W, int32_t H) {
   Fill(X, Y, W, H, Red);
   Outline(X, Y, W, H, Gold);
   Outline(X + 3, Y + 3, W - 6, H - 6, InnerLine);
-  for (int32_t I = 0; I <= (W - 4) / Step; ++I) {
-    Fill(X + 2 + Step * I, Y + 2, Square, Square, Gold);
-    Fill(X + 5 + Step * I, Y + H - 6, Square, Square, White);
-  }
-  for (int32_t I = 0; I <= (H - 4) / Step; ++I) {
-    Fill(X + 2, Y + Step * I, Square, Square, Gold);
-    Fill(X + W - 6, Y + 3 + Step * I, Square, Square, White);
-  }
+  // Gold along the top, white along the foot, gold down the left, white down
+  // the right; where squares meet, the later row wins as it would one by one.
+  for (int32_t I = 0; I <= (W - 4) / Step; ++I) Batch.push_back({X + 2 + Step * I, Y + 2, Square, Square});
+  FillBatch(Gold);
+  for (int32_t I = 0; I <= (W - 4) / Step; ++I) Batch.push_back({X + 5 + Step * I, Y + H - 6, Square, Square});
+  FillBatch(White);
+  for (int32_t I = 0; I <= (H - 4) / Step; ++I) Batch.push_back({X + 2, Y + Step * I, Square, Square});
+  FillBatch(Gold);
+  for (int32_t I = 0; I <= (H - 4) / Step; ++I) Batch.push_back({X + W - 6, Y + 3 + Step * I, Square, Square});
+  FillBatch(White);
 }
 
 void Frame(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& Title) {
@@ -207,13 +288,23 @@ uint32_t BackdropPixel(int32_t X, int32_t Y) {
 
 }  // namespace
 
-void Backdrop() {
+void BackdropPattern() {
   if (!BorderArt) {
     BorderArt = std::make_unique<TArt>(Width, Height);
     for (int32_t Y = 0; Y < Height; ++Y)
       for (int32_t X = 0; X < Width; ++X) BorderArt->Put(X, Y, BackdropPixel(X, Y));
   }
   BorderArt->Draw(Ren, 0, 0, Width, Height);
+}
+
+void BackdropPatternIn(std::initializer_list<TSDLRect> Gaps) {
+  if (!BorderArt) BackdropPattern();
+  if (BorderArt->Dirty || !BorderArt->Texture) BorderArt->Upload(Ren);
+  for (const TSDLRect& Gap : Gaps) SDL_RenderCopy(Ren, BorderArt->Texture, &Gap, &Gap);
+}
+
+void Backdrop() {
+  BackdropPattern();
   Fill(24, 24, Width - 48, Height - 48, Panel);
   Text(36, 28, "KESTMARCH", Gold, 24);
 }

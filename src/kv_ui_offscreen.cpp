@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 SDL_Surface* OpenOffscreen(const std::string& FontFile) {
-  SDL_Surface* Surface = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* Surface = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!Surface) throw std::runtime_error(SDL_GetError());
   Ren = SDL_CreateSoftwareRenderer(Surface);
   SDL_Surface* Sheet = Ren ? SDL_LoadBMP(FontFile.c_str()) : nullptr;
@@ -21,6 +21,7 @@ SDL_Surface* OpenOffscreen(const std::string& FontFile) {
 }
 
 void CloseOffscreen(SDL_Surface* Surface) {
+  ForgetGlyphSheets();
   if (Font) SDL_DestroyTexture(Font);
   if (Ren) SDL_DestroyRenderer(Ren);
   Font = nullptr;

@@ -107,6 +107,7 @@ void Shutdown() {
   Field.reset();
   WorldBook = TJson();
   CloseArtwork();
+  ForgetGlyphSheets();
   if (Font) SDL_DestroyTexture(Font);
   if (Ren) SDL_DestroyRenderer(Ren);
   if (Win) SDL_DestroyWindow(Win);
@@ -283,7 +284,8 @@ void ComputerTick(uint32_t Now) {
 
 void Draw() {
   ButtonCount = 0;
-  Backdrop();
+  // The campaign, town and battle screens lay the pattern over the whole window themselves.
+  if (Screen != SCGame) Backdrop();
   if (Screen == SCEnd) {
     DrawEnd();
   } else if (Screen == SCGame && G.Data && G.InBattle()) {

@@ -594,6 +594,21 @@ TEST_F(GameScreen, TheLairCarriesAHomeMarker) {
   EXPECT_TRUE(Shows(584, 50, "RIVERLANDS", Cream, 20));
 }
 
+TEST_F(GameScreen, ThePanelsAndThePatternStripsCoverTheWholeWindow) {
+  // Drawn over the whole pattern, or over a colour the screen never uses: the same picture.
+  BackdropPattern();
+  Redraw();
+  std::vector<uint32_t> OverPattern;
+  for (int Y = 0; Y < Height; ++Y)
+    for (int X = 0; X < Width; ++X) OverPattern.push_back(PixelAt(X, Y));
+  Fill(0, 0, Width, Height, 0x00FF01);
+  Redraw();
+  int Differ = 0;
+  for (int Y = 0; Y < Height; ++Y)
+    for (int X = 0; X < Width; ++X) Differ += PixelAt(X, Y) != OverPattern[size_t(Y * Width + X)];
+  EXPECT_EQ(Differ, 0);
+}
+
 TEST_F(GameScreen, ATownVisitShowsTheTownInstead) {
   TGame::Put(G.Data.get(), "town", true);
   Redraw();
