@@ -142,6 +142,9 @@ void CommitOrder() {
   PlayCue(true);
   MessageText = Result;
   Screen = SCGame;
+  // The turn may now be another person's: a Return pressed out of habit must
+  // not give their order from where the dialog's Confirm stood.
+  Focus = 0;
   SelectedProvince = int32_t(G.Province());
   SaveAs("quick.json");
   if (G.InBattle()) SaveAs("battle-auto.json");

@@ -239,6 +239,17 @@ TEST_F(UiDialog, ACommittedOrderLeavesForTheCampaignScreen) {
   EXPECT_EQ(Screen, SCGame);
 }
 
+TEST_F(UiDialog, AfterAnOrderTheNextTurnStartsFromTheFirstButton) {
+  Activate(100 + OHunt);  // the companion, the option, Confirm, Cancel
+  DrawFrame();
+  Key(9, 0);
+  Key(9, 0);
+  ASSERT_EQ(Buttons[Focus].ID, 64);
+  Key(13, 0);
+  ASSERT_EQ(Screen, SCGame) << DialogError;
+  EXPECT_EQ(Focus, 0);
+}
+
 // ---- The town ------------------------------------------------------------------
 
 class UiTown : public UiDialog {
