@@ -16,9 +16,18 @@ struct TUsageError : std::runtime_error {
 
 // kestmarch-cli render: pictures painted by the game's own code, written as PNG.
 int Render(const std::vector<std::string>& Args);
-// render screen SAVE SCREEN: one frame of an interface screen for the campaign
-// in SAVE, with the dialog of order Order (a name or number; "" for none) opened first.
-void RenderScreen(const std::string& Save, const std::string& Which, const std::string& Order, const std::string& Png);
+// What render screen sets up before the frame: the dialog of an order (a
+// name or number, "" for none) and which of its pickers, the town page, and
+// the province and character the screen is about (0: as the game would choose).
+struct TScreenOptions {
+  std::string Order, Picker = "actor";
+  int32_t TownPage = 0, Province = 0, Character = 0;
+};
+// render screen SAVE SCREEN: one frame of an interface screen for the campaign in SAVE.
+void RenderScreen(const std::string& Save, const std::string& Which, const TScreenOptions& Options,
+                  const std::string& Png);
+// render portrait SAVE CID: the portrait as the interface composes it.
+void RenderPortrait(const std::string& Save, int32_t CID, const std::string& Png);
 
 // Arguments shared by the subcommands.
 // An order kind given by its enumerator name ("ORest") or its number.

@@ -20,7 +20,8 @@ struct TRenderArgs {
 // Options that take a value; any other "--x" is a flag.
 bool TakesValue(const std::string& Option) {
   return Option == "-o" || Option == "--robe" || Option == "--size" || Option == "--selected" ||
-         Option == "--cursor" || Option == "--mode" || Option == "--order";
+         Option == "--cursor" || Option == "--mode" || Option == "--order" || Option == "--picker" ||
+         Option == "--page" || Option == "--province" || Option == "--character";
 }
 
 TRenderArgs Split(const std::vector<std::string>& Args) {
@@ -122,8 +123,22 @@ void RenderFigures(const TRenderArgs& A) {
 }
 
 void RenderScreenOf(const TRenderArgs& A) {
-  if (A.Positional.size() != 3) throw TUsageError("render screen SAVE SCREEN [--order KIND]");
-  RenderScreen(A.Positional[1], A.Positional[2], A.Has("--order") ? A.Options.at("--order") : "", A.Options.at("-o"));
+  if (A.Positional.size() != 3)
+    throw TUsageError(
+        "render screen SAVE SCREEN [--order KIND] [--picker actor|target] [--page N] [--province P] [--character C]");
+  TScreenOptions O;
+  if (A.Has("--order")) O.Order = A.Options.at("--order");
+  if (A.Has("--picker")) O.Picker = A.Options.at("--picker");
+  if (O.Picker != "actor" && O.Picker != "target") throw TUsageError("--picker actor|target");
+  if (A.Has("--page")) O.TownPage = Whole(A.Options.at("--page"));
+  if (A.Has("--province")) O.Province = Whole(A.Options.at("--province"));
+  if (A.Has("--character")) O.Character = Whole(A.Options.at("--character"));
+  RenderScreen(A.Positional[1], A.Positional[2], O, A.Options.at("-o"));
+}
+
+void RenderPortraitOf(const TRenderArgs& A) {
+  if (A.Positional.size() != 3) throw TUsageError("render portrait SAVE CID");
+  RenderPortrait(A.Positional[1], Whole(A.Positional[2]), A.Options.at("-o"));
 }
 
 }  // namespace
@@ -136,6 +151,7 @@ int Render(const std::vector<std::string>& Args) {
   else if (What == "field") RenderField(A);
   else if (What == "figures") RenderFigures(A);
   else if (What == "screen") RenderScreenOf(A);
-  else throw TUsageError("render hero|atlas|field|figures|screen");
+  else if (What == "portrait") RenderPortraitOf(A);
+  else throw TUsageError("render hero|portrait|atlas|field|figures|screen");
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "kv_ui_state.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -24,8 +25,10 @@ TScreen ScreenNamed(const std::string& Name) {
 
 }  // namespace
 
-void RenderScreen(const std::string& Save, const std::string& Which, const std::string& Order, const std::string& Png) {
-  const TScreen Shown = ScreenNamed(Which);
+namespace {
+
+// The program's start as far as a frame needs it, without a window.
+SDL_Surface* OpenInterface(const std::string& Save) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
   ResetInterfaceState();
@@ -36,15 +39,40 @@ void RenderScreen(const std::string& Save, const std::string& Which, const std::
   SelectedProvince = int32_t(G.Province());
   Atlas = std::make_unique<TAtlas>();
   Field = std::make_unique<TField>();
-  SDL_Surface* Surface = OpenOffscreen(Root + "assets/font.bmp");
-  if (!Order.empty()) {
-    OpenDialog(OrderKind(Order));
-    if (Shown == SCPickCharacter || Shown == SCPickProvince) Activate(Shown == SCPickProvince ? 61 : 60);
-  }
-  Screen = Shown;
-  Draw();
-  SaveArtPNG(OffscreenPicture(Surface), Png);
+  return OpenOffscreen(Root + "assets/font.bmp");
+}
+
+void CloseInterface(SDL_Surface* Surface) {
   CloseOffscreen(Surface);
   CloseArtwork();
   SDL_Quit();
+}
+
+}  // namespace
+
+void RenderScreen(const std::string& Save, const std::string& Which, const TScreenOptions& Options,
+                  const std::string& Png) {
+  const TScreen Shown = ScreenNamed(Which);
+  SDL_Surface* Surface = OpenInterface(Save);
+  // The screens the campaign raises find their subject as the main loop does.
+  Screen = SCGame;
+  AutoSwitch();
+  if (Options.Province > 0) SelectedProvince = Options.Province;
+  if (Options.Character > 0) SelectedActor = CaptiveId = Options.Character;
+  if (!Options.Order.empty()) {
+    OpenDialog(OrderKind(Options.Order));
+    if (Shown == SCPickCharacter || Shown == SCPickProvince) Activate(Options.Picker == "target" ? 61 : 60);
+  }
+  TownPage = Options.TownPage;
+  Screen = Shown;
+  Draw();
+  SaveArtPNG(OffscreenPicture(Surface), Png);
+  CloseInterface(Surface);
+}
+
+void RenderPortrait(const std::string& Save, int32_t CID, const std::string& Png) {
+  SDL_Surface* Surface = OpenInterface(Save);
+  Portrait(6, 6, 184, 256, CID);  // composes it as the screens do
+  SaveArtPNG(*Portraits[Bound(CID, 0, PortraitSlots - 1)], Png);
+  CloseInterface(Surface);
 }

@@ -249,6 +249,15 @@ void MenuItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t Ke
 
 // ---- Pictures ----------------------------------------------------------
 
+void ComposePortrait(TArt& Picture, int32_t CID, bool Woman, const std::string& Profession, uint32_t Robe) {
+  if (IllustratedPortrait(Picture, CID, Woman, Profession)) return;
+  // The painted figure keeps to a canvas of half the portrait's size; drawn
+  // there and doubled, it fills the portrait instead of its top-left corner.
+  TArt Sketch(Picture.W / 2, Picture.H / 2);
+  Hero(Sketch, CID, Woman, Robe);
+  Picture.Paste(&Sketch, 0, 0, Sketch.W, Sketch.H, 0, 0, Picture.W, Picture.H, 255, false, false);
+}
+
 void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID) {
   CID = int32_t(Bound(CID, 0, PortraitSlots - 1));
   int32_t FID = CID;
@@ -265,7 +274,7 @@ void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID) {
   if (!Picture || PortraitColors[CID] != Robe) {
     Picture.reset();
     Picture = std::make_unique<TArt>(184, 256);
-    if (!IllustratedPortrait(*Picture, CID, Woman, Profession)) Hero(*Picture, CID, Woman, Robe);
+    ComposePortrait(*Picture, CID, Woman, Profession, Robe);
     PortraitColors[CID] = Robe;
   }
   PatternFrame(X - 6, Y - 6, W + 12, H + 12);

@@ -14,29 +14,6 @@ namespace {
 
 constexpr uint32_t Navy = 0x1C2C70, Plum = 0x803C8C, Bronze = 0x8C5A2C;
 
-// Whether text S stands at (X, Y) in colour C: the pixels of colour C in the
-// text's span are exactly those the same text lights when drawn afresh on a
-// blank patch. The screen is left as it was.
-::testing::AssertionResult Shows(int X, int Y, const std::string& S, uint32_t C, int Size) {
-  SDL_RenderFlush(Ren);
-  SDL_Surface* Surface = Headless().Surface;
-  uint8_t* Pixels = static_cast<uint8_t*>(Surface->pixels);
-  const std::vector<uint8_t> Saved(Pixels, Pixels + size_t(Surface->pitch) * size_t(Surface->h));
-  std::vector<uint32_t> Seen;
-  const int W = (int(S.size()) - 1) * (Size * 3 / 4) + Size, H = Size;
-  for (int YY = Y; YY < Y + H; ++YY)
-    for (int XX = X; XX < X + W; ++XX) Seen.push_back(PixelAt(XX, YY));
-  Fill(X, Y, W, H, C ^ 0x010101);
-  Text(X, Y, S, C, Size);
-  int Wrong = 0, I = 0;
-  for (int YY = Y; YY < Y + H; ++YY)
-    for (int XX = X; XX < X + W; ++XX, ++I) Wrong += (PixelAt(XX, YY) == C) != (Seen[size_t(I)] == C);
-  std::memcpy(Pixels, Saved.data(), Saved.size());
-  if (Wrong == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "\"" << S << "\" at (" << X << ", " << Y << ") differs in " << Wrong
-                                       << " pixels";
-}
-
 struct TWant {
   int X, Y, W, H, ID;
   std::string Caption;

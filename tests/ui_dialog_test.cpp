@@ -197,11 +197,13 @@ TEST_F(UiDialog, ThePickerPagesSixAtATime) {
   EXPECT_NE(FindButton(6301), nullptr);
   EXPECT_EQ(FindButton(6360)->Shortcut, '2');
   EXPECT_EQ(FindButton(6366), nullptr);
+  EXPECT_TRUE(Shows(466, 722, "1-6 of 9", Cream, 18));
   Activate(6231);
   EXPECT_EQ(PickerOffset, 6);
   Activate(6231);
   EXPECT_EQ(PickerOffset, 6);  // the last page
   DrawFrame();
+  EXPECT_TRUE(Shows(466, 722, "7-9 of 9", Cream, 18));
   EXPECT_NE(FindButton(6367), nullptr);
   Key('2', 0);  // the second card: character 66
   EXPECT_EQ(Screen, SCDialog);
@@ -250,6 +252,40 @@ TEST_F(UiDialog, AfterAnOrderTheNextTurnStartsFromTheFirstButton) {
   EXPECT_EQ(Focus, 0);
 }
 
+TEST_F(UiDialog, TheVerdictIsShownWithTheChanceOrTheRefusal) {
+  Activate(100 + ORecruit);
+  DrawFrame();
+  ASSERT_EQ(G.Check(Pending), "");
+  EXPECT_TRUE(ShowsWrapped(420, 546, 776,
+                           "Ready. Confirm to give this order. Success chance: " +
+                               std::to_string(G.Chance(Pending)) + "%.",
+                           Gold, 18, 4));
+  Activate(100 + OCultivate);  // no chance for a plain order
+  DrawFrame();
+  EXPECT_TRUE(ShowsWrapped(420, 546, 776, "Ready. Confirm to give this order.", Gold, 18, 4));
+  DialogError = "Not enough gold.";
+  DrawFrame();
+  EXPECT_TRUE(ShowsWrapped(420, 546, 776, "Not enough gold.", Gold, 18, 4));
+}
+
+TEST_F(UiDialog, TargetsFollowTheKindOfOrder) {
+  // Treaties and invitations go to other settled fellowships, by their leaders.
+  Activate(100 + OTreaty);
+  DialogField = 1;
+  Key(SDLK_RIGHT, 0);
+  EXPECT_EQ(Pending.Target, 11);
+  Key(SDLK_RIGHT, 0);
+  EXPECT_EQ(Pending.Target, 2);
+  PickerField = 1;
+  EXPECT_EQ(CharacterRows(1), TCharIds({2, 11}));
+
+  // Recruits are the free residents standing in the province, captives aside.
+  SetAt(G, "/characters/98/captured", TJson(true));
+  Activate(100 + ORecruit);
+  EXPECT_EQ(CharacterRows(1), TCharIds({50, 148, 197, 246}));
+  EXPECT_EQ(CharacterRows(0), TCharIds({1}));
+}
+
 // ---- The town ------------------------------------------------------------------
 
 class UiTown : public UiDialog {
@@ -273,6 +309,16 @@ TEST_F(UiTown, AVisitOpensTheTownSquare) {
     EXPECT_EQ(FindButton(ID)->Caption, Caption);
   }
   EXPECT_EQ(FindButton(100)->Caption, "Return to lair");
+}
+
+TEST_F(UiTown, PricesAreQuotedAndClosedFacilitiesGreyed) {
+  DrawTown();
+  const int64_t Rate = TGame::N(G.P(1), "rate");
+  EXPECT_TRUE(Shows(952, 154, "Market rate " + std::to_string(Rate), Ink, 18));
+  EXPECT_TRUE(Shows(1080, 350, G.TradeQuote(OBuyFood, 1) + " / " + G.TradeQuote(OSellFood, 1), 0x8C5A2C, 16));
+  EXPECT_TRUE(Shows(1080, 422, std::to_string((Rate + 4) / 5), 0x585860, 16));  // no smithy
+  EXPECT_TRUE(Shows(1080, 458, std::to_string((Rate + 1) / 2), 0x8C5A2C, 16));  // a shipyard
+  EXPECT_TRUE(Shows(808, 508, "Smithy closed / Shipyard open", 0x8C5A2C, 16));
 }
 
 TEST_F(UiTown, AClosedSmithyStillOpensAndItsRefusalComesFromTheModel) {

@@ -319,10 +319,14 @@ TEST_F(UiValues, MapPositionDoublesTheAtlasCentreAndClampsTheId) {
 
 using DrawPictures = DrawTest;
 
+// The painted figure at half size, doubled: every pixel of the sketch twice wide and twice high.
 std::vector<uint32_t> HeroPixels(int CID, bool Woman, uint32_t Robe) {
-  TArt A(184, 256);
-  Hero(A, CID, Woman, Robe);
-  return A.Pixels;
+  TArt Sketch(92, 128);
+  Hero(Sketch, CID, Woman, Robe);
+  std::vector<uint32_t> Doubled;
+  for (int Y = 0; Y < 256; ++Y)
+    for (int X = 0; X < 184; ++X) Doubled.push_back(Sketch.Raw(X / 2, Y / 2));
+  return Doubled;
 }
 
 TEST_F(DrawPictures, PortraitIsComposedOncePerRobeColour) {

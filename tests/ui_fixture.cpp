@@ -73,3 +73,34 @@ void ClickButton(int32_t ID) {
   ASSERT_NE(B, nullptr) << "no button " << ID << " in the last frame";
   Click(B->X + B->W / 2, B->Y + B->H / 2);
 }
+
+::testing::AssertionResult ShowsDrawn(int X, int Y, int W, int H, uint32_t C, const std::function<void()>& Paint) {
+  SDL_RenderFlush(Ren);
+  SDL_Surface* Surface = Headless().Surface;
+  uint8_t* Pixels = static_cast<uint8_t*>(Surface->pixels);
+  const std::vector<uint8_t> Saved(Pixels, Pixels + size_t(Surface->pitch) * size_t(Surface->h));
+  std::vector<bool> Seen;
+  for (int YY = Y; YY < Y + H; ++YY)
+    for (int XX = X; XX < X + W; ++XX) Seen.push_back(PixelAt(XX, YY) == C);
+  Fill(X, Y, W, H, C ^ 0x010101);
+  Paint();
+  int Wrong = 0;
+  size_t I = 0;
+  for (int YY = Y; YY < Y + H; ++YY)
+    for (int XX = X; XX < X + W; ++XX, ++I) Wrong += (PixelAt(XX, YY) == C) != Seen[I];
+  std::memcpy(Pixels, Saved.data(), Saved.size());
+  if (Wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << Wrong << " pixels differ in (" << X << ", " << Y << ", " << W << " x " << H
+                                       << ")";
+}
+
+::testing::AssertionResult Shows(int X, int Y, const std::string& S, uint32_t C, int Size) {
+  const int W = (int(S.size()) - 1) * (Size * 3 / 4) + Size;
+  ::testing::AssertionResult R = ShowsDrawn(X, Y, W, Size, C, [&] { Text(X, Y, S, C, Size); });
+  return R ? R : R << " for \"" << S << "\"";
+}
+
+::testing::AssertionResult ShowsWrapped(int X, int Y, int W, const std::string& S, uint32_t C, int Size,
+                                        int MaxLines) {
+  return ShowsDrawn(X, Y, W, MaxLines * (Size + 7), C, [&] { Wrapped(X, Y, W, S, C, Size, MaxLines); });
+}

@@ -5,7 +5,10 @@
 
 #include "kv_ui_state.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,3 +33,11 @@ const TButton* FindButton(int32_t ID);
 const TButton* FindCaption(const std::string& Caption);
 // Clicks the middle of the button with this id in the last frame; fails the test when there is none.
 void ClickButton(int32_t ID);
+
+// Whether the pixels of colour C inside the rectangle are exactly those that
+// Paint lights there on a blank patch. The screen is left as it was.
+::testing::AssertionResult ShowsDrawn(int X, int Y, int W, int H, uint32_t C, const std::function<void()>& Paint);
+// Whether text S stands at (X, Y) in colour C, alone in its span.
+::testing::AssertionResult Shows(int X, int Y, const std::string& S, uint32_t C, int Size);
+// Whether sentence S stands wrapped at (X, Y) as the screens wrap it, alone in the rows it may take.
+::testing::AssertionResult ShowsWrapped(int X, int Y, int W, const std::string& S, uint32_t C, int Size, int MaxLines);

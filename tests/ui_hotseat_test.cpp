@@ -139,20 +139,12 @@ TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
     const int64_t Province = G.Province();
     Key('3', 0);
     ASSERT_EQ(Pending.Kind, OSettle);
-    DrawFrame();
-    if (!G.Check(Pending).empty()) {  // someone else came first: rest instead
-      ClickButton(65);
-      DrawFrame();
-      Key('4', 0);
-      Confirm();
-      continue;
-    }
     Confirm();
     EXPECT_EQ(TGame::N(G.P(Province), "owner"), F) << MessageText;
     EXPECT_EQ(TGame::N(G.F(F), "home"), Province);
     Settled.push_back(F);
   }
-  ASSERT_FALSE(Settled.empty());
+  ASSERT_EQ(Settled.size(), 2u);
 
   // The first settled fellowship visits the town on its next turn, buys food
   // and returns to the lair.

@@ -20,42 +20,6 @@
 
 namespace {
 
-// Whether the pixels of colour C inside the rectangle are exactly those that
-// Paint lights there on a blank patch. The screen is left as it was.
-::testing::AssertionResult ShowsDrawn(int X, int Y, int W, int H, uint32_t C, const std::function<void()>& Paint) {
-  SDL_RenderFlush(Ren);
-  SDL_Surface* Surface = Headless().Surface;
-  uint8_t* Pixels = static_cast<uint8_t*>(Surface->pixels);
-  const std::vector<uint8_t> Saved(Pixels, Pixels + size_t(Surface->pitch) * size_t(Surface->h));
-  std::vector<bool> Seen;
-  for (int YY = Y; YY < Y + H; ++YY)
-    for (int XX = X; XX < X + W; ++XX) Seen.push_back(PixelAt(XX, YY) == C);
-  Fill(X, Y, W, H, C ^ 0x010101);
-  Paint();
-  int Wrong = 0;
-  size_t I = 0;
-  for (int YY = Y; YY < Y + H; ++YY)
-    for (int XX = X; XX < X + W; ++XX, ++I) Wrong += (PixelAt(XX, YY) == C) != Seen[I];
-  std::memcpy(Pixels, Saved.data(), Saved.size());
-  if (Wrong == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << Wrong << " pixels differ in (" << X << ", " << Y << ", " << W << " x " << H
-                                       << ")";
-}
-
-// Whether text S stands at (X, Y) in colour C, alone in its span.
-::testing::AssertionResult Shows(int X, int Y, const std::string& S, uint32_t C, int Size) {
-  const int W = (int(S.size()) - 1) * (Size * 3 / 4) + Size;
-  ::testing::AssertionResult R = ShowsDrawn(X, Y, W, Size, C, [&] { Text(X, Y, S, C, Size); });
-  return R ? R : R << " for \"" << S << "\"";
-}
-
-// Whether sentence S stands wrapped at (X, Y) as the screens wrap it, alone in
-// the rows it may take.
-::testing::AssertionResult ShowsWrapped(int X, int Y, int W, const std::string& S, uint32_t C, int Size,
-                                        int MaxLines) {
-  return ShowsDrawn(X, Y, W, MaxLines * (Size + 7), C, [&] { Wrapped(X, Y, W, S, C, Size, MaxLines); });
-}
-
 // Whether any pixel of the rectangle has colour C.
 bool Painted(int X, int Y, int W, int H, uint32_t C) {
   for (int YY = Y; YY < Y + H; ++YY)
@@ -242,6 +206,36 @@ TEST_F(UiRecords, SortAndFilterStartAgainOnPageOneAndAShrinkingListSnapsBack) {
   EXPECT_EQ(RosterOffset, 8);
   EXPECT_EQ(Cards(), std::vector<int32_t>({197, 246}));
   EXPECT_TRUE(Shows(466, 722, "9-10 of 10", Cream, 18));
+}
+
+TEST_F(UiRecords, TheRosterSortsByEachKeyWithTiesInIdOrder) {
+  // Province 1 holds 1, 50, 99, 148, 197 and 246.
+  const std::vector<std::pair<int, std::string>> Names = {
+      {1, "mara"}, {50, "Anselm"}, {99, "brin"}, {148, "Brin"}, {197, "Zed"}, {246, "anselm"}};
+  for (const auto& [Id, Name] : Names) TGame::Put(G.C(Id), "name", Name);
+  const int Wisdom[] = {40, 70, 40, 90, 10, 70};
+  for (size_t I = 0; I < Names.size(); ++I) TGame::Put(G.C(Names[I].first), "wisdom", Wisdom[I]);
+  struct TCase {
+    int Sort;
+    TCharIds Rows;
+  };
+  const std::vector<TCase> Cases = {
+      {0, {1, 50, 99, 148, 197, 246}},
+      {1, {50, 246, 99, 148, 1, 197}},  // names without regard to case
+      {5, {148, 50, 246, 1, 99, 197}},  // wisdom, largest first
+  };
+  for (const TCase& C : Cases) {
+    RosterSort = C.Sort;
+    EXPECT_EQ(CharacterRows(-1), C.Rows) << "sort " << C.Sort;
+  }
+  for (RosterSort = 2; RosterSort <= 7; ++RosterSort) {
+    const TCharIds Rows = CharacterRows(-1);
+    const TKey Keys[] = {"body", "strength", "dexterity", "wisdom", "loyalty", "soldiers"};
+    for (size_t I = 1; I < Rows.size(); ++I) {
+      const int64_t A = TGame::N(G.C(Rows[I - 1]), Keys[RosterSort - 2]), B = TGame::N(G.C(Rows[I]), Keys[RosterSort - 2]);
+      EXPECT_TRUE(A > B || (A == B && Rows[I - 1] < Rows[I])) << "sort " << RosterSort << " at row " << I;
+    }
+  }
 }
 
 TEST_F(UiRecords, TheCharacterRecordShowsThePersonAndTheirStory) {

@@ -411,6 +411,32 @@ TEST_F(UiShell, ACommittedOrderRunsAndARefusedOneChangesNothing) {
   EXPECT_FALSE(FileExists(SaveDir + "battle-auto.json"));
 }
 
+TEST_F(UiShell, ACommitPlaysItsCueAndAWarIsSavedAsItBegins) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  OpenAudio(Audio);
+  // The dummy driver opens one device: let it carry the cues.
+  if (!Audio.EffectsDevice) std::swap(Audio.MusicDevice, Audio.EffectsDevice);
+  ASSERT_NE(Audio.EffectsDevice, 0u) << SDL_GetError();
+  SDL_PauseAudioDevice(Audio.EffectsDevice, 1);  // keep what is queued
+  Campaign();
+  Screen = SCDialog;
+  Pending = Command(OTravel, 1, 2, 0, 0);  // refused: the refusal tone
+  Activate(64);
+  EXPECT_EQ(SDL_GetQueuedAudioSize(Audio.EffectsDevice), 6614u);
+
+  Pending = Command(OWar, 1, 2, 0, 0);
+  ASSERT_EQ(G.Check(Pending), "");
+  Activate(64);
+  EXPECT_EQ(SDL_GetQueuedAudioSize(Audio.EffectsDevice), 2 * 6614u);
+  ASSERT_TRUE(G.InBattle()) << MessageText;
+  TGame Saved;
+  Saved.Load(SaveDir + "battle-auto.json");
+  EXPECT_EQ(Saved.StateHash(), G.StateHash());
+  CloseAudio(Audio);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 TEST_F(UiShell, OrderGroupsOpenAndClose) {
   Campaign();
   Activate(7003);
@@ -509,6 +535,13 @@ TEST(UiProgram, StartsFromABuildFolderLoadsPlaysAndQuitsCleanly) {
   std::string Errors;
   EXPECT_EQ(RunGame(Home + "/root/build/kestmarch", {"--load", Home + "/start.json"}, Home, Errors, true), 0)
       << Errors;
+  // The person's turn waits, so the first month autosave holds the loaded campaign unchanged.
+  for (const auto& E : fs::recursive_directory_iterator(Home + "/data"))
+    if (E.path().filename() == "auto1.json") {
+      TGame Saved;
+      Saved.Load(E.path().string());
+      EXPECT_EQ(Saved.StateHash(), Campaign.StateHash());
+    }
   bool Settings = false;
   for (const auto& E : fs::recursive_directory_iterator(Home + "/data"))
     Settings = Settings || E.path().filename() == "settings.json";
@@ -521,7 +554,9 @@ TEST(UiProgram, RenderScreenDrawsAFrameWithoutAWindow) {
   NewFixtureCampaign(Campaign);
   Campaign.Save(Folder + "/s.json");
   const std::string Cli = std::string(KV_CLI) + " render screen " + Folder + "/s.json ";
-  for (const std::string Screen : {"SCGame", "1", "SCDialog --order OReward", "SCPickCharacter --order 12"}) {
+  for (const std::string Screen : {"SCGame", "1", "SCDialog --order OReward", "SCPickCharacter --order 12",
+                                   "SCPickCharacter --order OTreaty --picker target", "SCGame --page 2",
+                                   "SCCharacter --character 5", "SCRiot --province 3"}) {
     SCOPED_TRACE(Screen);
     ASSERT_EQ(std::system((Cli + Screen + " -o " + Folder + "/f.png").c_str()), 0);
     const std::unique_ptr<TArt> Frame = LoadArtPNG(Folder + "/f.png");
@@ -529,8 +564,13 @@ TEST(UiProgram, RenderScreenDrawsAFrameWithoutAWindow) {
     EXPECT_EQ(Frame->W, Width);
     EXPECT_EQ(Frame->H, Height);
   }
-  // Unknown screens and a missing SAVE are usage errors.
+  ASSERT_EQ(std::system((std::string(KV_CLI) + " render portrait " + Folder + "/s.json 3 -o " + Folder + "/p.png").c_str()), 0);
+  const std::unique_ptr<TArt> Picture = LoadArtPNG(Folder + "/p.png");
+  ASSERT_NE(Picture, nullptr);
+  EXPECT_EQ(std::make_pair(Picture->W, Picture->H), std::make_pair(184, 256));
+  // Unknown screens and pickers and a missing SAVE are usage errors.
   EXPECT_EQ(WEXITSTATUS(std::system((Cli + "SCNowhere -o " + Folder + "/g.png 2>/dev/null").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((Cli + "SCPickCharacter --picker nobody -o " + Folder + "/g.png 2>/dev/null").c_str())), 2);
   EXPECT_EQ(WEXITSTATUS(std::system((std::string(KV_CLI) + " render screen -o x.png 2>/dev/null").c_str())), 2);
 }
 
