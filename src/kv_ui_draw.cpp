@@ -194,9 +194,11 @@ void Paper(int32_t X, int32_t Y, int32_t W, int32_t H) {
   FillBatch(RuleColour);
 }
 
-void PatternFrame(int32_t X, int32_t Y, int32_t W, int32_t H) {
+namespace {
+
+// The trim of a pattern frame; all of it lies within eight pixels of the edge.
+void FrameTrim(int32_t X, int32_t Y, int32_t W, int32_t H) {
   constexpr int32_t Step = 12, Square = 4;
-  Fill(X, Y, W, H, Red);
   Outline(X, Y, W, H, Gold);
   Outline(X + 3, Y + 3, W - 6, H - 6, InnerLine);
   // Gold along the top, white along the foot, gold down the left, white down
@@ -211,9 +213,25 @@ void PatternFrame(int32_t X, int32_t Y, int32_t W, int32_t H) {
   FillBatch(White);
 }
 
+}  // namespace
+
+void PatternFrame(int32_t X, int32_t Y, int32_t W, int32_t H) {
+  Fill(X, Y, W, H, Red);
+  FrameTrim(X, Y, W, H);
+}
+
 void Frame(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& Title) {
-  PatternFrame(X, Y, W, H);
-  Fill(X + 8, Y + 8, W - 16, H - 16, Panel);
+  constexpr int32_t Ring = 8;
+  if (W > 2 * Ring && H > 2 * Ring) {
+    // The black inside covers all but the ring the trim stands in, so only the ring is laid red.
+    Batch = {{X, Y, W, Ring}, {X, Y + H - Ring, W, Ring}, {X, Y + Ring, Ring, H - 2 * Ring},
+             {X + W - Ring, Y + Ring, Ring, H - 2 * Ring}};
+    FillBatch(Red);
+    FrameTrim(X, Y, W, H);
+  } else {
+    PatternFrame(X, Y, W, H);
+  }
+  Fill(X + Ring, Y + Ring, W - 2 * Ring, H - 2 * Ring, Panel);
   if (Title.empty()) return;
   Fill(X + 16, Y - 6, 12 * int32_t(Title.size()) + 16, 22, Panel);
   Text(X + 24, Y - 5, Title, Gold, 16);
@@ -313,8 +331,13 @@ void BackdropPatternIn(std::initializer_list<TSDLRect> Gaps) {
 }
 
 void Backdrop() {
-  BackdropPattern();
-  Fill(24, 24, Width - 48, Height - 48, Panel);
+  // The black panel covers all of the pattern but its 24-pixel border.
+  constexpr int32_t Border = 24;
+  BackdropPatternIn({{0, 0, Width, Border},
+                     {0, Height - Border, Width, Border},
+                     {0, Border, Border, Height - 2 * Border},
+                     {Width - Border, Border, Border, Height - 2 * Border}});
+  Fill(Border, Border, Width - 2 * Border, Height - 2 * Border, Panel);
   Text(36, 28, "KESTMARCH", Gold, 24);
 }
 

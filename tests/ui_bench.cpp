@@ -45,8 +45,9 @@ void BM_CampaignFrame(benchmark::State& S) {
   G.Data.reset();
 }
 
-// What the program does before its first frame, less the window: the world
-// book, the artwork, the atlas and the field, the font and one title frame.
+// What the program does before its first frame, less the window and the audio
+// devices: the world book, the artwork, the atlas and the field, the settings,
+// the font with its text sheets, and one title frame with its pictures made afresh.
 void BM_StartUpToFirstFrame(benchmark::State& S) {
   Offscreen();
   for (auto _ : S) {
@@ -54,13 +55,15 @@ void BM_StartUpToFirstFrame(benchmark::State& S) {
     OpenArtwork(Root + "assets/art");
     Atlas = std::make_unique<TAtlas>();
     Field = std::make_unique<TField>();
+    ReadSettings();
     BorderArt.reset();
     TitleArt.reset();
+    ForgetGlyphSheets();
     SDL_Surface* Sheet = SDL_LoadBMP((Root + "assets/font.bmp").c_str());
     SDL_SetColorKey(Sheet, SDL_TRUE, 0);
-    SDL_Texture* Glyphs = SDL_CreateTextureFromSurface(Ren, Sheet);
+    SDL_DestroyTexture(Font);
+    Font = SDL_CreateTextureFromSurface(Ren, Sheet);
     SDL_FreeSurface(Sheet);
-    SDL_DestroyTexture(Glyphs);
     Screen = SCTitle;
     Draw();
   }

@@ -274,6 +274,37 @@ TEST_F(DrawPanels, FrameHasABlackInsideAndATitleTab) {
   EXPECT_EQ(At(420, 510), Panel);
 }
 
+// Frames and the backdrop lay colour only where it shows: their pixels are
+// those of the pattern filled whole and covered.
+TEST_F(DrawPanels, FramesAndTheBackdropLookAsIfFilledWhole) {
+  auto Picture = [] {
+    std::vector<uint32_t> P;
+    for (int Y = 0; Y < Height; ++Y)
+      for (int X = 0; X < Width; ++X) P.push_back(At(X, Y));
+    return P;
+  };
+  const struct {
+    int X, Y, W, H;
+  } Frames[] = {{108, 86, 1064, 634}, {30, 98, 720, 632}, {500, 400, 17, 17}, {700, 400, 40, 12}};
+  for (const auto& F : Frames) {
+    SCOPED_TRACE(std::to_string(F.W) + " x " + std::to_string(F.H));
+    Fill(0, 0, Width, Height, 0x00FF01);
+    PatternFrame(F.X, F.Y, F.W, F.H);
+    Fill(F.X + 8, F.Y + 8, F.W - 16, F.H - 16, Panel);
+    const std::vector<uint32_t> Whole = Picture();
+    Fill(0, 0, Width, Height, 0x00FF01);
+    Frame(F.X, F.Y, F.W, F.H, "");
+    EXPECT_TRUE(Picture() == Whole);
+  }
+  BackdropPattern();
+  Fill(24, 24, Width - 48, Height - 48, Panel);
+  Text(36, 28, "KESTMARCH", Gold, 24);
+  const std::vector<uint32_t> Whole = Picture();
+  Fill(0, 0, Width, Height, 0x00FF01);
+  Backdrop();
+  EXPECT_TRUE(Picture() == Whole);
+}
+
 // ---- Values ----------------------------------------------------------------
 
 using UiValues = DrawTest;
