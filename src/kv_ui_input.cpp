@@ -38,7 +38,11 @@ bool CaptureBinding(int32_t KeyCode) {
     }
   Bindings[BindingCapture] = KeyCode;
   BindingCapture = -1;
-  SaveSettings();
+  try {
+    SaveSettings();
+  } catch (const std::exception& E) {
+    MessageText = E.what();  // the new binding holds for this run
+  }
   return true;
 }
 

@@ -255,6 +255,17 @@ TEST_F(UiShell, ABoundKeyLeavesTheCaptureOpen) {
   EXPECT_EQ(BindingCapture, -1);
 }
 
+TEST_F(UiShell, AnUnwritableSettingsFileOnlySpeaks) {
+  SaveDir = "/proc/kestmarch-cannot-write/";
+  Activate(5002);
+  Key('k', 0);
+  EXPECT_EQ(Bindings[2], 'k');
+  EXPECT_NE(MessageText.find("settings"), std::string::npos) << MessageText;
+  Activate(81);
+  EXPECT_TRUE(MutedMusic);
+  EXPECT_NE(MessageText.find("settings"), std::string::npos) << MessageText;
+}
+
 TEST_F(UiShell, TabWalksTheFocusBothWaysAndStaysAtZeroWithoutButtons) {
   Key(9, 0);
   EXPECT_EQ(Focus, 0);
