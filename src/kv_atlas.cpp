@@ -2,6 +2,7 @@
 // assignment inside the coastline, bent by a distortion; the picture is
 // repainted only when an owner or the selection changes.
 #include "kv_atlas.h"
+#include "kv_atlas_paint.h"
 
 #include "kv_assets.h"
 #include "kv_model.h"
@@ -24,19 +25,7 @@ const uint32_t OwnerColours[12] = {0xA3B989, 0xB44F45, 0x8EA8C1, 0xB6A36E, 0x658
 
 constexpr int ArtW = 2 * AtlasW, ArtH = 2 * AtlasH;
 
-// Nearest integer, halves to even (the default rounding mode).
-int64_t Nearest(long double V) { return int64_t(rintl(V)); }
-
-// Sines of double-precision quotients; the sums around them are extended.
-long double Sin(double V) { return std::sin(V); }
-long double Cos(double V) { return std::cos(V); }
-
-uint32_t Shade(uint32_t C, int64_t Delta) {
-  uint32_t Out = 0;
-  for (int Shift = 0; Shift <= 16; Shift += 8)
-    Out |= uint32_t(std::clamp<int64_t>(int64_t((C >> Shift) & 0xFF) + Delta, 0, 255)) << Shift;
-  return Out;
-}
+using namespace kv_atlas_paint;
 
 enum : uint8_t { Hatched = 1, Border = 2, Glow = 4 };
 

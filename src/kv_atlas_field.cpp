@@ -3,6 +3,7 @@
 // by pixel once per battle, and every frame draws the lit cells, the cursor,
 // fires and units over a copy of it.
 #include "kv_atlas.h"
+#include "kv_atlas_paint.h"
 
 #include "kv_assets.h"
 
@@ -23,18 +24,7 @@ constexpr uint32_t Outline = 0x3D493D, Speck = 0xB0B88C, Ripple = 0x719AA8, LitO
                    CursorOutline = 0xC8E0EC, Gold = 0xF0D850, FireRed = 0xA82828, AttackerBlue = 0x5C7CE0,
                    DefenderRed = 0xA82828, Plate = 0x202B29, PlateTop = 0xAA9562;
 
-// Nearest integer, halves to even (the default rounding mode).
-int64_t Nearest(long double V) { return int64_t(rintl(V)); }
-
-// Sines of double-precision quotients; the sums around them are extended.
-long double Sin(double V) { return std::sin(V); }
-
-uint32_t Shade(uint32_t C, int64_t Delta) {
-  uint32_t Out = 0;
-  for (int Shift = 0; Shift <= 16; Shift += 8)
-    Out |= uint32_t(std::clamp<int64_t>(int64_t((C >> Shift) & 0xFF) + Delta, 0, 255)) << Shift;
-  return Out;
-}
+using namespace kv_atlas_paint;
 
 bool OnField(int64_t Q, int64_t R) { return Q >= 0 && Q < FieldCols && R >= 0 && R < FieldRows; }
 
