@@ -96,6 +96,9 @@ void BackdropPattern();
 // The pattern only in the given rectangles: the gaps a screen's own panels leave.
 void BackdropPatternIn(std::initializer_list<TSDLRect> Gaps);
 
+// The names the screens show; empty for an id that names no record.
+std::string CharacterName(int64_t CID);
+std::string ProvinceName(int64_t PID);
 // "March / 512 RC" for the campaign's month and year.
 std::string YearText();
 // Where the centre of province ID shows on the campaign map (ID clamped to 1..49).

@@ -229,7 +229,6 @@ namespace {
 
 constexpr uint32_t Plum = 0x803C8C, Bronze = 0x8C5A2C, Navy = 0x1C2C70;
 
-std::string Name(int64_t CID) { return TGame::S(G.C(CID), "name"); }
 
 // The province in the panel and the map caption: the one selected, else the acting one.
 int64_t ShownProvince() {
@@ -276,7 +275,7 @@ void DrawOrderButtons() {
 void DrawOrderArea() {
   Fill(568, 576, 696, 208, Panel);
   if (CommandGroup < 0) {
-    const std::string Prompt = MessageText.empty() ? Name(G.Faction()) + ": your orders?" : MessageText;
+    const std::string Prompt = MessageText.empty() ? CharacterName(G.Faction()) + ": your orders?" : MessageText;
     Wrapped(584, 584, 664, Prompt, Cream, 18, 2);
   } else {
     Text(584, 584, "Choose an order. 0 returns.", Cream, 20);
@@ -399,9 +398,8 @@ void DrawMapCaption() {
   const int64_t Shown = ShownProvince();
   const int64_t Owner = TGame::N(G.P(Shown), "owner");
   Fill(576, 532, 680, 22, Navy);
-  Text(586, 534,
-       std::to_string(Shown) + ": " + TGame::S(G.P(Shown), "name") + " / " + (Owner == 0 ? "Unclaimed" : Name(Owner)),
-       White, 16);
+  const std::string Holder = Owner == 0 ? "Unclaimed" : CharacterName(Owner);
+  Text(586, 534, std::to_string(Shown) + ": " + ProvinceName(Shown) + " / " + Holder, White, 16);
 }
 
 }  // namespace
@@ -442,7 +440,7 @@ void DrawProvinceHeading(int64_t Shown) {
   if (Owner == 0)
     Text(32, 99, "Unclaimed province", Jade, 22);
   else
-    Text(32, 99, Name(Owner) + " fellowship", BannerColor(int32_t(Owner)), 22);
+    Text(32, 99, CharacterName(Owner) + " fellowship", BannerColor(int32_t(Owner)), 22);
 }
 
 void DrawProvinceValues(int64_t Shown) {
@@ -493,7 +491,7 @@ void DrawFellowship(int64_t Shown) {
   Paper(16, 280, 544, 280);
   Portrait(32, 304, 140, 192, int32_t(Bound(F, 0, PortraitSlots - 1)));
   Text(190, 292, "---Fellowship---", Red, 22);
-  Text(190, 326, Name(F), Ink, 24);
+  Text(190, 326, CharacterName(F), Ink, 24);
   const int64_t Beast = TGame::N(G.P(Shown), "beast");
   if (Beast > 0)
     Text(190, 358, Upper(TGame::BeastName(Beast)) + " TERRORISES RESIDENTS", Red, 16);

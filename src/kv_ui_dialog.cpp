@@ -72,8 +72,6 @@ const TFields& FieldsOf(TOrder K) { return Fields[K >= 0 && K < OrderCount ? K :
 constexpr uint32_t Plum = 0x803C8C, Bronze = 0x8C5A2C, Greyed = 0x585860, CardLine = 0x7E6C4C;
 
 const TJson* Doc() { return G.Data.get(); }
-std::string Name(int64_t CID) { return TGame::S(G.C(CID), "name"); }
-std::string ProvinceName(int64_t PID) { return TGame::S(G.P(PID), "name"); }
 int32_t Number(const std::string& Text) {
   int64_t V = 0;
   for (char C : Text) {
@@ -125,7 +123,7 @@ const TKey SortKeys[6] = {"body", "strength", "dexterity", "wisdom", "loyalty", 
 
 bool SortsBefore(int32_t A, int32_t B) {
   if (RosterSort == 1) {
-    std::string NA = Name(A), NB = Name(B);
+    std::string NA = CharacterName(A), NB = CharacterName(B);
     for (char& C : NA) C = char(std::tolower(static_cast<unsigned char>(C)));
     for (char& C : NB) C = char(std::tolower(static_cast<unsigned char>(C)));
     if (NA != NB) return NA < NB;
@@ -276,7 +274,7 @@ void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID, int3
   const bool Recorded = ButtonCount < MaxButtons;
   Button(X, Y, W, H, ID, "");
   if (Recorded) {
-    Buttons[ButtonCount - 1].Caption = Name(CID);
+    Buttons[ButtonCount - 1].Caption = CharacterName(CID);
     Buttons[ButtonCount - 1].Shortcut = Shortcut;
   }
   Outline(X, Y, W, H, CardLine);
@@ -284,7 +282,7 @@ void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID, int3
   Portrait(X + 12, Y + 8, PW, PH, CID);
   const TJson* Ch = G.C(CID);
   const int32_t TX = X + PW + 30;
-  Text(TX, Y + 10, std::string(1, char(Shortcut & 255)) + " " + Name(CID), Gold, Large ? 20 : 18);
+  Text(TX, Y + 10, std::string(1, char(Shortcut & 255)) + " " + CharacterName(CID), Gold, Large ? 20 : 18);
   std::string Who = TGame::B(Ch, "captured") ? "Prisoner" : TGame::S(Ch, "profession");
   if (TGame::N(Ch, "faction") == 0) Who += " / free";
   Text(TX, Y + 38, Who, Cream, 16);
@@ -317,7 +315,7 @@ void DrawDialog() {
   const TJson* Actor = G.C(Pending.Actor);
   Paper(64, 112, 320, 602);
   Portrait(84, 132, 264, 352, Pending.Actor);
-  Text(82, 514, Name(Pending.Actor), Plum, 24);
+  Text(82, 514, CharacterName(Pending.Actor), Plum, 24);
   Text(82, 550, TGame::S(Actor, "profession"), Bronze, 20);
   Text(82, 590, "Body " + Num(int32_t(TGame::N(Actor, "body"))) + " / " + Num(int32_t(TGame::N(Actor, "bodyMax"))),
        Ink, 20);
@@ -339,11 +337,11 @@ void DrawDialog() {
     if (!FieldVisible(I)) continue;
     DialogButtons[I] = ButtonCount;
     if (I == 0) {
-      Button(420, Y, 780, 44, 60, "Companion: " + Name(Pending.Actor));
+      Button(420, Y, 780, 44, 60, "Companion: " + CharacterName(Pending.Actor));
     } else if (I == 1) {
       const std::string Target = TargetProvince(Pending.Kind)
                                      ? std::to_string(Pending.Target) + ": " + ProvinceName(Pending.Target)
-                                     : Name(Pending.Target);
+                                     : CharacterName(Pending.Target);
       Button(420, Y, 780, 44, 61, "Target: " + Target + " / choose");
     } else if (I == 2) {
       Button(420, Y, 520, 44, 62, "Quantity: " + Quantity + " / type digits");
@@ -395,7 +393,7 @@ void DrawPickProvince() {
   Text(64, 144, Num(T) + ": " + ProvinceName(T), Plum, 22);
   Text(64, 194, "Ruler", Bronze, 18);
   const int64_t Owner = TGame::N(P, "owner");
-  Wrapped(64, 224, 296, Owner == 0 ? "Unclaimed" : Name(Owner), Ink, 22, 2);
+  Wrapped(64, 224, 296, Owner == 0 ? "Unclaimed" : CharacterName(Owner), Ink, 22, 2);
   Text(64, 302, "Soldiers " + Num(int32_t(G.Troops(T))), Ink, 20);
   Text(64, 342, "Food " + Num(int32_t(TGame::N(P, "food"))), Ink, 20);
   Text(64, 382, "Support " + Num(int32_t(TGame::N(P, "support"))), Ink, 20);
@@ -460,7 +458,7 @@ void DrawTown() {
 
   Paper(792, 16, 472, 544);
   Portrait(808, 36, 122, 168, int32_t(V));
-  Text(952, 36, Name(V), Plum, 22);
+  Text(952, 36, CharacterName(V), Plum, 22);
   Text(952, 78, "Visiting the town", Bronze, 18);
   Text(952, 116, "Body " + Num(int32_t(TGame::N(Visitor, "body"))), Ink, 18);
   Text(952, 154, "Market rate " + Num(int32_t(TGame::N(P, "rate"))), Ink, 18);

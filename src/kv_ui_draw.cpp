@@ -343,6 +343,10 @@ void Backdrop() {
 
 // ---- Campaign values -----------------------------------------------------
 
+std::string CharacterName(int64_t CID) { return TGame::S(G.C(CID), "name"); }
+
+std::string ProvinceName(int64_t PID) { return TGame::S(G.P(PID), "name"); }
+
 std::string YearText() {
   static const char* const Months[12] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};

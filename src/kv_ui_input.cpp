@@ -19,7 +19,6 @@ bool InBattleScreen() { return Screen == SCGame && G.Data && G.InBattle(); }
 
 bool TownPageOpen() { return Screen == SCGame && G.Data && TGame::B(G.Data.get(), "town") && TownPage != 0; }
 
-std::string ProvinceName(int64_t PID) { return TGame::S(G.P(PID), "name"); }
 
 // The load behind Continue, F9 and the slots: the campaign and the map follow the turn.
 void LoadCampaign(const std::string& FileName) {

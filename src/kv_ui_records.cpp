@@ -49,8 +49,6 @@ const char* const HelpText[6] = {
 
 constexpr uint32_t Alarm = 0xE0705C;  // the beast's threat and the food it took
 
-std::string Name(int64_t CID) { return TGame::S(G.C(CID), "name"); }
-std::string ProvinceName(int64_t PID) { return TGame::S(G.P(PID), "name"); }
 std::string Value(const TJson* O, const TKey& Key) { return std::to_string(TGame::N(O, Key)); }
 const char* Flag(bool V) { return V ? "True" : "False"; }
 
@@ -86,7 +84,7 @@ void DrawCharacter() {
   const std::string Profession = TGame::S(Ch, "profession");
   Frame(140, 110, 1000, 606, "CHARACTER RECORD");
   Portrait(180, 160, 160, 200, SelectedActor);
-  Text(390, 160, Name(SelectedActor), Gold, 28);
+  Text(390, 160, CharacterName(SelectedActor), Gold, 28);
   Text(390, 210, Profession + " / Age " + Value(Ch, "age") + " / " + TGame::S(Ch, "pronouns"), Cream, 16);
   Text(390, 250, "Role: " + TGame::S(Ch, "role"), Cream, 16);
   Text(390, 288, "Stamina " + Value(Ch, "body") + " / " + Value(Ch, "bodyMax"), Cream, 16);
@@ -131,7 +129,7 @@ std::string RealmRow(int64_t F) {
       Soldiers += G.Troops(P);
     }
   const TJson* Fellowship = G.F(F);
-  const std::string Leader = Name(F);
+  const std::string Leader = CharacterName(F);
   char Row[160];
   std::snprintf(Row, sizeof Row, "%-18s %3d      %5d       %3d       %s", Leader.c_str(), int(Lands), int(Soldiers),
                 int(TGame::N(Fellowship, "popularity")), TGame::B(Fellowship, "writ") ? "Yes" : "No");
@@ -147,7 +145,7 @@ std::string TreatiesText() {
     const TJson* T = TGame::Item(Treaties, I);
     const int64_t A = TGame::N(T, "a"), B = TGame::N(T, "b");
     if (A != F && B != F) continue;
-    Text += Name(A == F ? B : A) + " (" + Value(T, "years") + " years); ";
+    Text += CharacterName(A == F ? B : A) + " (" + Value(T, "years") + " years); ";
     Any = true;
   }
   return Any ? Text : Text + "None.";
@@ -182,7 +180,7 @@ void DrawRealm() {
 void DrawCaptive() {
   Frame(150, 110, 980, 610, "PRISONER RESOLUTION");
   Portrait(190, 156, 128, 160, CaptiveId);
-  Text(360, 166, Name(CaptiveId), Gold, 24);
+  Text(360, 166, CharacterName(CaptiveId), Gold, 24);
   Wrapped(360, 224, 700,
           "Your fellowship holds this captive. Choose their fate explicitly. Execution costs 10 Popularity and 5 "
           "Support, except when your Royal Writ entitles you to defeat the Chancellor.",
