@@ -39,7 +39,7 @@ namespace {
 const char* const Usage =
     "usage: kestmarch-cli new -o SAVE [--world PATH] [--scenario N] [--leaders L1,L2,...] [--difficulty D] "
     "[--seed S] | verify SAVE | call SAVE [-o OUT] OPERATION... | render WHAT -o PNG [options] | "
-    "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate] [--quiet]";
+    "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate] [--quiet] [--attributed]";
 
 // Words separated by spaces; the last of at most Max words keeps the rest of the text.
 std::vector<std::string> Words(const std::string& Text, size_t Max = SIZE_MAX) {
@@ -139,6 +139,25 @@ bool PayChoice(const std::string& Text) {
   return Text == "pay";
 }
 
+int64_t FellowshipId(const TGame& G, const std::string& Text) {
+  const int64_t Id = Integer(Text);
+  if (!G.F(Id)) throw TUsageError("not a fellowship: " + Text);
+  return Id;
+}
+
+// Every line of the log, oldest first.
+std::vector<size_t> All(const TGame& G) {
+  std::vector<size_t> Lines(G.Log.size());
+  for (size_t I = 0; I < Lines.size(); ++I) Lines[I] = I;
+  return Lines;
+}
+
+std::string AttributedLines(const TGame& G, const std::vector<size_t>& Lines) {
+  std::string Out;
+  for (size_t I = 0; I < Lines.size(); ++I) Out += (I ? "\n" : "") + G.Attributed(Lines[I]);
+  return Out;
+}
+
 // Runs one upkeep routine and answers "ok".
 template <void (TGame::*Routine)()>
 std::string Upkeep(TGame& G, const std::vector<std::string>&) {
@@ -170,7 +189,9 @@ const std::map<std::string, TOperationRow>& Operations() {
       {"rand", {1, [](TGame& G, const auto& A) { return std::to_string(G.Rand(Integer(A[1]))); }}},
       {"validate", {0, [](TGame& G, const auto&) { std::string E = G.Validate(); return E.empty() ? "ok" : E; }}},
       {"hash", {0, [](TGame& G, const auto&) { return G.StateHash(); }}},
-      {"log", {0, [](TGame& G, const auto&) { return Lines(G.Log); }}},
+      {"log", {0, [](TGame& G, const auto&) { return AttributedLines(G, All(G)); }}},
+      {"since", {1, [](TGame& G, const auto& A) { return AttributedLines(G, G.SinceLastTurn(FellowshipId(G, A[1]))); }}},
+      {"advance-ai", {1, [](TGame& G, const auto& A) { G.AdvanceAI(Integer(A[1])); return std::string("ok"); }}},
       {"check", {5, [](TGame& G, const auto& A) { return G.Check(CommandOf(A)); }}},
       {"describe", {5, [](TGame& G, const auto& A) { return G.Describe(CommandOf(A)); }}},
       {"chance", {5, [](TGame& G, const auto& A) { return std::to_string(G.Chance(CommandOf(A))); }}},

@@ -9,7 +9,7 @@ namespace {
 
 struct TObserveOptions {
   std::string Save, Out;
-  bool Fresh = false, Validate = false, Quiet = false;
+  bool Fresh = false, Validate = false, Quiet = false, Attributed = false;
   int64_t Months = 12;
   TNewOptions New = DefaultNewOptions();
 };
@@ -28,6 +28,8 @@ TObserveOptions ObserveOptions(const std::vector<std::string>& Args) {
       O.Validate = true;
     else if (A == "--quiet")
       O.Quiet = true;
+    else if (A == "--attributed")
+      O.Attributed = true;
     else if (NewOption(Args, I, O.New))
       continue;
     else if (!A.empty() && A[0] != '-' && O.Save.empty())
@@ -48,18 +50,6 @@ struct TPlace {
 TPlace PlaceOf(const TGame& G) {
   const TJson* Doc = G.Data.get();
   return {TGame::N(Doc, "year"), TGame::N(Doc, "month"), TGame::N(Doc, "queueIndex")};
-}
-
-// Whether the current queue entry waits for a player: the same test AdvanceAI
-// makes before it stops, so that any other standstill counts as a stall.
-bool PlayerTurn(const TGame& G) {
-  const std::string Entry = std::to_string(G.Current());
-  // An entry that changed hands is skipped by the computer, whoever held it.
-  if (TGame::N(TGame::Obj(G.Data.get(), "queueOwners"), TKey(Entry), G.Faction()) != G.Faction()) return false;
-  if (!G.Human(G.Faction())) return false;
-  if (G.IsExile()) return true;
-  const int64_t Governor = TGame::N(G.P(G.Province()), "governor");
-  return Governor == G.Faction() || TGame::S(G.C(Governor), "role") == "sworn companion";
 }
 
 // Whether the battle waits for a player: the main loop's tick would do nothing.
@@ -99,7 +89,8 @@ int Observe(const std::vector<std::string>& Args) {
   auto ShowLog = [&] {
     const uint64_t Fresh = std::min<uint64_t>(G.Noted - Shown, G.Log.size());
     if (!O.Quiet)
-      for (size_t I = G.Log.size() - size_t(Fresh); I < G.Log.size(); ++I) std::cout << G.Log[I] << "\n";
+      for (size_t I = G.Log.size() - size_t(Fresh); I < G.Log.size(); ++I)
+        std::cout << (O.Attributed ? G.Attributed(I) : G.Log[I]) << "\n";
     Shown = G.Noted;
   };
   ShowLog();
@@ -114,7 +105,7 @@ int Observe(const std::vector<std::string>& Args) {
   TPlace Here = PlaceOf(G);
   while (Months < O.Months && !G.Finished()) {
     const bool Fighting = G.InBattle();
-    if (Fighting ? PlayerBattle(G) : PlayerTurn(G)) {
+    if (Fighting ? PlayerBattle(G) : G.AwaitsPlayer()) {
       Stop = Fighting ? "a player must act in the battle for " + TGame::S(G.P(TGame::N(G.Battle(), "destination")), "name")
                       : "a player must act at queue entry " + std::to_string(Here.Index) + ": " +
                             std::to_string(G.Current());

@@ -48,11 +48,24 @@ int64_t Bound(int64_t V, int64_t Lo, int64_t Hi);
 // range); raises std::runtime_error with a readable message.
 TJson ReadWorldBook(const std::string& FileName);
 
+// Who wrote a chronicle line, where and when.
+struct TAttribution {
+  int64_t Month = 0, Year = 0;
+  int64_t Fellowship = 0;  // the acting fellowship; 0 for month-end and the campaign's own lines
+  int64_t Province = 0;    // where it acted, or the province a month-end line is about; 0 for none
+  int64_t About = 0;       // the other fellowship the line happened to; 0 for none
+  bool Computer = false;   // decided by a computer player or a self-running governor
+  bool Order = false;      // the outcome of an order, which ends or spends a turn
+};
+
 class TGame {
  public:
   std::unique_ptr<TJson> Data;  // absent until a campaign is started or loaded
-  std::deque<std::string> Log;  // at most 200 lines, oldest first; never saved
+  std::deque<std::string> Log;  // at most 200 lines, oldest first; saved beside the document
+  std::deque<TAttribution> Attributions;  // one for each line of Log, in step with it
   uint64_t Noted = 0;           // lines ever noted, so that a reader can follow the log
+  const TAttribution* Acting = nullptr;  // set by TActing while an actor is known
+  bool MonthEnding = false;              // month-end lines belong to nobody's turn
 
   // Records inside the document, or nullptr ("nothing").
   TJson* P(int64_t Id) const;
@@ -99,13 +112,28 @@ class TGame {
   // When set, every draw appends its Limit here: the order of draws is part of the game.
   std::vector<int64_t>* RandTrace = nullptr;
   int64_t Rule(const TKey& Key, int64_t Default) const;
+  // Adds a line to the log, attributed to whoever acts now; About names the
+  // fellowship it happened to when that is not the actor.
   void Note(const std::string& Msg);
+  void Note(const std::string& Msg, int64_t About);
+
+  // Line I of the log as "[7/318 Rusk Varga · Fennick Hollow] sentence".
+  std::string Attributed(size_t I) const;
+  // The lines of the log that happened to fellowship FID since the last order
+  // its person gave: month-end lines about its provinces, and the battles,
+  // captives and treaties others brought upon it.
+  std::vector<size_t> SinceLastTurn(int64_t FID) const;
 
   int64_t Current() const;
   bool IsExile() const;
   int64_t Province() const;
   int64_t Faction() const;
   bool Human(int64_t FID) const;
+  // The current turn waits for a person: a human fellowship's road, or a
+  // province its leader or a sworn companion governs. Everything else the computer plays.
+  bool AwaitsPlayer() const;
+  // The current entry's province was taken after the queue was drawn: its order waits for next month.
+  bool ChangedHands() const;
   bool Finished() const;
   bool Local(int64_t CID, int64_t PID, int64_t FID) const;
   // Character CID belongs to fellowship FID and can answer for it: alive and not captured, wherever it stands.
@@ -182,7 +210,29 @@ class TGame {
   std::string PrisonerAction(int64_t Cid, int64_t Fid, const std::string& Action);
 
  private:
+  TAttribution Attribute() const;
+  void Record(const std::string& Msg, const TAttribution& A);
+  // The log's saved form, an array of attributed lines, and its reading back:
+  // a damaged chronicle is left out with a line that says why.
+  void WriteChronicle(std::string& Out) const;
+  void RestoreChronicle(const TJson* Saved);
   TJson* Record(const TKey& ListKey, int64_t Id, int64_t Limit) const;
   int64_t ReadyUnit(int64_t Side) const;
   void PassSpentSides();
+};
+
+// While one lives, the lines noted are attributed to this fellowship, province
+// and subject; the enclosing attribution comes back when it ends. A computer's
+// decision stays one for everything it sets off.
+class TActing {
+ public:
+  TActing(TGame& G, int64_t Fellowship, int64_t Province, int64_t About, bool Computer = false);
+  ~TActing() { G.Acting = Outer; }
+  TActing(const TActing&) = delete;
+  TActing& operator=(const TActing&) = delete;
+
+ private:
+  TGame& G;
+  const TAttribution* Outer;
+  TAttribution Mine;
 };

@@ -5,36 +5,21 @@
 
 #include <algorithm>
 
-namespace {
-
-bool ChangedHands(const TGame& G) {
-  const TJson* Owners = TGame::Obj(G.Data.get(), "queueOwners");
-  const std::string Name = std::to_string(G.Current());
-  const TKey Entry(Name);
-  return Owners && TGame::Has(Owners, Entry) && TGame::N(Owners, Entry) != G.Faction();
-}
-
-}  // namespace
-
 void TGame::AdvanceAI(int64_t MaxOrders) {
   for (int64_t Step = 0; Step < MaxOrders; ++Step) {
     if (!Data || Finished() || InBattle() || B(Data.get(), "town")) return;
-    if (ChangedHands(*this)) {
+    if (ChangedHands()) {
       FinishOrder();
       continue;
     }
-    if (Human(Faction())) {
-      // A player gives the orders of the road, and wherever the leader or a sworn companion governs.
-      if (IsExile()) return;
-      const int64_t Governor = N(P(Province()), "governor");
-      if (Governor == Faction() || S(C(Governor), "role") == "sworn companion") return;
-    }
+    if (AwaitsPlayer()) return;
     AIOrder();
   }
 }
 
 void TGame::AIOrder() {
   const int64_t Pid = Province(), Fid = Faction();
+  const TActing Deciding(*this, Fid, Pid, 0, true);
   if (Pid < 1 || !B(F(Fid), "active")) {
     FinishOrder();
     return;

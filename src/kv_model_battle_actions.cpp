@@ -28,7 +28,7 @@ void TGame::Hit(int64_t U, int64_t Loss, int64_t Injury) {
   if (N(Ch, "body") > 0) return;
   Put(Unit, "active", false);
   Put(Ch, "captured", true);
-  Note(S(Ch, "name") + " is captured!");
+  Note(S(Ch, "name") + " is captured!", N(Ch, "faction"));
 }
 
 namespace {

@@ -78,7 +78,7 @@ void TGame::BattleEnd(int64_t Winner) {
       Put(Ch, "captor", Side == 0 ? Attacker : Defender);
       Put(Ch, "province", Dest);
       if (N(Ch, "faction") == Cid) {
-        if (Human(Cid)) Note(S(Ch, "name") + " is defeated by capture.");
+        if (Human(Cid)) Note(S(Ch, "name") + " is defeated by capture.", Cid);
         Put(F(Cid), "active", false);
         Put(F(Cid), "writ", false);
       }
@@ -109,9 +109,9 @@ void TGame::BattleEnd(int64_t Winner) {
       Put(From, "owner", 0);
       Put(From, "governor", 0);
     }
-    Note(S(Target, "name") + " falls to " + S(C(Attacker), "name") + ".");
+    Note(S(Target, "name") + " falls to " + S(C(Attacker), "name") + ".", Defender);
   } else {
-    Note("The defenders hold " + S(Target, "name") + ".");
+    Note("The defenders hold " + S(Target, "name") + ".", Defender);
   }
   Appoint(Dest);
   Appoint(Origin);
@@ -125,7 +125,7 @@ void TGame::BattleEnd(int64_t Winner) {
       TJson* Ch = C(Cid);
       if (!B(Ch, "captured") || N(Ch, "province") != Pid) continue;
       Put(Ch, "overflow", true);
-      Note(S(Ch, "name") + " awaits immediate release or execution outside the full garrison.");
+      Note(S(Ch, "name") + " awaits immediate release or execution outside the full garrison.", N(Ch, "faction"));
     }
   }
 
@@ -169,6 +169,7 @@ std::string TGame::PrisonerAction(int64_t Cid, int64_t Fid, const std::string& A
   if (B(Ch, "overflow") && (Action == "hold" || Action == "recruit"))
     return "The garrison is full. This captive must be released or executed.";
   const std::string Name = S(Ch, "name");
+  const TActing Captor(*this, Fid, N(Ch, "province"), N(Ch, "faction"), !Human(Fid));
   std::string Result;
   if (Action == "hold") {
     Put(Ch, "resolved", true);

@@ -156,12 +156,6 @@ int64_t TGame::Rule(const TKey& Key, int64_t Default) const {
   return N(Obj(Data.get(), "rules"), Key, Default);
 }
 
-void TGame::Note(const std::string& Msg) {
-  Log.push_back(Msg);
-  ++Noted;
-  while (Log.size() > 200) Log.pop_front();
-}
-
 int64_t TGame::Current() const {
   if (!Data) return 0;
   int64_t Index = N(Data.get(), "queueIndex");
@@ -184,6 +178,20 @@ int64_t TGame::Faction() const {
 bool TGame::Human(int64_t FID) const {
   TJson* Rec = F(FID);
   return B(Rec, "human") && B(Rec, "active");
+}
+
+bool TGame::ChangedHands() const {
+  const TJson* Owners = Obj(Data.get(), "queueOwners");
+  const std::string Name = std::to_string(Current());
+  const TKey Entry(Name);
+  return Owners && Has(Owners, Entry) && N(Owners, Entry) != Faction();
+}
+
+bool TGame::AwaitsPlayer() const {
+  if (!Data || Finished() || ChangedHands() || !Human(Faction())) return false;
+  if (IsExile()) return true;
+  const int64_t Governor = N(P(Province()), "governor");
+  return Governor == Faction() || S(C(Governor), "role") == "sworn companion";
 }
 
 bool TGame::Finished() const { return B(Data.get(), "ended"); }

@@ -292,18 +292,24 @@ void Carry(TOrderRun& Run) {
   }
 }
 
+// The fellowship an order is aimed at, when it is not the actor's own.
+int64_t Subject(const TGame& G, const TCommand& Cmd) {
+  switch (Cmd.Kind) {
+    case OWar: return TGame::N(G.P(Cmd.Target), "owner");
+    case OTreaty: case OInvite: return Cmd.Target;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 std::string TGame::Execute(const TCommand& Cmd) {
   const std::string Refusal = Check(Cmd);
   if (!Refusal.empty()) return Refusal;
-  const TJson* Owners = Obj(Data.get(), "queueOwners");
-  const std::string Name = std::to_string(Current());
-  const TKey Entry(Name);
-  if (Owners && Has(Owners, Entry) && N(Owners, Entry) != Faction())
-    return "This province changed hands; its next order is next month.";
+  if (ChangedHands()) return "This province changed hands; its next order is next month.";
 
   const int64_t Pid = Province(), Fid = Faction();
+  const TActing Acting(*this, Fid, Pid, Subject(*this, Cmd));
   TOrderRun Run{*this, Cmd, Pid, Fid, P(Pid), C(Cmd.Actor), C(Cmd.Target), C(Fid), P(Cmd.Target),
                 0,     false, true, std::string(OrderNames[Cmd.Kind]) + " completed."};
   const bool Exile = IsExile();
@@ -316,7 +322,9 @@ std::string TGame::Execute(const TCommand& Cmd) {
     Put(Run.Province, "skill", 0);
     Put(Run.Province, "arms", 0);
   }
-  Note(Run.Result);
+  TAttribution Outcome = Attribute();
+  Outcome.Order = true;
+  Record(Run.Result, Outcome);
   if (!Run.Free) FinishOrder();
   return Run.Result;
 }

@@ -164,6 +164,7 @@ void Market(TGame& G, int64_t Pid) {
 
 void ProvinceMonth(TGame& G, int64_t Pid) {
   const int64_t Fid = TGame::N(G.P(Pid), "owner");
+  const TActing About(G, 0, Pid, Fid);
   if (Fid > 0) {
     PayWages(G, Pid, Fid);
     int64_t Need = 0;
@@ -212,6 +213,7 @@ void People(TGame& G) {
     TGame::Put(Ch, "faction", 0);
     TGame::Put(Ch, "role", "free");
     TGame::Put(Ch, "superior", 0);
+    const TActing About(G, 0, TGame::N(Ch, "province"), Fid);
     G.Note(Name(Ch) + " leaves the fellowship.");
     G.Appoint(TGame::N(Ch, "province"));
   }
@@ -281,6 +283,7 @@ void TaxAndDecay(TGame& G) {
       const int64_t FoodTax = TGame::N(Pr, "land") * Support * (150 - Mercy) / 500;
       IncCap(Pr, "gold", GoldTax, 9999);
       IncCap(Pr, "food", FoodTax, 9999);
+      const TActing About(G, 0, Pid, Owner);
       if (G.Human(Owner))
         G.Note("Annual tax " + Name(Pr) + ": " + std::to_string(GoldTax) + " Gold / " + std::to_string(FoodTax) +
                " Food.");
@@ -315,7 +318,7 @@ void GrantWrits(TGame& G) {
         TGame::B(Fr, "writ"))
       continue;
     TGame::Put(Fr, "writ", true);
-    G.Note("The sovereign grants " + Name(G.C(Fid)) + " a Royal Writ!");
+    G.Note("The sovereign grants " + Name(G.C(Fid)) + " a Royal Writ!", Fid);
   }
 }
 
@@ -330,21 +333,36 @@ void Governors(TGame& G) {
   }
 }
 
+void MonthEndSteps(TGame& G) {
+  G.Note("--- Month-end ledger ---");
+  for (int64_t Pid = 1; Pid <= 49; ++Pid) ProvinceMonth(G, Pid);
+  FeedExileParties(G);
+  People(G);
+  if (AdvanceCalendar(G) == 1) {
+    if (Invasion(G)) return;
+    AgePeople(G);
+    TaxAndDecay(G);
+    AgeTreaties(G);
+    GrantWrits(G);
+  }
+  Governors(G);
+  G.NormalizeFactions();
+  const TJson* Doc = G.Data.get();
+  G.Note("Month " + std::to_string(TGame::N(Doc, "month")) + ", River Calendar " + std::to_string(TGame::N(Doc, "year")));
+}
+
 }  // namespace
 
 void TGame::MonthEnd() {
-  Note("--- Month-end ledger ---");
-  for (int64_t Pid = 1; Pid <= 49; ++Pid) ProvinceMonth(*this, Pid);
-  FeedExileParties(*this);
-  People(*this);
-  if (AdvanceCalendar(*this) == 1) {
-    if (Invasion(*this)) return;
-    AgePeople(*this);
-    TaxAndDecay(*this);
-    AgeTreaties(*this);
-    GrantWrits(*this);
+  // Nobody's turn: every line the steps note belongs to the month-end.
+  const TActing Nobody(*this, 0, 0, 0);
+  const bool Outer = MonthEnding;
+  MonthEnding = true;
+  try {
+    MonthEndSteps(*this);
+  } catch (...) {
+    MonthEnding = Outer;
+    throw;
   }
-  Governors(*this);
-  NormalizeFactions();
-  Note("Month " + std::to_string(N(Data.get(), "month")) + ", River Calendar " + std::to_string(N(Data.get(), "year")));
+  MonthEnding = Outer;
 }

@@ -190,5 +190,7 @@ void TGame::NewGame(const std::string& FileName, int64_t Scenario, int64_t Leade
 
   Data = std::move(Fresh.Data);
   Log.clear();
+  Attributions.clear();
+  const TActing Campaign(*this, 0, 0, 0);
   Note("A new fellowship rises in the Ondrel Empire.");
 }

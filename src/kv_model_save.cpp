@@ -22,6 +22,8 @@ void TGame::Save(const std::string& FileName) const {
   WriteJsonString(LocalTimestamp(), Text);
   Text += ", \"state\" : ";
   Text += State;
+  Text += ", \"chronicle\" : ";
+  WriteChronicle(Text);
   Text += " }\n";
 
   const std::string Temp = FileName + ".tmp", Backup = FileName + ".bak";
@@ -59,6 +61,6 @@ void TGame::Load(const std::string& FileName) {
     std::swap(Data, Copy);
     throw std::runtime_error("Invalid save: " + Invalid);
   }
-  Log.clear();
+  RestoreChronicle(Envelope.Find("chronicle"));
   Note("Campaign restored. The next companion and random outcome are preserved.");
 }

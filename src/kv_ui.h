@@ -63,7 +63,8 @@ void Line(int32_t X, int32_t Y, int32_t X2, int32_t Y2, uint32_t C);
 void Outline(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C);
 
 // One line of bitmap text in Size x Size cells, advancing three quarters of a
-// cell per byte; bytes outside 32..127 show as "?". No clipping.
+// cell per byte; bytes outside 32..127 show as "?", but for the UTF-8 middle
+// dot, which shows as a raised full stop in one cell. No clipping.
 void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size);
 // Frees the font scaled to each text size; before the font or its renderer go.
 void ForgetGlyphSheets();
@@ -99,6 +100,8 @@ void BackdropPatternIn(std::initializer_list<TSDLRect> Gaps);
 // The names the screens show; empty for an id that names no record.
 std::string CharacterName(int64_t CID);
 std::string ProvinceName(int64_t PID);
+// "March" for 3; a month outside 1..12 is taken as the nearest.
+std::string MonthName(int64_t Month);
 // "March / 512 RC" for the campaign's month and year.
 std::string YearText();
 // Where the centre of province ID shows on the campaign map (ID clamped to 1..49).

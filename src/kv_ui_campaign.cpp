@@ -274,12 +274,14 @@ void DrawOrderButtons() {
 
 void DrawOrderArea() {
   Fill(568, 576, 696, 208, Panel);
+  if (ComputerActing()) return DrawComputerTurn();
   if (CommandGroup < 0) {
     const std::string Prompt = MessageText.empty() ? CharacterName(G.Faction()) + ": your orders?" : MessageText;
-    Wrapped(584, 584, 664, Prompt, Cream, 18, 2);
+    Wrapped(584, 584, 664, Prompt, Cream, 18, 1);
   } else {
     Text(584, 584, "Choose an order. 0 returns.", Cream, 20);
   }
+  Wrapped(584, 610, 664, Elsewhere, Muted, 14, 1);
   DrawOrderButtons();
 }
 
@@ -300,8 +302,9 @@ void DrawGame() {
                      {16, 272, 544, 8}});
   DrawProvince();
   DrawMap();
+  DrawOutcome();
   DrawOrderArea();
-  DrawOrderMenu();
+  if (!ComputerActing()) DrawOrderMenu();
 }
 
 // ---- Order menu ---------------------------------------------------------------

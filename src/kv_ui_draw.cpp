@@ -130,11 +130,18 @@ void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) 
   if (!Font) return;
   int32_t Cell = GlyphCell;
   SDL_Texture* Sheet = SheetFor(Size, C & 0xFFFFFF, Cell);
-  for (size_t I = 0; I < S.size(); ++I) {
-    int32_t K = static_cast<unsigned char>(S[I]);
+  int32_t Column = 0;
+  for (size_t I = 0; I < S.size(); ++I, ++Column) {
+    int32_t K = static_cast<unsigned char>(S[I]), Raise = 0;
+    // The middle dot that separates when, who and where: a full stop raised to mid-height.
+    if (K == 0xC2 && I + 1 < S.size() && static_cast<unsigned char>(S[I + 1]) == 0xB7) {
+      K = '.';
+      Raise = Size * 5 / 16;
+      ++I;
+    }
     if (K < FirstGlyph || K > LastGlyph) K = '?';
     const TSDLRect From{K % 16 * Cell, (K - FirstGlyph) / 16 * Cell, Cell, Cell};
-    const TSDLRect To{X + int32_t(I) * Advance(Size), Y, Size, Size};
+    const TSDLRect To{X + Column * Advance(Size), Y - Raise, Size, Size};
     SDL_RenderCopy(Ren, Sheet, &From, &To);
   }
 }
@@ -347,12 +354,15 @@ std::string CharacterName(int64_t CID) { return TGame::S(G.C(CID), "name"); }
 
 std::string ProvinceName(int64_t PID) { return TGame::S(G.P(PID), "name"); }
 
-std::string YearText() {
+std::string MonthName(int64_t Month) {
   static const char* const Months[12] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
+  return Months[Bound(Month, 1, 12) - 1];
+}
+
+std::string YearText() {
   const TJson* Doc = G.Data.get();
-  const int64_t Month = Bound(TGame::N(Doc, "month", 1), 1, 12);
-  return std::string(Months[Month - 1]) + " / " + std::to_string(TGame::N(Doc, "year")) + " RC";
+  return MonthName(TGame::N(Doc, "month", 1)) + " / " + std::to_string(TGame::N(Doc, "year")) + " RC";
 }
 
 void MapPosition(int32_t ID, int32_t& X, int32_t& Y) {

@@ -23,6 +23,7 @@ bool TownPageOpen() { return Screen == SCGame && G.Data && TGame::B(G.Data.get()
 // The load behind Continue, F9 and the slots: the campaign and the map follow the turn.
 void LoadCampaign(const std::string& FileName) {
   G.Load(FileName);
+  ForgetTurns();
   SelectedProvince = int32_t(G.Province());
   Screen = SCGame;
 }
@@ -78,6 +79,9 @@ bool Back(int32_t KeyCode) {
   return true;
 }
 
+// Input on the campaign screen in a person's own turn: what their last order did has been seen.
+bool PersonsInput() { return Screen == SCGame && G.Data && G.AwaitsPlayer(); }
+
 void StepFocus(int32_t By) { Focus = (Focus + By + ButtonCount) % std::max<int32_t>(1, ButtonCount); }
 
 void QuickSave() {
@@ -112,6 +116,7 @@ void Continue() {
 void NewCampaign() {
   const std::vector<int64_t> Chosen(Leaders, Leaders + 7);
   G.NewGame(Root + "assets/data/world.json", SetupScenario, SetupPlayers, SetupDifficulty, Chosen, SetupSeed);
+  ForgetTurns();
   SelectedProvince = int32_t(G.Province());
   Screen = SCGame;
   MessageText = "Your chronicle begins. See Help for the first steps.";
@@ -141,14 +146,20 @@ void CommitOrder() {
     return;
   }
   if (Pending.Kind == OTown) TownPage = 0;
+  const uint64_t Before = G.Noted;
   const std::string Result = G.Execute(Pending);
   PlayCue(true);
-  MessageText = Result;
+  KeepOutcome(Before, Result);
+  MessageText.clear();
   Screen = SCGame;
   // The turn may now be another person's: a Return pressed out of habit must
-  // not give their order from where the dialog's Confirm stood.
+  // not give their order from where the dialog's Confirm stood, nor act on
+  // the dialog's buttons before the next frame has replaced them.
   Focus = 0;
+  ButtonCount = 0;
   SelectedProvince = int32_t(G.Province());
+  // A key already on its way belongs to the hand-over, if the seat passes now.
+  CheckHandOver();
   SaveAs("quick.json");
   if (G.InBattle()) SaveAs("battle-auto.json");
 }
@@ -167,14 +178,23 @@ void Slot(int32_t N) {
 
 void Captive(int32_t Decision) {
   static const char* const Decisions[4] = {"recruit", "hold", "release", "execute"};
-  MessageText = G.PrisonerAction(CaptiveId, CaptiveFaction, Decisions[Decision]);
+  const uint64_t Before = G.Noted;
+  KeepOutcome(Before, G.PrisonerAction(CaptiveId, CaptiveFaction, Decisions[Decision]));
+  MessageText.clear();
   Screen = SCGame;
   SaveAs("quick.json");
 }
 
 void Riot(bool Pay) {
-  MessageText = G.ResolveRiot(SelectedProvince, Pay);
-  if (!TGame::B(G.P(SelectedProvince), "riot")) Screen = SCGame;
+  const uint64_t Before = G.Noted;
+  const std::string Result = G.ResolveRiot(SelectedProvince, Pay);
+  if (TGame::B(G.P(SelectedProvince), "riot")) {
+    MessageText = Result;  // refused: the riot screen stays and says why
+    return;
+  }
+  KeepOutcome(Before, Result);
+  MessageText.clear();
+  Screen = SCGame;
 }
 
 void PlanBeastExpedition() {
@@ -267,9 +287,10 @@ void Dispatch(int32_t ID) {
     case 48: case 82: FastAI = !FastAI; SaveSettings(); break;
     case 50:
       // The chronicle pages towards older entries.
-      RosterOffset = Screen == SCChronicle ? RosterOffset + 12 : std::max(0, RosterOffset - Page);
+      RosterOffset = Screen == SCChronicle ? RosterOffset + 14 : std::max(0, RosterOffset - Page);
       break;
-    case 51: RosterOffset = Screen == SCChronicle ? std::max(0, RosterOffset - 12) : RosterOffset + Page; break;
+    case 51: RosterOffset = Screen == SCChronicle ? std::max(0, RosterOffset - 14) : RosterOffset + Page; break;
+    case 7092: CycleChronicleFilter(); break;
     case 60: case 61: OpenPicker(ID - 60); break;
     case 62: DialogField = 2; QuantityFresh = true; break;
     case 63: DialogField = 3; CycleField(1); break;
@@ -313,8 +334,14 @@ void Activate(int32_t ID) {
 }
 
 void Key(int32_t KeyCode, uint16_t Mods) {
+  if (HandOverInput()) return;
   if (CaptureBinding(KeyCode)) return;
   KeyCode = Translate(KeyCode);
+  // While the computer plays, only its panel's keys, the chronicle and saving act,
+  // so that nothing is left open for the person whose turn comes next.
+  const bool Digit = KeyCode >= '0' && KeyCode <= '9';
+  if (ComputerActing() && !Digit && KeyCode != 'l' && KeyCode != F5) return;
+  if (PersonsInput()) Outcome.clear();
   if (Shortcut(KeyCode)) return;
   if (Back(KeyCode)) return;
   if (Screen == SCGame && !InBattleScreen() && KeyCode == 'l') {
@@ -342,6 +369,8 @@ void Key(int32_t KeyCode, uint16_t Mods) {
 }
 
 void Click(int32_t X, int32_t Y) {
+  if (HandOverInput()) return;
+  if (PersonsInput()) Outcome.clear();
   for (int32_t I = ButtonCount - 1; I >= 0; --I) {
     const TButton& B = Buttons[I];
     if (X >= B.X && X < B.X + B.W && Y >= B.Y && Y < B.Y + B.H) {

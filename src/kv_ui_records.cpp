@@ -108,13 +108,81 @@ void DrawCharacter() {
 // ---- The chronicle and the realm -------------------------------------------------
 
 // The newest 17 lines at offset 0; paging towards older lines stops at the first page.
+namespace {
+
+constexpr int32_t ChronicleRows = 16, FilterId = 7092;
+
+// A row of the chronicle screen: a turn's heading, or one of its lines.
+struct TChronicleRow {
+  bool Heading;
+  size_t Line;
+};
+
+bool Shown(const TAttribution& A) {
+  const int64_t F = ChronicleFilter < 0 ? G.Faction() : ChronicleFilter;
+  return F == 0 || A.Fellowship == F || A.About == F;
+}
+
+// Lines of one turn share a heading; month-end lines share theirs.
+bool SameTurn(const TAttribution& A, const TAttribution& B) {
+  return A.Month == B.Month && A.Year == B.Year && A.Fellowship == B.Fellowship &&
+         (A.Fellowship == 0 || A.Province == B.Province);
+}
+
+std::vector<TChronicleRow> ChronicleRowsShown() {
+  std::vector<TChronicleRow> Rows;
+  const TAttribution* Last = nullptr;
+  for (size_t I = 0; I < G.Log.size(); ++I) {
+    const TAttribution& A = G.Attributions[I];
+    if (!Shown(A)) continue;
+    if (!Last || !SameTurn(*Last, A)) Rows.push_back({true, I});
+    Rows.push_back({false, I});
+    Last = &A;
+  }
+  return Rows;
+}
+
+std::string FilterCaption() {
+  if (ChronicleFilter == 0) return "Showing: every fellowship";
+  if (ChronicleFilter < 0) return "Showing: whose turn it is";
+  return "Showing: " + CharacterName(ChronicleFilter);
+}
+
+}  // namespace
+
+void CycleChronicleFilter() {
+  const int32_t Fellowships = int32_t(TGame::Len(TGame::List(G.Data.get(), "factions")));
+  if (ChronicleFilter == 0)
+    ChronicleFilter = -1;
+  else if (ChronicleFilter < 0)
+    ChronicleFilter = 1;
+  else
+    ChronicleFilter = ChronicleFilter >= Fellowships ? 0 : ChronicleFilter + 1;
+  RosterOffset = 0;
+}
+
 void DrawChronicle() {
   Frame(50, 100, 1180, 630, "CHRONICLE AND LEDGER");
-  const int32_t Count = int32_t(G.Log.size());
-  const int32_t Start = std::max(0, Count - 17 - RosterOffset), Last = std::min(Start + 16, Count - 1);
-  for (int32_t I = Start; I <= Last; ++I) Wrapped(78, 136 + 30 * (I - Start), 1110, G.Log[size_t(I)], Cream, 16, 1);
-  Button(78, 664, 200, 40, 50, "Older");
-  Button(300, 664, 200, 40, 51, "Newer");
+  const std::vector<TChronicleRow> Rows = ChronicleRowsShown();
+  const int32_t Count = int32_t(Rows.size());
+  // RosterOffset counts rows back from the newest; the oldest page is as far as it goes.
+  const int32_t Back = std::min(RosterOffset, std::max(0, Count - ChronicleRows));
+  const int32_t End = Count - Back, Start = std::max(0, End - ChronicleRows);
+  for (int32_t R = Start; R < End; ++R) {
+    const int32_t Y = 136 + 32 * (R - Start);
+    const TChronicleRow& Row = Rows[size_t(R)];
+    const TAttribution& A = G.Attributions[Row.Line];
+    if (Row.Heading) {
+      Fill(78, Y + 2, 14, 14, A.Fellowship > 0 ? BannerColor(int32_t(A.Fellowship)) : Muted);
+      Text(102, Y, TurnHeading(A), Gold, 16);
+    } else {
+      Wrapped(102, Y, 1090, G.Log[Row.Line], Cream, 16, 1);
+    }
+  }
+  if (Count == 0) Text(78, 136, "Nothing in the chronicle for this choice.", Cream, 16);
+  Button(78, 664, 160, 40, 50, "Older");
+  Button(252, 664, 160, 40, 51, "Newer");
+  Button(426, 664, 420, 40, FilterId, FilterCaption());
   Button(990, 664, 210, 40, 8, "Back");
 }
 

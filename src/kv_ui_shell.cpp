@@ -35,6 +35,7 @@ void (*const ScreenDrawers[ScreenCount])() = {
     DrawPickProvince,   // SCPickProvince
     DrawBeastEvent,     // SCBeastEvent
     nullptr,            // SCEnd: drawn below
+    DrawHandOver,       // SCHandOver
 };
 
 void DrawEnd() {
@@ -217,6 +218,7 @@ void SaveSettings() {
 }
 
 void AutoSwitch() {
+  CheckHandOver();
   if (Screen != SCGame || !G.Data) return;
   if (!G.InBattle() && G.BeastNotice()) {
     Screen = SCBeastEvent;
@@ -266,10 +268,8 @@ void ComputerTick(uint32_t Now) {
     SelectedProvince = int32_t(G.Province());
     LastCurrent = G.Current();
   }
-  // Only lines noted since the last tick replace the status line, so that a
-  // result or an error stays readable.
-  if (!G.Log.empty() && G.Noted != LogSeen) MessageText = G.Log.back();
-  LogSeen = G.Noted;
+  FollowChronicle();
+  CheckHandOver();
   const int64_t Month = TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month");
   if (Month != LastAutoMonth && !G.InBattle()) {
     LastAutoMonth = Month;

@@ -21,6 +21,13 @@ int32_t Bindings[BindingCount];
 TAudio Audio;
 std::unique_ptr<TArt> TitleArt;
 
+std::vector<std::string> Outcome;
+int64_t OutcomeOf;
+std::string Elsewhere;
+int64_t Seated, HandedTurn;
+uint32_t HandOverOpened;
+int32_t ChronicleFilter;
+
 int32_t BindingCapture, CommandGroup, SelectedActor;
 int32_t RosterOffset, RosterSort, RosterFilter, HelpPage, SlotMode;
 
@@ -59,6 +66,14 @@ void ResetInterfaceState() {
   const int32_t Standard[BindingCount] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, 13, 27};
   std::copy(Standard, Standard + BindingCount, Bindings);
   Audio.MusicTrack = -1;
+
+  Outcome.clear();
+  OutcomeOf = 0;
+  Elsewhere.clear();
+  Seated = 0;
+  HandedTurn = -1;
+  HandOverOpened = 0;
+  ChronicleFilter = 0;
 
   BindingCapture = CommandGroup = -1;
   SelectedActor = 0;

@@ -18,16 +18,16 @@
 
 enum TScreen : int32_t {
   SCTitle, SCSetup, SCGame, SCRoster, SCHelp, SCSettings, SCSlots, SCDialog, SCCaptive, SCChronicle,
-  SCCharacter, SCBindings, SCRiot, SCRealm, SCPickCharacter, SCPickProvince, SCBeastEvent, SCEnd,
+  SCCharacter, SCBindings, SCRiot, SCRealm, SCPickCharacter, SCPickProvince, SCBeastEvent, SCEnd, SCHandOver,
 };
-constexpr int32_t ScreenCount = SCEnd + 1;
+constexpr int32_t ScreenCount = SCHandOver + 1;
 
 // ---- The shell (kv_ui_shell.cpp) ------------------------------------------
 
 extern bool Running;
 extern TScreen Screen;
 extern TScreen ReturnScreen;       // where Help, Settings and Slots go back to
-extern std::string MessageText;    // the one status line
+extern std::string MessageText;    // the interface's own messages: saves, refusals, hints
 extern TJson WorldBook;            // the parsed world file, read at start-up
 extern std::unique_ptr<TField> Field;
 extern TJson Settings;             // the settings object as read, unknown members kept
@@ -36,7 +36,7 @@ extern std::string SaveDir;        // per-user folder, with a trailing "/"
 extern uint32_t LastAITick;        // SDL ticks of the last computer-player step
 extern bool FastAI, ObservePaused;
 extern int64_t LastCurrent, LastAutoMonth;
-extern uint64_t LogSeen;            // log lines noted when the status line last followed the log
+extern uint64_t LogSeen;            // log lines noted when the elsewhere line last followed the log
 extern int32_t AutoIndex;
 extern int32_t CaptiveId, CaptiveFaction, SelectedProvince;
 extern bool ReducedMotion;
@@ -46,6 +46,17 @@ constexpr int32_t BindingCount = 6;  // Left, Right, Up, Down, Confirm, Back
 extern int32_t Bindings[BindingCount];
 extern TAudio Audio;
 extern std::unique_ptr<TArt> TitleArt;  // the title picture, made on the first title frame
+
+// ---- Turns, outcomes and hand-overs (kv_ui_turns.cpp) ---------------------
+
+extern std::vector<std::string> Outcome;  // a person's last deed: its result and every line it noted
+extern int64_t OutcomeOf;                 // the fellowship whose person did it
+extern std::string Elsewhere;             // the newest line of anyone else's deeds, with who and where
+extern int64_t Seated;                    // the human fellowship whose person last had the screen
+extern int64_t HandedTurn;                // the turn the hand-over was last decided for, or -1
+extern uint32_t HandOverOpened;           // SDL ticks when the hand-over screen opened
+constexpr uint32_t HandOverGuard = 400;   // ms of input the hand-over ignores, so no key meant for the last turn acts
+extern int32_t ChronicleFilter;           // 0 every fellowship, -1 the one whose turn it is, else that fellowship
 
 // ---- Input (kv_ui_input.cpp) -----------------------------------------------
 
@@ -101,6 +112,26 @@ void SaveAs(const std::string& Name);
 // The accept or refuse tone at the settings' volume.
 void PlayCue(bool Positive);
 
+// Turns, outcomes and hand-overs.
+// "July 318 · Rusk Varga fellowship · Fennick Hollow", or "July 318 · Month-end".
+std::string TurnHeading(const TAttribution& A);
+// The computer plays the current turn: the order menu gives way to its panel.
+bool ComputerActing();
+// Keeps in view what a person's deed noted since the log had NotedBefore lines; Result when it noted none.
+void KeepOutcome(uint64_t NotedBefore, const std::string& Result);
+// The newest line noted since the last look goes to the elsewhere line.
+void FollowChronicle();
+// Opens the hand-over when the turn has just passed to a person who should see it.
+void CheckHandOver();
+// Input while the hand-over shows: ignored at first, then any key or click dismisses it.
+// True when the hand-over took the input.
+bool HandOverInput();
+// Forgets who sat last and the outcome shown: after a campaign is begun or loaded.
+void ForgetTurns();
+void DrawHandOver();
+void DrawComputerTurn();
+void DrawOutcome();
+
 // Input.
 void Key(int32_t KeyCode, uint16_t Mods);
 void Click(int32_t X, int32_t Y);
@@ -137,6 +168,8 @@ bool DialogKey(int32_t KeyCode);
 void DrawRoster();
 void DrawCharacter();
 void DrawChronicle();
+// Every fellowship, the one whose turn it is, then each fellowship in turn.
+void CycleChronicleFilter();
 void DrawRealm();
 void DrawCaptive();
 void DrawRiot();

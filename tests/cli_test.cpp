@@ -55,8 +55,11 @@ TEST_F(CliTest, CallReadsWritesAndSaves) {
   EXPECT_EQ(R.Code, 0);
   TGame G;
   G.Load(Out);
-  EXPECT_EQ(R.Out, "139\nok\n77\nok\n\"New Harbour\"\nok\n[1, 25, 25]\nnull\nok\n69\nok\n" + G.StateHash() +
-                       "\nCampaign restored. The next companion and random outcome are preserved.\n");
+  // The log is the chronicle saved with OUT, before this load added its own restore line.
+  std::string Log;
+  for (size_t I = 0; I + 1 < G.Log.size(); ++I) Log += G.Attributed(I) + "\n";
+  EXPECT_EQ(R.Out, "139\nok\n77\nok\n\"New Harbour\"\nok\n[1, 25, 25]\nnull\nok\n69\nok\n" + G.StateHash() + "\n" + Log);
+  EXPECT_NE(Log.find("] Campaign restored. The next companion and random outcome are preserved.\n"), std::string::npos);
   EXPECT_EQ(TGame::N(G.P(3), "gold"), 77);
   EXPECT_EQ(TGame::N(G.Data.get(), "rng"), 270369);
   EXPECT_EQ(Cli({"verify", Out}).Out, "ok " + G.StateHash() + "\n");
@@ -140,7 +143,7 @@ TEST_F(CliTest, BattlesFoughtFromTheCommandLine) {
   G.BattleDay();
   G.ResolveBattle();
   std::string Log;
-  for (const std::string& Line : G.Log) Log += Line + "\n";
+  for (size_t I = 0; I < G.Log.size(); ++I) Log += G.Attributed(I) + "\n";
   EXPECT_EQ(R.Out, "ok\n2\n" + Refusal + "\nok\nok\nok\nnull\nThis character is not your prisoner.\n" + Log);
   EXPECT_NE(Log.find("Province 1"), std::string::npos);
   EXPECT_EQ(Cli({"verify", Out}).Out, "ok " + G.StateHash() + "\n");
@@ -227,4 +230,25 @@ TEST_F(CliTest, OrdersGivenThroughCallOnEveryScenario) {
                          std::to_string(Tired) + "\n");
     EXPECT_EQ(Cli({"verify", Out}).Out, "ok " + H.StateHash() + "\n");
   }
+}
+
+// The saved chronicle, attributed; what befell a fellowship since its
+// person's last order; and the computer played a given number of steps.
+TEST_F(CliTest, ChronicleSinceAndAdvance) {
+  TGame G;
+  G.Load(Save);
+  G.Execute(Command(ORest, 1, 0, 0, 0));
+  G.Save(Save);
+  const TRun R = Cli({"call", Save, "advance-ai 2", "get /queueIndex", "since 1", "since 2", "log"});
+  EXPECT_EQ(R.Code, 0);
+  G.Load(Save);
+  G.AdvanceAI(2);
+  std::string Since, Log;
+  for (size_t I : G.SinceLastTurn(1)) Since += G.Attributed(I) + "\n";
+  ASSERT_FALSE(Since.empty());
+  for (size_t I = 0; I < G.Log.size(); ++I) Log += G.Attributed(I) + "\n";
+  EXPECT_EQ(R.Out, "ok\n0\n" + Since + "\n" + Log);
+  EXPECT_NE(Since.find("Month-end \xC2\xB7 Province 1] Province 1: wages"), std::string::npos) << Since;
+
+  for (const char* Bad : {"since 0", "since 300", "advance-ai many"}) EXPECT_EQ(Cli({"call", Save, Bad}).Code, 2) << Bad;
 }

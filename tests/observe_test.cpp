@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <sstream>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -86,4 +89,38 @@ TEST(ObserveStops, AtFailuresAndAtPlayers) {
     // Only a run that stopped for a player leaves a campaign to go on with.
     EXPECT_EQ(FileExists(Out), C.Code == 0);
   }
+}
+
+// Observed with --attributed, every line says when, who and where; the lines
+// are the plain observation's, in the same order.
+TEST(ObserveAttributed, PrintsWhoActedWhereAndWhen) {
+  const std::string Folder = FreshFolder("observe-attributed");
+  TGame G;
+  NewFixtureCampaign(G);
+  TGame::Put(G.Data.get(), "queueIndex", 1);  // the computer's turn comes first
+  const std::string Save = Folder + "/start.json";
+  G.Save(Save);
+  const TRun Plain = Cli({"observe", Save, "--months", "1"});
+  const TRun Attributed = Cli({"observe", Save, "--months", "1", "--attributed"});
+  ASSERT_EQ(Plain.Code, 0);
+  ASSERT_EQ(Attributed.Code, 0);
+  std::istringstream PlainLines(Plain.Out), Lines(Attributed.Out);
+  std::string Line, Expected;
+  std::vector<std::string> Seen;
+  while (std::getline(Lines, Line) && std::getline(PlainLines, Expected)) {
+    if (Expected.rfind("months ", 0) == 0 || Expected.rfind("a player must act", 0) == 0) {
+      EXPECT_EQ(Line, Expected);
+      continue;
+    }
+    const size_t Close = Line.find("] ");
+    ASSERT_EQ(Line[0], '[') << Line;
+    ASSERT_NE(Close, std::string::npos) << Line;
+    EXPECT_EQ(Line.substr(Close + 2), Expected);
+    Seen.push_back(Line.substr(0, Close + 1));
+  }
+  // Faction 2's order in its home, then the Chancellor's, then the month-end.
+  ASSERT_GE(Seen.size(), 3u);
+  EXPECT_EQ(Seen[1], "[3/312 Character 2 \xC2\xB7 Province 2]");
+  EXPECT_EQ(Seen[2], "[3/312 Character 11 \xC2\xB7 Province 25]");
+  EXPECT_NE(std::find(Seen.begin(), Seen.end(), "[3/312 Month-end \xC2\xB7 -]"), Seen.end());
 }

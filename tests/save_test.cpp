@@ -74,7 +74,9 @@ TEST_F(Saves, EnvelopeHasItsMembersInOrder) {
   ASSERT_EQ(Text.substr(0, Head.size()), Head);
   std::string Stamp = Text.substr(Head.size(), 19);
   EXPECT_TRUE(std::regex_match(Stamp, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << Stamp;
-  EXPECT_EQ(Text.substr(Head.size() + 19), "\", \"state\" : " + WriteJson(*G.Data) + " }\n");
+  const std::string State = "\", \"state\" : " + WriteJson(*G.Data) + ", \"chronicle\" : [";
+  EXPECT_EQ(Text.substr(Head.size() + 19, State.size()), State);
+  EXPECT_EQ(Text.substr(Text.size() - 4), "] }\n");
 }
 
 TEST_F(Saves, KeepsThePreviousSaveAsBackup) {

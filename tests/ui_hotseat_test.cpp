@@ -41,6 +41,8 @@ class UiHotSeat : public ::testing::Test {
       } else if (G.InBattle()) {
         if (G.BattleHuman() || TGame::B(G.Battle(), "defensePrompt") || TGame::B(G.Battle(), "deploy")) Key('2', 0);
         if (G.InBattle() && G.BattleHuman()) Key('a', 0);
+      } else if (Screen == SCHandOver) {
+        TakeTheSeat();
       } else if (Screen == SCGame && G.Human(G.Faction())) {
         DrawFrame();
         return;
@@ -48,6 +50,17 @@ class UiHotSeat : public ::testing::Test {
       ASSERT_FALSE(G.Finished());
     }
     FAIL() << "the people never got a turn";
+  }
+
+  // The hand-over ignores a key pressed at once; a moment later any key dismisses it.
+  void TakeTheSeat() {
+    ASSERT_EQ(Screen, SCHandOver);
+    Key(13, 0);
+    ASSERT_EQ(Screen, SCHandOver);
+    HandOverOpened -= HandOverGuard;
+    Key(13, 0);
+    ASSERT_EQ(Screen, SCGame);
+    DrawFrame();
   }
 
   int64_t Acting() { return G.Faction(); }
@@ -97,7 +110,7 @@ TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
     ASSERT_TRUE(ChooseTarget([](int64_t P) { return TGame::N(G.P(P), "owner") == 0; })) << DialogError;
     const int64_t Destination = Pending.Target;
     Confirm();
-    EXPECT_EQ(Screen, SCGame);
+    EXPECT_TRUE(Screen == SCGame || Screen == SCHandOver);
     EXPECT_EQ(TGame::N(G.C(F), "province"), Destination) << MessageText;
     EXPECT_EQ(TGame::N(G.Party(F), "province"), Destination);
     EXPECT_NE(G.Faction(), F);  // the turn passed on
@@ -116,7 +129,7 @@ TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
     const int64_t Resident = Pending.Target;
     const int64_t Before = G.Current();
     Confirm();
-    EXPECT_EQ(Screen, SCGame) << DialogError;
+    EXPECT_TRUE(Screen == SCGame || Screen == SCHandOver) << DialogError;
     const int64_t Joined = TGame::N(G.C(Resident), "faction");
     EXPECT_TRUE(Joined == F || Joined == 0) << MessageText;
     EXPECT_NE(G.Current(), Before);
@@ -182,6 +195,98 @@ TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
   EXPECT_FALSE(TGame::B(G.Data.get(), "town"));
   EXPECT_EQ(TGame::N(G.P(Lair), "food"), Food + 8);
   UntilHumanTurn();
+  EXPECT_EQ(G.Validate(), "");
+}
+
+// Three people share the machine for three months. Before each person's
+// menu the seat is passed with a hand-over screen that shows nothing of their
+// campaign but who they are and what befell them; a Return pressed twice after
+// an order never acts for the next person; keys pressed while the computer
+// plays change nothing; and a person's outcome outlives the computer's turns.
+TEST_F(UiHotSeat, ThreePeoplePassTheSeat) {
+  DrawFrame();
+  Key('1', 0);
+  DrawFrame();
+  ClickButton(21);
+  DrawFrame();
+  ClickButton(21);
+  DrawFrame();
+  ClickButton(24);
+  ASSERT_TRUE(G.Human(1) && G.Human(2) && G.Human(3));
+
+  const int64_t Start = Month();
+  int64_t Seated = 0;  // whose person last had the screen
+  std::map<int64_t, int> HandOvers, Orders;
+  int OutcomesSeen = 0, ComputerLooks = 0;
+  for (int Passes = 0; Passes < 4000 && Month() < Start + 3; ++Passes) {
+    Pass();
+    if (Screen == SCHandOver) {
+      const int64_t F = G.Faction();
+      EXPECT_TRUE(Shows(330, 140, "Pass the seat to " + CharacterName(F), Gold, 26));
+      EXPECT_EQ(FindButton(7001), nullptr);  // no order of theirs is on screen yet
+      EXPECT_EQ(FindButton(100 + OTravel), nullptr);
+      // The last person's outcome is theirs to read before they pass the seat.
+      if (!Outcome.empty()) {
+        EXPECT_TRUE(Shows(112, 628, Outcome[0], Cream, 16));
+      }
+      ++HandOvers[F];
+      TakeTheSeat();
+      Seated = F;
+      continue;
+    }
+    if (Screen != SCGame || G.InBattle()) {
+      Key(27, 0);
+      continue;
+    }
+    if (!G.AwaitsPlayer()) {
+      // The computer's turn: its panel, and keys that act on nothing.
+      EXPECT_NE(FindButton(47), nullptr);
+      EXPECT_EQ(FindButton(7001), nullptr);
+      if (!Outcome.empty()) {
+        EXPECT_TRUE(Shows(588, 528 - 34 - 24 * int(std::min<size_t>(Outcome.size(), 6)) + 8, "YOUR LAST ORDER", Gold, 14));
+        ++OutcomesSeen;
+      }
+      if (ComputerLooks++ % 7 == 0) {
+        const std::string Before = G.StateHash();
+        for (int32_t K : {13, 32, 9, int(SDLK_UP), int(SDLK_DOWN), int(SDLK_RIGHT), int('5'), int('6'), int('7'), int('8'),
+                          int('9'), int('a'), int('m')})
+          Key(K, 0);
+        EXPECT_EQ(G.StateHash(), Before);
+        EXPECT_EQ(Screen, SCGame);
+        EXPECT_EQ(CommandGroup, -1);
+        EXPECT_FALSE(ObservePaused);
+      }
+      continue;
+    }
+    // A person's turn, always after their hand-over.
+    const int64_t F = G.Faction();
+    ASSERT_EQ(Seated, F);
+    Key(G.IsExile() ? '4' : '0', 0);  // Rest
+    ASSERT_EQ(Screen, SCDialog);
+    ASSERT_EQ(Pending.Kind, ORest);
+    const int64_t Turn = TGame::N(G.Data.get(), "queueIndex");
+    DrawFrame();
+    ClickButton(64);
+    ++Orders[F];
+    ASSERT_FALSE(Outcome.empty());
+    EXPECT_EQ(OutcomeOf, F);
+    // The same Return pressed twice more at once: the next turn takes neither.
+    const std::string After = G.StateHash();
+    Key(13, 0);
+    Key(13, 0);
+    EXPECT_EQ(G.StateHash(), After);
+    EXPECT_NE(Screen, SCDialog);
+    if (G.AwaitsPlayer() && G.Faction() != F) {
+      EXPECT_EQ(Screen, SCHandOver);
+    }
+    EXPECT_NE(TGame::N(G.Data.get(), "queueIndex"), Turn);
+  }
+  EXPECT_GE(Month(), Start + 3);
+  for (int64_t F = 1; F <= 3; ++F) {
+    EXPECT_GE(HandOvers[F], 3) << F;
+    EXPECT_GE(Orders[F], 3) << F;
+  }
+  EXPECT_GT(OutcomesSeen, 0);
   EXPECT_EQ(G.Validate(), "");
 }
 

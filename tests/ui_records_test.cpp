@@ -96,7 +96,10 @@ TEST_F(UiRecords, EachScreenDrawsItsFrameAndButtons) {
   const std::vector<TCase> Cases = {
       {SCCharacter, 140, 110, "CHARACTER RECORD", {{190, 650, 890, 42, 8, "Back to roster"}}},
       {SCChronicle, 50, 100, "CHRONICLE AND LEDGER",
-       {{78, 664, 200, 40, 50, "Older"}, {300, 664, 200, 40, 51, "Newer"}, {990, 664, 210, 40, 8, "Back"}}},
+       {{78, 664, 160, 40, 50, "Older"},
+        {252, 664, 160, 40, 51, "Newer"},
+        {426, 664, 420, 40, 7092, "Showing: every fellowship"},
+        {990, 664, 210, 40, 8, "Back"}}},
       {SCRealm, 60, 100, "FELLOWSHIPS AND TREATIES",
        {{90, 672, 220, 40, 50, "Previous"}, {336, 672, 220, 40, 51, "Next"}, {960, 672, 220, 40, 8, "Back"}}},
       {SCCaptive, 150, 110, "PRISONER RESOLUTION",
@@ -260,28 +263,34 @@ TEST_F(UiRecords, TheCharacterRecordShowsThePersonAndTheirStory) {
 
 // ---- The chronicle and the realm -------------------------------------------------------
 
-TEST_F(UiRecords, TheChronicleShowsTheNewestSeventeenLinesAndPagesByTwelve) {
+TEST_F(UiRecords, TheChronicleShowsTheNewestSixteenRowsAndPagesByFourteen) {
   struct TCase {
     int Lines;
     std::vector<int> Pages;  // "Older" presses before each look
-    std::vector<int> First;  // the log line on the top row after them
+    std::vector<int> First;  // the row on top after them; row 0 is the turn's heading, row k + 1 line k
   };
-  // Five lines fill the top rows and "Older" cannot move them; thirty lines
-  // page back by twelve and stop at the oldest seventeen.
-  const std::vector<TCase> Cases = {{5, {0, 1}, {0, 0}}, {30, {0, 1, 1, 1}, {13, 1, 0, 0}}};
+  // A short chronicle fills the top rows and "Older" cannot move it; thirty
+  // lines of one turn page back by fourteen rows and stop at the oldest sixteen.
+  const std::vector<TCase> Cases = {{5, {0, 1}, {0, 0}}, {30, {0, 1, 1, 1}, {15, 1, 0, 0}}};
   for (const TCase& C : Cases) {
     G.Log.clear();
-    for (int I = 0; I < C.Lines; ++I) G.Log.push_back("Entry " + std::to_string(I));
+    G.Attributions.clear();
+    for (int I = 0; I < C.Lines; ++I) G.Note("Entry " + std::to_string(I));
     Screen = SCGame;
     Activate(7090);
     for (size_t K = 0; K < C.Pages.size(); ++K) {
       SCOPED_TRACE(std::to_string(C.Lines) + " lines, look " + std::to_string(K));
       if (C.Pages[K]) ClickButton(50);
       DrawFrame();
-      const int Shown = std::min(17, C.Lines - C.First[K]);
-      for (int Row = 0; Row < Shown; ++Row)
-        EXPECT_TRUE(Shows(78, 136 + 30 * Row, "Entry " + std::to_string(C.First[K] + Row), Cream, 16));
-      EXPECT_FALSE(Painted(78, 136 + 30 * Shown, 1110, 600 - 30 * Shown, Cream));
+      const int Shown = std::min(16, C.Lines + 1 - C.First[K]);
+      for (int Row = 0; Row < Shown; ++Row) {
+        const int R = C.First[K] + Row, Y = 136 + 32 * Row;
+        if (R == 0)
+          EXPECT_TRUE(Shows(102, Y, TurnHeading(G.Attributions[0]), Gold, 16));
+        else
+          EXPECT_TRUE(Shows(102, Y, "Entry " + std::to_string(R - 1), Cream, 16));
+      }
+      EXPECT_FALSE(Painted(78, 136 + 32 * Shown, 1110, 520 - 32 * Shown, Cream));
     }
   }
   ClickButton(51);
@@ -290,12 +299,53 @@ TEST_F(UiRecords, TheChronicleShowsTheNewestSeventeenLinesAndPagesByTwelve) {
   EXPECT_EQ(RosterOffset, 0);  // "Newer" stops at the newest page
 }
 
+TEST_F(UiRecords, TheChronicleGroupsLinesUnderTheirTurnsAndFilters) {
+  G.Log.clear();
+  G.Attributions.clear();
+  G.Note("Faction 1 acts.");      // province 1's turn, a person's
+  G.FinishOrder();
+  G.Note("Faction 2 acts.");      // province 2's turn, the computer's
+  G.Note("It befalls faction 1.", 1);
+  const TAttribution First = G.Attributions[0], Second = G.Attributions[1];
+  EXPECT_EQ(TurnHeading(First), "March 312 \xC2\xB7 Character 1 fellowship \xC2\xB7 Province 1");
+  Screen = SCChronicle;
+  struct TLook {
+    const char* Caption;
+    int32_t Chip;                                         // the fellowship of the top heading
+    std::vector<std::pair<std::string, uint32_t>> Rows;  // heading texts in gold, lines in cream
+  };
+  const std::vector<TLook> Looks = {
+      {"Showing: every fellowship", 1,
+       {{TurnHeading(First), Gold}, {"Faction 1 acts.", Cream}, {TurnHeading(Second), Gold},
+        {"Faction 2 acts.", Cream}, {"It befalls faction 1.", Cream}}},
+      {"Showing: whose turn it is", 2,
+       {{TurnHeading(Second), Gold}, {"Faction 2 acts.", Cream}, {"It befalls faction 1.", Cream}}},
+      {"Showing: Character 1", 1,
+       {{TurnHeading(First), Gold}, {"Faction 1 acts.", Cream}, {TurnHeading(Second), Gold},
+        {"It befalls faction 1.", Cream}}},
+      {"Showing: Character 2", 2, {{TurnHeading(Second), Gold}, {"Faction 2 acts.", Cream}, {"It befalls faction 1.", Cream}}},
+  };
+  for (const TLook& L : Looks) {
+    SCOPED_TRACE(L.Caption);
+    DrawFrame();
+    ASSERT_NE(FindCaption(L.Caption), nullptr);
+    for (size_t R = 0; R < L.Rows.size(); ++R)
+      EXPECT_TRUE(Shows(102, 136 + 32 * int(R), L.Rows[R].first, L.Rows[R].second, 16));
+    // Each heading has its fellowship's colour beside it.
+    EXPECT_TRUE(Painted(78, 138, 14, 14, BannerColor(L.Chip)));
+    ClickButton(7092);
+  }
+}
+
 TEST_F(UiRecords, AChronicleLineLongerThanTheRowIsCut) {
-  G.Log = {std::string(60, 'a') + " " + std::string(60, 'b'), "Next entry"};
+  G.Log.clear();
+  G.Attributions.clear();
+  G.Note(std::string(60, 'a') + " " + std::string(60, 'b'));
+  G.Note("Next entry");
   Screen = SCChronicle;
   DrawFrame();
-  EXPECT_TRUE(Shows(78, 136, std::string(60, 'a'), Cream, 16));
-  EXPECT_TRUE(Shows(78, 166, "Next entry", Cream, 16));
+  EXPECT_TRUE(Shows(102, 168, std::string(60, 'a'), Cream, 16));
+  EXPECT_TRUE(Shows(102, 200, "Next entry", Cream, 16));
 }
 
 TEST_F(UiRecords, TheRealmListsActiveFellowshipsTwelveToAPage) {
@@ -389,10 +439,13 @@ TEST_F(UiRecords, AHumanCaptorDecidesEachCaptivesFate) {
 
     ClickButton(C.ID);
     EXPECT_EQ(Screen, SCGame);
-    EXPECT_NE(std::find(C.Messages.begin(), C.Messages.end(), MessageText), C.Messages.end()) << MessageText;
+    // The decision's outcome stays in view on the campaign screen.
+    ASSERT_EQ(Outcome.size(), 1u);
+    const std::string Said = Outcome[0];
+    EXPECT_NE(std::find(C.Messages.begin(), C.Messages.end(), Said), C.Messages.end()) << Said;
     EXPECT_TRUE(FileExists(SaveDir + "quick.json"));
     const TJson* Ch = G.C(51);
-    if (MessageText == C.Messages[0] && C.ID == 4000) {
+    if (Said == C.Messages[0] && C.ID == 4000) {
       EXPECT_EQ(TGame::N(Ch, "faction"), 1);
       EXPECT_EQ(TGame::S(Ch, "role"), "follower");
     } else if (C.ID == 4002) {
@@ -445,7 +498,8 @@ TEST_F(UiRecords, AHumanRiotIsPaidOrRefused) {
     Key(27, 0);
     EXPECT_EQ(Screen, SCRiot);
     ClickButton(C.ID);
-    EXPECT_EQ(MessageText, C.Message);
+    // Settled, the outcome stays in view; refused, the riot screen says why.
+    EXPECT_EQ(C.After == SCRiot ? MessageText : Outcome.at(0), C.Message);
     EXPECT_EQ(Screen, C.After);
     EXPECT_EQ(TGame::N(G.P(1), "gold"), C.GoldAfter);
     EXPECT_EQ(TGame::N(G.P(1), "support"), Support + C.SupportChange);

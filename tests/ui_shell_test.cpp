@@ -138,7 +138,9 @@ TEST_F(UiShell, TheComputerActsOncePerPaceAndTheMapFollowsTheTurn) {
   EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 2);  // province 2 played its order
   EXPECT_EQ(SelectedProvince, 25);
   EXPECT_EQ(LastAITick, 181u);
-  EXPECT_EQ(MessageText, G.Log.back());
+  // The computer's deed goes to the elsewhere line with who and where; the status line keeps its own.
+  EXPECT_EQ(Elsewhere, CharacterName(2) + " / " + ProvinceName(2) + ": " + G.Log.back());
+  EXPECT_NE(MessageText, G.Log.back());
 
   const std::string Before = G.StateHash();
   ComputerTick(181 + 180);  // not more than 180 ms later

@@ -1,0 +1,183 @@
+// Whose turn it is and what just happened: the outcome of a person's deed kept
+// in view, the quieter line about everyone else's, the panel shown while the
+// computer plays, and the hand-over that passes the seat and tells a person
+// what happened to their fellowship since their last turn.
+#include "kv_ui_state.h"
+
+namespace {
+
+constexpr int32_t PauseId = 47, SpeedId = 48, MainMenuId = 46, RosterId = 40, ChronicleId = 7090;
+
+int64_t HumanFellowships() {
+  int64_t Count = 0;
+  for (size_t F = 1; F <= TGame::Len(TGame::List(G.Data.get(), "factions")); ++F) Count += G.Human(int64_t(F));
+  return Count;
+}
+
+// The queue entry a turn is known by: a new month or a new entry is a new turn.
+int64_t TurnNumber() {
+  const TJson* Doc = G.Data.get();
+  return (TGame::N(Doc, "year") * 12 + TGame::N(Doc, "month")) * 100 + TGame::N(Doc, "queueIndex");
+}
+
+// "Rusk Varga / Fennick Hollow: land improved by 8." for line I of the log.
+std::string ShortLine(size_t I) {
+  const TAttribution& A = G.Attributions[I];
+  std::string Who = A.Fellowship > 0 ? CharacterName(A.Fellowship) : "Month-end";
+  if (A.Province > 0) Who += " / " + ProvinceName(A.Province);
+  return Who + ": " + G.Log[I];
+}
+
+}  // namespace
+
+std::string TurnHeading(const TAttribution& A) {
+  const std::string When = MonthName(A.Month) + " " + std::to_string(A.Year) + " \xC2\xB7 ";
+  if (A.Fellowship <= 0) return When + "Month-end";
+  std::string Heading = When + CharacterName(A.Fellowship) + " fellowship";
+  if (A.Province > 0) Heading += " \xC2\xB7 " + ProvinceName(A.Province);
+  return Heading;
+}
+
+bool ComputerActing() {
+  return Screen == SCGame && G.Data && !G.Finished() && !G.InBattle() && !TGame::B(G.Data.get(), "town") &&
+         !G.AwaitsPlayer();
+}
+
+void KeepOutcome(uint64_t NotedBefore, const std::string& Result) {
+  const uint64_t Fresh = std::min<uint64_t>(G.Noted - NotedBefore, G.Log.size());
+  Outcome.assign(G.Log.end() - std::ptrdiff_t(Fresh), G.Log.end());
+  if (Outcome.empty()) Outcome.push_back(Result);
+  OutcomeOf = Seated;
+  LogSeen = G.Noted;
+}
+
+void FollowChronicle() {
+  if (G.Noted != LogSeen && !G.Log.empty()) Elsewhere = ShortLine(G.Log.size() - 1);
+  LogSeen = G.Noted;
+}
+
+void CheckHandOver() {
+  if (Screen != SCGame || !G.Data || G.InBattle() || !G.AwaitsPlayer() || TurnNumber() == HandedTurn) return;
+  HandedTurn = TurnNumber();
+  const int64_t F = G.Faction();
+  const bool NewSeat = HumanFellowships() > 1 && F != Seated;
+  if (NewSeat || !G.SinceLastTurn(F).empty()) {
+    Screen = SCHandOver;
+    HandOverOpened = SDL_GetTicks();
+    CommandGroup = -1;
+    Focus = 0;
+  }
+  Seated = F;
+}
+
+bool HandOverInput() {
+  if (Screen != SCHandOver) return false;
+  if (SDL_GetTicks() - HandOverOpened < HandOverGuard) return true;
+  // What the last person did was theirs: the next one starts with a clear screen.
+  if (OutcomeOf != Seated) Outcome.clear();
+  Screen = SCGame;
+  SelectedProvince = int32_t(G.Province());
+  Focus = 0;
+  return true;
+}
+
+void ForgetTurns() {
+  Outcome.clear();
+  OutcomeOf = 0;
+  Elsewhere.clear();
+  Seated = 0;
+  HandedTurn = -1;
+  LogSeen = G.Noted;
+}
+
+// ---- The hand-over screen -------------------------------------------------------
+
+namespace {
+
+constexpr size_t HandOverRows = 11;
+
+void DrawSinceLastTurn(int64_t F) {
+  const std::vector<size_t> Lines = G.SinceLastTurn(F);
+  Text(330, 262, "SINCE YOUR LAST TURN", Gold, 18);
+  if (Lines.empty()) {
+    Text(330, 296, "Nothing has befallen your fellowship.", Cream, 16);
+    return;
+  }
+  // The newest lines; the chronicle keeps the rest.
+  const size_t First = Lines.size() > HandOverRows ? Lines.size() - HandOverRows : 0;
+  int32_t Y = 296;
+  if (First > 0) {
+    Text(330, Y, Num(int32_t(First)) + " earlier lines are in the chronicle.", Muted, 14);
+    Y += 26;
+  }
+  for (size_t I = First; I < Lines.size(); ++I, Y += 26) Wrapped(330, Y, 860, ShortLine(Lines[I]), Cream, 14, 1);
+}
+
+// The outcome the hand-over interrupted, so that the one who gave the order still reads it.
+void DrawLastOrder(int64_t F) {
+  if (Outcome.empty()) return;
+  Fill(100, 600, 1080, 56, Panel);
+  Outline(100, 600, 1080, 56, Gold);
+  Text(112, 606, OutcomeOf == F ? "YOUR LAST ORDER" : Upper(CharacterName(OutcomeOf)) + "'S LAST ORDER", Gold, 14);
+  Wrapped(112, 628, 1056, Outcome[0], Cream, 16, 1);
+}
+
+}  // namespace
+
+void DrawHandOver() {
+  const int64_t F = G.Faction();
+  const bool HotSeat = HumanFellowships() > 1;
+  const std::string Leader = CharacterName(F);
+  Frame(70, 100, 1140, 630, HotSeat ? "PASS THE SEAT" : "YOUR TURN");
+  Portrait(100, 140, 196, 268, int32_t(Bound(F, 0, PortraitSlots - 1)));
+  Fill(100, 420, 196, 14, BannerColor(int32_t(F)));
+  Text(330, 140, HotSeat ? "Pass the seat to " + Leader : Leader + ", your turn", Gold, 26);
+  Text(330, 184, YearText() + " / " + (G.IsExile() ? "on the road at " : "orders for ") + ProvinceName(G.Province()),
+       Cream, 18);
+  const TJson* Fellowship = G.F(F);
+  Text(330, 216,
+       "Popularity " + std::to_string(TGame::N(Fellowship, "popularity")) + " / Royal Writ " +
+           (TGame::B(Fellowship, "writ") ? "granted" : "none"),
+       White, 16);
+  DrawSinceLastTurn(F);
+  DrawLastOrder(F);
+  Text(330, 672, "Press any key or click to take the seat.", Gold, 18);
+}
+
+// ---- The computer's turn --------------------------------------------------------
+
+void DrawComputerTurn() {
+  const int64_t F = G.Faction(), Queue = int64_t(TGame::Len(TGame::List(G.Data.get(), "queue")));
+  Portrait(584, 584, 84, 112, int32_t(Bound(F, 0, PortraitSlots - 1)));
+  Fill(584, 700, 84, 8, BannerColor(int32_t(F)));
+  const std::string Who = F > 0 ? CharacterName(F) + " fellowship is acting in " + ProvinceName(G.Province())
+                                : "The month draws to its end.";
+  Wrapped(684, 584, 564, Who, Cream, 18, 2);
+  Text(684, 634,
+       "Turn " + std::to_string(TGame::N(G.Data.get(), "queueIndex") + 1) + " of " + std::to_string(Queue) + " / " +
+           YearText(),
+       Muted, 16);
+  if (ObservePaused) Text(1140, 634, "Paused", Gold, 18);
+  MenuItem(684, 666, 186, 34, PauseId, '1', ObservePaused ? "Resume" : "Pause", true);
+  MenuItem(874, 666, 186, 34, SpeedId, '2', FastAI ? "Speed: instant" : "Speed: normal", true);
+  MenuItem(1064, 666, 186, 34, MainMenuId, '0', "Main menu", true);
+  MenuItem(684, 704, 186, 34, ChronicleId, '3', "Chronicle", true);
+  MenuItem(874, 704, 186, 34, RosterId, '4', "Roster", true);
+  Wrapped(684, 746, 566, Elsewhere, Muted, 14, 1);
+}
+
+// ---- A person's outcome -----------------------------------------------------------
+
+void DrawOutcome() {
+  if (Outcome.empty()) return;
+  constexpr size_t Rows = 6;
+  const size_t Shown = std::min(Outcome.size(), Rows);
+  const int32_t H = 34 + 24 * int32_t(Shown) + (Outcome.size() > Rows ? 22 : 0), Y = 528 - H;
+  Fill(576, Y, 680, H, Panel);
+  Outline(576, Y, 680, H, Gold);
+  Text(588, Y + 8, "YOUR LAST ORDER", Gold, 14);
+  for (size_t I = 0; I < Shown; ++I) Wrapped(588, Y + 30 + 24 * int32_t(I), 656, Outcome[I], Cream, 16, 1);
+  if (Outcome.size() > Rows)
+    Text(588, Y + 30 + 24 * int32_t(Rows), Num(int32_t(Outcome.size() - Rows)) + " more lines: the chronicle (L).",
+         Muted, 14);
+}
