@@ -116,6 +116,8 @@ class TGame {
   // fellowship it happened to when that is not the actor.
   void Note(const std::string& Msg);
   void Note(const std::string& Msg, int64_t About);
+  // Empties the log and its attributions together.
+  void ClearLog();
 
   // Line I of the log as "[7/318 Rusk Varga · Fennick Hollow] sentence".
   std::string Attributed(size_t I) const;

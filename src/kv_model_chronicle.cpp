@@ -99,6 +99,11 @@ void TGame::Record(const std::string& Msg, const TAttribution& A) {
 
 void TGame::Note(const std::string& Msg) { Record(Msg, Attribute()); }
 
+void TGame::ClearLog() {
+  Log.clear();
+  Attributions.clear();
+}
+
 void TGame::Note(const std::string& Msg, int64_t About) {
   TAttribution A = Attribute();
   A.About = About;
@@ -144,8 +149,7 @@ void TGame::WriteChronicle(std::string& Out) const {
 }
 
 void TGame::RestoreChronicle(const TJson* Saved) {
-  Log.clear();
-  Attributions.clear();
+  ClearLog();
   if (!Saved) return;  // saved before the chronicle was kept
   std::string Damage;
   if (!Saved->IsArray()) Damage = "it is not a list";
@@ -162,8 +166,7 @@ void TGame::RestoreChronicle(const TJson* Saved) {
     }
   }
   if (!Damage.empty()) {
-    Log.clear();
-    Attributions.clear();
+    ClearLog();
     Note("The saved chronicle is damaged (" + Damage + ") and was left out.");
   } else if (First > 0) {
     Note("The saved chronicle was too long; its " + std::to_string(LogLimit) + " newest lines were kept.");

@@ -189,8 +189,7 @@ void TGame::NewGame(const std::string& FileName, int64_t Scenario, int64_t Leade
   Fresh.MakeQueue();
 
   Data = std::move(Fresh.Data);
-  Log.clear();
-  Attributions.clear();
+  ClearLog();
   const TActing Campaign(*this, 0, 0, 0);
   Note("A new fellowship rises in the Ondrel Empire.");
 }

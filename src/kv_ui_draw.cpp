@@ -267,7 +267,7 @@ void MenuItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t Ke
     Buttons[ButtonCount - 1].Caption = Caption;
     Buttons[ButtonCount - 1].Shortcut = KeyCode;
   }
-  if (KeyCode > 0) Text(X + 6, Y + 5, std::string(1, char(KeyCode & 255)), Enabled ? Gold : Disabled, 24);
+  if (KeyCode > 0) Text(X + 6, Y + 5, std::string(1, char(std::toupper(KeyCode & 255))), Enabled ? Gold : Disabled, 24);
   const int32_t Size = FitSize(W - 32, Caption, 14, 24);
   Text(X + 32, Y + 5, Caption, Enabled ? White : Disabled, Size);
 }

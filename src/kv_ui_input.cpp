@@ -55,8 +55,8 @@ int32_t Translate(int32_t KeyCode) {
 // The last button drawn with this shortcut wins.
 bool Shortcut(int32_t KeyCode) {
   const bool Digit = KeyCode >= '0' && KeyCode <= '9';
-  const bool BattleLetter = InBattleScreen() && (KeyCode == 'a' || KeyCode == 'b');
-  if ((!Digit || Screen == SCDialog) && !BattleLetter) return false;
+  const bool Letter = (InBattleScreen() && (KeyCode == 'a' || KeyCode == 'b')) || (ComputerActing() && PanelKey(KeyCode));
+  if ((!Digit || Screen == SCDialog) && !Letter) return false;
   for (int32_t I = ButtonCount - 1; I >= 0; --I)
     if (Buttons[I].Shortcut == KeyCode) {
       Activate(Buttons[I].ID);
@@ -337,10 +337,9 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   if (HandOverInput()) return;
   if (CaptureBinding(KeyCode)) return;
   KeyCode = Translate(KeyCode);
-  // While the computer plays, only its panel's keys, the chronicle and saving act,
-  // so that nothing is left open for the person whose turn comes next.
-  const bool Digit = KeyCode >= '0' && KeyCode <= '9';
-  if (ComputerActing() && !Digit && KeyCode != 'l' && KeyCode != F5) return;
+  // While the computer plays, only its panel's keys and saving act, so that
+  // nothing is left open for the person whose turn comes next.
+  if (ComputerActing() && !PanelKey(KeyCode) && KeyCode != F5) return;
   if (PersonsInput()) Outcome.clear();
   if (Shortcut(KeyCode)) return;
   if (Back(KeyCode)) return;

@@ -117,6 +117,8 @@ void PlayCue(bool Positive);
 std::string TurnHeading(const TAttribution& A);
 // The computer plays the current turn: the order menu gives way to its panel.
 bool ComputerActing();
+// A key of that panel: pause, speed, the records and the main menu.
+bool PanelKey(int32_t KeyCode);
 // Keeps in view what a person's deed noted since the log had NotedBefore lines; Result when it noted none.
 void KeepOutcome(uint64_t NotedBefore, const std::string& Result);
 // The newest line noted since the last look goes to the elsewhere line.

@@ -8,6 +8,18 @@ namespace {
 
 constexpr int32_t PauseId = 47, SpeedId = 48, MainMenuId = 46, RosterId = 40, ChronicleId = 7090;
 
+// The computer's panel answers letters, never the digits that give orders, so
+// keys pressed out of habit as a turn ends open nothing.
+struct TPanelKey {
+  int32_t X, Y, ID;
+  char Key;
+  const char* Caption;  // the pause and speed buttons say what they are set to
+};
+const TPanelKey PanelKeys[] = {
+    {684, 666, PauseId, 'p', nullptr},      {874, 666, SpeedId, 'f', nullptr},  {1064, 666, MainMenuId, 'm', "Main menu"},
+    {684, 704, ChronicleId, 'l', "Chronicle"}, {874, 704, RosterId, 'r', "Roster"},
+};
+
 int64_t HumanFellowships() {
   int64_t Count = 0;
   for (size_t F = 1; F <= TGame::Len(TGame::List(G.Data.get(), "factions")); ++F) Count += G.Human(int64_t(F));
@@ -18,6 +30,11 @@ int64_t HumanFellowships() {
 int64_t TurnNumber() {
   const TJson* Doc = G.Data.get();
   return (TGame::N(Doc, "year") * 12 + TGame::N(Doc, "month")) * 100 + TGame::N(Doc, "queueIndex");
+}
+
+// Whose outcome is shown: with several people at the machine, by name.
+std::string OutcomeHeading() {
+  return HumanFellowships() > 1 ? Upper(CharacterName(OutcomeOf)) + "'S LAST ORDER" : "YOUR LAST ORDER";
 }
 
 // "Rusk Varga / Fennick Hollow: land improved by 8." for line I of the log.
@@ -36,6 +53,12 @@ std::string TurnHeading(const TAttribution& A) {
   std::string Heading = When + CharacterName(A.Fellowship) + " fellowship";
   if (A.Province > 0) Heading += " \xC2\xB7 " + ProvinceName(A.Province);
   return Heading;
+}
+
+bool PanelKey(int32_t KeyCode) {
+  for (const TPanelKey& K : PanelKeys)
+    if (K.Key == KeyCode) return true;
+  return false;
 }
 
 bool ComputerActing() {
@@ -118,7 +141,7 @@ void DrawLastOrder(int64_t F) {
   if (Outcome.empty()) return;
   Fill(100, 600, 1080, 56, Panel);
   Outline(100, 600, 1080, 56, Gold);
-  Text(112, 606, OutcomeOf == F ? "YOUR LAST ORDER" : Upper(CharacterName(OutcomeOf)) + "'S LAST ORDER", Gold, 14);
+  Text(112, 606, OutcomeOf == F ? "YOUR LAST ORDER" : OutcomeHeading(), Gold, 14);
   Wrapped(112, 628, 1056, Outcome[0], Cream, 16, 1);
 }
 
@@ -158,11 +181,12 @@ void DrawComputerTurn() {
            YearText(),
        Muted, 16);
   if (ObservePaused) Text(1140, 634, "Paused", Gold, 18);
-  MenuItem(684, 666, 186, 34, PauseId, '1', ObservePaused ? "Resume" : "Pause", true);
-  MenuItem(874, 666, 186, 34, SpeedId, '2', FastAI ? "Speed: instant" : "Speed: normal", true);
-  MenuItem(1064, 666, 186, 34, MainMenuId, '0', "Main menu", true);
-  MenuItem(684, 704, 186, 34, ChronicleId, '3', "Chronicle", true);
-  MenuItem(874, 704, 186, 34, RosterId, '4', "Roster", true);
+  for (const TPanelKey& K : PanelKeys) {
+    const std::string Caption = K.ID == PauseId   ? (ObservePaused ? "Resume" : "Pause")
+                                : K.ID == SpeedId ? (FastAI ? "Fast: on" : "Fast: off")
+                                                  : K.Caption;
+    MenuItem(K.X, K.Y, 186, 34, K.ID, K.Key, Caption, true);
+  }
   Wrapped(684, 746, 566, Elsewhere, Muted, 14, 1);
 }
 
@@ -175,7 +199,7 @@ void DrawOutcome() {
   const int32_t H = 34 + 24 * int32_t(Shown) + (Outcome.size() > Rows ? 22 : 0), Y = 528 - H;
   Fill(576, Y, 680, H, Panel);
   Outline(576, Y, 680, H, Gold);
-  Text(588, Y + 8, "YOUR LAST ORDER", Gold, 14);
+  Text(588, Y + 8, OutcomeHeading(), Gold, 14);
   for (size_t I = 0; I < Shown; ++I) Wrapped(588, Y + 30 + 24 * int32_t(I), 656, Outcome[I], Cream, 16, 1);
   if (Outcome.size() > Rows)
     Text(588, Y + 30 + 24 * int32_t(Rows), Num(int32_t(Outcome.size() - Rows)) + " more lines: the chronicle (L).",

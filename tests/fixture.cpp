@@ -172,7 +172,7 @@ void Own(TGame& G, int PID, int FID, int Governor) {
 
 void NewFixtureCampaign(TGame& G) {
   G.Data = std::make_unique<TJson>(FixtureCampaign());
-  G.Log.clear();
+  G.ClearLog();
   const int Homes[][2] = {{1, 1}, {2, 2}, {11, 25}};
   for (const auto& [Fid, Home] : Homes) {
     TJson* F = G.F(Fid);

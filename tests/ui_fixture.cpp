@@ -44,7 +44,7 @@ void FreshInterface(const std::string& SaveFolderName) {
   Headless();
   ResetInterfaceState();
   G.Data.reset();
-  G.Log.clear();
+  G.ClearLog();
   if (!Atlas) Atlas = std::make_unique<TAtlas>();
   if (!Field) Field = std::make_unique<TField>();
   Root = std::string(KV_ASSETS) + "/../";

@@ -243,13 +243,13 @@ TEST_F(UiHotSeat, ThreePeoplePassTheSeat) {
       EXPECT_NE(FindButton(47), nullptr);
       EXPECT_EQ(FindButton(7001), nullptr);
       if (!Outcome.empty()) {
-        EXPECT_TRUE(Shows(588, 528 - 34 - 24 * int(std::min<size_t>(Outcome.size(), 6)) + 8, "YOUR LAST ORDER", Gold, 14));
+        EXPECT_TRUE(Shows(588, 528 - 34 - 24 * int(std::min<size_t>(Outcome.size(), 6)) + 8, Upper(CharacterName(OutcomeOf)) + "'S LAST ORDER", Gold, 14));
         ++OutcomesSeen;
       }
       if (ComputerLooks++ % 7 == 0) {
         const std::string Before = G.StateHash();
-        for (int32_t K : {13, 32, 9, int(SDLK_UP), int(SDLK_DOWN), int(SDLK_RIGHT), int('5'), int('6'), int('7'), int('8'),
-                          int('9'), int('a'), int('m')})
+        for (int32_t K : {13, 32, 9, int(SDLK_UP), int(SDLK_DOWN), int(SDLK_RIGHT), int('1'), int('2'), int('3'), int('4'),
+                          int('9'), int('0'), int('a')})
           Key(K, 0);
         EXPECT_EQ(G.StateHash(), Before);
         EXPECT_EQ(Screen, SCGame);

@@ -273,8 +273,7 @@ TEST_F(UiRecords, TheChronicleShowsTheNewestSixteenRowsAndPagesByFourteen) {
   // lines of one turn page back by fourteen rows and stop at the oldest sixteen.
   const std::vector<TCase> Cases = {{5, {0, 1}, {0, 0}}, {30, {0, 1, 1, 1}, {15, 1, 0, 0}}};
   for (const TCase& C : Cases) {
-    G.Log.clear();
-    G.Attributions.clear();
+    G.ClearLog();
     for (int I = 0; I < C.Lines; ++I) G.Note("Entry " + std::to_string(I));
     Screen = SCGame;
     Activate(7090);
@@ -300,8 +299,7 @@ TEST_F(UiRecords, TheChronicleShowsTheNewestSixteenRowsAndPagesByFourteen) {
 }
 
 TEST_F(UiRecords, TheChronicleGroupsLinesUnderTheirTurnsAndFilters) {
-  G.Log.clear();
-  G.Attributions.clear();
+  G.ClearLog();
   G.Note("Faction 1 acts.");      // province 1's turn, a person's
   G.FinishOrder();
   G.Note("Faction 2 acts.");      // province 2's turn, the computer's
@@ -338,8 +336,7 @@ TEST_F(UiRecords, TheChronicleGroupsLinesUnderTheirTurnsAndFilters) {
 }
 
 TEST_F(UiRecords, AChronicleLineLongerThanTheRowIsCut) {
-  G.Log.clear();
-  G.Attributions.clear();
+  G.ClearLog();
   G.Note(std::string(60, 'a') + " " + std::string(60, 'b'));
   G.Note("Next entry");
   Screen = SCChronicle;
@@ -685,7 +682,7 @@ TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
   const std::string Folder = SaveDir;
   ResetInterfaceState();
   G.Data.reset();
-  G.Log.clear();
+  G.ClearLog();
   SaveDir = Folder;
   Activate(3);
   DrawFrame();

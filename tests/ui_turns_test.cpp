@@ -67,16 +67,16 @@ TEST_F(UiTurns, TheComputersTurnShowsItsPanelAndTakesOnlyItsKeys) {
   EXPECT_EQ(FindButton(7001), nullptr);
 
   const std::string Before = G.StateHash();
-  for (int32_t K : {13, 32, 9, int(SDLK_UP), int('5'), int('9'), int('c')}) Key(K, 0);
+  for (int32_t K : {13, 32, 9, int(SDLK_UP), int('1'), int('4'), int('0'), int('c')}) Key(K, 0);
   EXPECT_EQ(G.StateHash(), Before);
   EXPECT_EQ(CommandGroup, -1);
   EXPECT_EQ(Screen, SCGame);
 
-  Key('1', 0);  // Pause
+  Key('p', 0);
   EXPECT_TRUE(ObservePaused);
   DrawFrame();
   EXPECT_TRUE(Shows(1140, 634, "Paused", Gold, 18));
-  Key('3', 0);
+  Key('l', 0);
   EXPECT_EQ(Screen, SCChronicle);
 }
 
