@@ -128,7 +128,7 @@ void CheckHandOver();
 // Input while the hand-over shows: ignored at first, then any key or click dismisses it.
 // True when the hand-over took the input.
 bool HandOverInput();
-// Forgets who sat last and the outcome shown: after a campaign is begun or loaded.
+// Forgets who sat last, the outcome shown and the chronicle's filter: after a campaign is begun or loaded.
 void ForgetTurns();
 void DrawHandOver();
 void DrawComputerTurn();

@@ -107,6 +107,7 @@ bool HandOverInput() {
 void ForgetTurns() {
   Outcome.clear();
   OutcomeOf = 0;
+  ChronicleFilter = 0;
   Elsewhere.clear();
   Seated = 0;
   HandedTurn = -1;
