@@ -148,10 +148,11 @@ void TField::BuildTerrain(const std::array<int32_t, FieldCells>& Ground) {
 }
 
 void TField::MarkPlace(int64_t Q, int64_t R, int32_t& X, int32_t& Y) {
-  // Above the standard's left end, clear of the commander's pennant on the right.
+  // Left of the standard's pole, clear of the neighbours' standards, plates
+  // and pennants.
   Centre(Q, R, X, Y);
-  X = 2 * X - 24;
-  Y = 2 * Y - 33;
+  X = 2 * X - 25;
+  Y = 2 * Y - 8;
 }
 
 void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t CursorR, const std::string& Mode,
