@@ -39,7 +39,19 @@ namespace {
 const char* const Usage =
     "usage: kestmarch-cli new -o SAVE [--world PATH] [--scenario N] [--leaders L1,L2,...] [--difficulty D] "
     "[--seed S] | verify SAVE | call SAVE [-o OUT] OPERATION... | render WHAT -o PNG [options] | "
-    "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate] [--quiet] [--attributed]";
+    "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate] [--quiet] [--attributed] | --help | --version";
+
+const char* const Help =
+    "The headless companion of Kestmarch: starts campaigns, checks saves, calls model operations,\n"
+    "paints the game's pictures and lets the computer play, with no window and no sound.\n"
+    "\n"
+    "  new        start a campaign and save it\n"
+    "  verify     load a save as the game does and print its checksum\n"
+    "  call       perform model operations on a save, one line of output each\n"
+    "  render     paint a picture (hero, portrait, atlas, field, figures, screen) as a PNG\n"
+    "  observe    let the computer play a campaign, printing the chronicle\n"
+    "\n"
+    "The world book defaults to the one installed with the program. See kestmarch-cli(6).\n";
 
 // Words separated by spaces; the last of at most Max words keeps the rest of the text.
 std::vector<std::string> Words(const std::string& Text, size_t Max = SIZE_MAX) {
@@ -277,6 +289,14 @@ int main(int Argc, char** Argv) {
   std::vector<std::string> Args(Argv + 1, Argv + Argc);
   try {
     if (Args.empty()) throw TUsageError("no subcommand");
+    if (Args.size() == 1 && Args[0] == "--help") {
+      std::cout << Usage << "\n\n" << Help;
+      return 0;
+    }
+    if (Args.size() == 1 && Args[0] == "--version") {
+      std::cout << "kestmarch-cli " << KV_VERSION << "\n";
+      return 0;
+    }
     std::string Sub = Args[0];
     Args.erase(Args.begin());
     if (Sub == "new") return New(Args);

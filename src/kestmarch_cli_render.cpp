@@ -79,7 +79,7 @@ void RenderAtlas(const TRenderArgs& A) {
   if (A.Positional.size() == 2) G.Load(A.Positional[1]);
   OpenArtwork(ProgramRoot() + "assets/art");
   TAtlas Atlas;
-  Atlas.Update(G, A.Has("--selected") ? Whole(A.Options.at("--selected")) : 0);
+  Atlas.Update(G, A.Has("--selected") ? Whole(A.Options.at("--selected")) : 0, A.Has("--marks"));
   SaveArtPNG(Atlas.Art, A.Options.at("-o"));
 }
 
@@ -99,7 +99,7 @@ void RenderField(const TRenderArgs& A) {
   OpenArtwork(ProgramRoot() + "assets/art");
   TField Field;
   Field.Update(G, A.Has("--selected") ? Whole(A.Options.at("--selected")) : -1, Q, R,
-               A.Has("--mode") ? A.Options.at("--mode") : "move");
+               A.Has("--mode") ? A.Options.at("--mode") : "move", A.Has("--marks"));
   SaveArtPNG(Field.Art, A.Options.at("-o"));
 }
 

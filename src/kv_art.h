@@ -69,6 +69,12 @@ bool WithinPolygon(int64_t X, int64_t Y, const std::vector<int64_t>& VX, const s
 
 // Figures.
 uint32_t BannerColor(int32_t FID);
+// Fellowship FID's mark: one of fifteen emblems, white on a black plate
+// MarkSize pixels square with its top-left corner at (X, Y). The emblems go
+// with the banner colours, one each, so that a fellowship is told by its
+// mark where its colour cannot be seen.
+constexpr int32_t MarkSize = 16;
+void FellowshipMark(TArt& A, int32_t X, int32_t Y, int32_t FID);
 void Hero(TArt& A, int32_t CID, bool Woman, uint32_t Robe);
 void Tree(TArt& A, int32_t X, int32_t Y, bool Pine);
 void Mountain(TArt& A, int32_t X, int32_t Y, int32_t Size);

@@ -165,13 +165,21 @@ void TAtlas::Prepare() {
   }
 }
 
-void TAtlas::Update(const TGame& G, int32_t Selected) {
+void TAtlas::MarkPlace(int32_t ID, int32_t& X, int32_t& Y) const {
+  // Left of the number label the campaign screen writes on the province; the
+  // lair marker stands on its right.
+  X = 2 * CX[size_t(std::clamp(ID, 1, 49))] - 30;
+  Y = 2 * CY[size_t(std::clamp(ID, 1, 49))] - 8;
+}
+
+void TAtlas::Update(const TGame& G, int32_t Selected, bool Marks) {
   std::string Key = std::to_string(Selected) + ":";
   int64_t Owners[50] = {};
   for (int I = 1; I <= 49; ++I) {
     Owners[I] = TGame::N(G.P(I), "owner");
     Key += std::to_string(Owners[I]) + ",";
   }
+  if (Marks) Key += "marks";
   if (Key == LastKey) return;
   LastKey = Key;
 
@@ -197,16 +205,24 @@ void TAtlas::Update(const TGame& G, int32_t Selected) {
     }
   for (const TRiverCell& R : Waters) Art.Fill(R.X, R.Y, 2, R.H, R.Colour);
 
-  if (!TerrainSpriteReady()) return;
-  for (int I = 0; I <= 11; ++I) {
-    int32_t QX, QY;
-    Project((7 * I + 64) * 0.5, (22 * I + 107) * 0.5, QX, QY);
-    if (NativeCell(2 * QX, 2 * QY) > 0) Sprite(Art, 2, 2 * QX - 13, 2 * QY - 21, 27, 31, 215, false);
+  if (TerrainSpriteReady()) {
+    for (int I = 0; I <= 11; ++I) {
+      int32_t QX, QY;
+      Project((7 * I + 64) * 0.5, (22 * I + 107) * 0.5, QX, QY);
+      if (NativeCell(2 * QX, 2 * QY) > 0) Sprite(Art, 2, 2 * QX - 13, 2 * QY - 21, 27, 31, 215, false);
+    }
+    for (int I = 1; I <= 49; ++I) {
+      const int32_t TX = 2 * CX[I] + 20, TY = 2 * CY[I] + 12;
+      if (NativeCell(TX, TY) != I) continue;
+      if (I % 9 == 0) Sprite(Art, 7, TX - 9, TY - 10, 21, 21, 230, false);
+      else if (I % 4 == 0) Sprite(Art, 0, TX - 8, TY - 13, 18, 22, 190, false);
+    }
   }
+  if (!Marks) return;
   for (int I = 1; I <= 49; ++I) {
-    const int32_t TX = 2 * CX[I] + 20, TY = 2 * CY[I] + 12;
-    if (NativeCell(TX, TY) != I) continue;
-    if (I % 9 == 0) Sprite(Art, 7, TX - 9, TY - 10, 21, 21, 230, false);
-    else if (I % 4 == 0) Sprite(Art, 0, TX - 8, TY - 13, 18, 22, 190, false);
+    if (Owners[I] <= 0) continue;
+    int32_t X, Y;
+    MarkPlace(I, X, Y);
+    FellowshipMark(Art, X, Y, int32_t(std::min<int64_t>(Owners[I], INT32_MAX)));
   }
 }

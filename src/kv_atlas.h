@@ -25,7 +25,10 @@ class TAtlas {
 
   uint8_t At(int64_t X, int64_t Y) const;
   static void Project(double X, double Y, int32_t& PX, int32_t& PY);
-  void Update(const TGame& G, int32_t Selected);
+  // With Marks each held province shows its owner's mark left of its label.
+  void Update(const TGame& G, int32_t Selected, bool Marks = false);
+  // Where province ID's mark stands on the picture (its top-left corner).
+  void MarkPlace(int32_t ID, int32_t& X, int32_t& Y) const;
   // The cell under picture pixel (PX, PY); 0 outside the picture.
   int NativeCell(int64_t PX, int64_t PY) const;
 
@@ -71,8 +74,12 @@ class TField {
   bool At(int64_t X, int64_t Y, int32_t& Q, int32_t& R) const;
   // The cell under canvas pixel (X, Y); -1 outside the field.
   int Cell(int64_t X, int64_t Y) const;
-  // Redraws Art for the battle of G. Selected is a unit index or -1; Mode an action name.
-  void Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t CursorR, const std::string& Mode);
+  // Redraws Art for the battle of G. Selected is a unit index or -1; Mode an
+  // action name; with Marks each unit shows its fellowship's mark.
+  void Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t CursorR, const std::string& Mode,
+              bool Marks = false);
+  // Where the mark of the unit in cell (Q, R) stands on the picture (its top-left corner).
+  static void MarkPlace(int64_t Q, int64_t R, int32_t& X, int32_t& Y);
 
  private:
   // Worked out once at creation: which canvas pixels are outline, each cell's
@@ -88,5 +95,5 @@ class TField {
   void Prepare();
   void BuildTerrain(const std::array<int32_t, FieldCells>& Ground);
   void MarkCells(const std::array<bool, FieldCells>& Lit, int CursorCell, int SelectedCell);
-  void DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_t, FieldCells>& Ground);
+  void DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_t, FieldCells>& Ground, bool Marks);
 };

@@ -147,7 +147,16 @@ void TField::BuildTerrain(const std::array<int32_t, FieldCells>& Ground) {
   }
 }
 
-void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t CursorR, const std::string& Mode) {
+void TField::MarkPlace(int64_t Q, int64_t R, int32_t& X, int32_t& Y) {
+  // Left of the standard's pole, clear of the neighbours' standards, plates
+  // and pennants.
+  Centre(Q, R, X, Y);
+  X = 2 * X - 25;
+  Y = 2 * Y - 8;
+}
+
+void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t CursorR, const std::string& Mode,
+                    bool Marks) {
   const TJson* Bt = G.Battle();
   const TJson* Units = TGame::List(Bt, "units");
 
@@ -238,7 +247,7 @@ void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t C
   }
 
   // 7. Units.
-  DrawUnits(G, Selected, Ground);
+  DrawUnits(G, Selected, Ground, Marks);
 }
 
 void TField::MarkCells(const std::array<bool, FieldCells>& Lit, int CursorCell, int SelectedCell) {
@@ -256,7 +265,8 @@ void TField::MarkCells(const std::array<bool, FieldCells>& Lit, int CursorCell, 
   if (SelectedCell >= 0) Trace(SelectedCell, Gold);  // last, so the selection wins
 }
 
-void TField::DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_t, FieldCells>& Ground) {
+void TField::DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_t, FieldCells>& Ground,
+                       bool Marks) {
   const TJson* Bt = G.Battle();
   const TJson* Units = TGame::List(Bt, "units");
   const bool Sheet = TerrainSpriteReady();
@@ -296,6 +306,12 @@ void TField::DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_
     if (Commander) {
       Art.Line(CX + 15, CY - 26, CX + 15, CY - 13, Gold);
       Art.Tri(CX + 16, CY - 26, CX + 24, CY - 23, CX + 16, CY - 20, Gold);
+    }
+    if (Marks) {
+      int32_t MX, MY;
+      MarkPlace(Q, R, MX, MY);
+      const int64_t Owner = TGame::N(Bt, Attacker ? "attacker" : "defender");
+      FellowshipMark(Art, MX, MY, int32_t(std::clamp<int64_t>(Owner, 0, INT32_MAX)));
     }
   }
 }

@@ -80,9 +80,17 @@ std::string FolderOf(const std::string& FileName) {
 std::string ProgramRoot() {
   namespace fs = std::filesystem;
   std::error_code Ec;
-  fs::path Folder = fs::read_symlink("/proc/self/exe", Ec).parent_path();
-  if (Ec) Folder = fs::current_path(Ec);
-  if (!fs::exists(Folder / "assets" / "font.bmp", Ec)) Folder = Folder.parent_path();
+  fs::path Program = fs::read_symlink("/proc/self/exe", Ec).parent_path();
+  if (Ec) Program = fs::current_path(Ec);
+  // Beside the program (a build folder), one above it (a source tree), else
+  // where an install puts them: PREFIX/bin/kestmarch reads PREFIX/share/kestmarch.
+  const fs::path Candidates[] = {Program, Program.parent_path(), Program.parent_path() / "share" / "kestmarch"};
+  fs::path Folder = Program.parent_path();
+  for (const fs::path& C : Candidates)
+    if (fs::exists(C / "assets" / "font.bmp", Ec)) {
+      Folder = C;
+      break;
+    }
   std::string Root = Folder.string();
   return Root.empty() || Root.back() != '/' ? Root + "/" : Root;
 }

@@ -18,8 +18,9 @@ bool RenameFile(const std::string& From, const std::string& To);
 bool RemoveFile(const std::string& FileName);
 std::string FolderOf(const std::string& FileName);
 
-// The folder the game's assets hang below, with a trailing "/": the folder of
-// the running program, or its parent when "assets/font.bmp" is not beside it.
+// The folder the game's assets hang below, with a trailing "/": the first of
+// the running program's folder, its parent and the parent's "share/kestmarch"
+// that holds "assets/font.bmp" (the parent when none does).
 std::string ProgramRoot();
 
 // Local time as "yyyy-mm-dd hh:nn:ss".

@@ -149,7 +149,7 @@ void DrawBattleLines(int64_t Ours) {
 }
 
 void DrawField() {
-  Field->Update(G, BattleUnit, CursorQ, CursorR, BattleMode);
+  Field->Update(G, BattleUnit, CursorQ, CursorR, BattleMode, FellowshipMarks);
   Field->Art.Draw(Ren, FieldX, FieldY, 2 * FieldW, 2 * FieldH);
   const std::string Name = ProvinceName(BattleValue("destination"));
   Text(408, 24, Upper(Name) + " / " + (BattleValue("side") == 0 ? "DEFENDERS" : "ATTACKERS"), Cream, 18);

@@ -409,7 +409,7 @@ void DrawMapCaption() {
 
 void DrawMap() {
   if (Atlas) {
-    Atlas->Update(G, SelectedProvince);
+    Atlas->Update(G, SelectedProvince, FellowshipMarks);
     Atlas->Art.Draw(Ren, MapX, MapY, 2 * AtlasW, 2 * AtlasH);
   }
   Outline(MapX, MapY, 2 * AtlasW, 2 * AtlasH, Ink);

@@ -404,7 +404,7 @@ void DrawPickProvince() {
   if (TGame::B(P, "snow")) Reach += "Snow blocks travel.";
   Wrapped(64, 482, 296, Reach, Bronze, 18, 5);
 
-  Atlas->Update(G, T);
+  Atlas->Update(G, T, FellowshipMarks);
   Atlas->Art.Draw(Ren, 412, 124, 696, 544);
   for (int32_t I = 1; I <= 49; ++I) {
     const int32_t X = 412 + 2 * Atlas->CX[I], Y = 124 + 2 * Atlas->CY[I], W = 9 * int32_t(Num(I).size());

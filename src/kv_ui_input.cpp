@@ -304,6 +304,9 @@ void Dispatch(int32_t ID) {
     case 83: EffectsVolume = (EffectsVolume + 10) % 110; SaveSettings(); break;
     case 84: Screen = SCBindings; break;
     case 85: ReducedMotion = !ReducedMotion; SaveSettings(); break;
+    case 86: SharpPixels = !SharpPixels; ApplyScreenMode(); SaveSettings(); break;
+    case 87: Fullscreen = !Fullscreen; ApplyScreenMode(); SaveSettings(); break;
+    case 88: FellowshipMarks = !FellowshipMarks; SaveSettings(); break;
     case 6000: case 6001: Riot(ID == 6000); break;
     case 6101: RosterSort = (RosterSort + 1) % 8; RosterOffset = 0; break;
     case 6102: RosterFilter = (RosterFilter + 1) % 4; RosterOffset = 0; break;
@@ -336,6 +339,8 @@ void Activate(int32_t ID) {
 void Key(int32_t KeyCode, uint16_t Mods) {
   if (HandOverInput()) return;
   if (CaptureBinding(KeyCode)) return;
+  // Fullscreen is a matter of the window, whatever the screen shows.
+  if (KeyCode == SDLK_F11) return Activate(87);
   KeyCode = Translate(KeyCode);
   // While the computer plays, only its panel's keys and saving act, so that
   // nothing is left open for the person whose turn comes next.

@@ -308,17 +308,20 @@ void DrawHelp() {
 
 void DrawSettings() {
   Frame(200, 96, 880, 620, "SETTINGS");
-  Button(240, 130, 800, 46, 80, "Music: " + Num(MusicVolume) + "% / click to cycle");
-  Button(240, 190, 800, 46, 81, std::string("Mute: ") + Flag(MutedMusic));
-  Button(240, 250, 800, 46, 82, FastAI ? "AI animation: instant" : "AI animation: normal");
-  Button(240, 310, 800, 46, 83, "Effects: " + Num(EffectsVolume) + "% / click to cycle");
-  Button(240, 370, 800, 46, 84, "Key bindings");
-  Button(240, 430, 800, 46, 85, std::string("Reduced motion: ") + Flag(ReducedMotion));
-  Wrapped(242, 500, 790,
-          "Resizable window / logical 1280 x 800. Pixel atlas and portraits are original. Keyboard and mouse "
-          "controls are both available. Audio and settings use SDL2 on Linux and Windows.",
-          Muted, 18, 5);
-  Button(240, 604, 800, 48, 8, "Back");
+  Button(240, 124, 800, 42, 80, "Music: " + Num(MusicVolume) + "% / click to cycle");
+  Button(240, 172, 800, 42, 81, std::string("Mute: ") + Flag(MutedMusic));
+  Button(240, 220, 800, 42, 82, FastAI ? "AI animation: instant" : "AI animation: normal");
+  Button(240, 268, 800, 42, 83, "Effects: " + Num(EffectsVolume) + "% / click to cycle");
+  Button(240, 316, 800, 42, 84, "Key bindings");
+  Button(240, 364, 800, 42, 85, std::string("Reduced motion: ") + Flag(ReducedMotion));
+  Button(240, 412, 800, 42, 86, std::string("Sharp pixels: ") + Flag(SharpPixels));
+  Button(240, 460, 800, 42, 87, std::string("Fullscreen (F11): ") + Flag(Fullscreen));
+  Button(240, 508, 800, 42, 88, std::string("Fellowship marks: ") + Flag(FellowshipMarks));
+  Wrapped(242, 562, 790,
+          "Resizable window / logical 1280 x 800; sharp pixels scale it by whole numbers. Fellowship marks tell "
+          "every fellowship apart without its colour.",
+          Muted, 18, 3);
+  Button(240, 656, 800, 48, 8, "Back");
 }
 
 void DrawBindings() {

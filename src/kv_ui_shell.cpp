@@ -6,7 +6,6 @@
 #include "kv_ui_state.h"
 
 #include <cfenv>
-#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -129,9 +128,7 @@ void PollEvents() {
     } else if (E.type == SDL_KEYDOWN) {
       Key(EventKey(E), EventModifiers(E));
     } else if (E.type == SDL_MOUSEBUTTONDOWN) {
-      float LX = 0, LY = 0;
-      SDL_RenderWindowToLogical(Ren, EventMouseX(E), EventMouseY(E), &LX, &LY);
-      Click(int32_t(std::lround(LX)), int32_t(std::lround(LY)));
+      WindowClick(E);
     }
   }
 }
@@ -163,6 +160,7 @@ void StartUp(int Argc, char** Argv) {
   if (!Ren) Ren = SDL_CreateRenderer(Win, -1, SDL_RENDERER_SOFTWARE);
   if (!Ren) throw std::runtime_error(SDL_GetError());
   SDL_RenderSetLogicalSize(Ren, Width, Height);
+  ApplyScreenMode();
 
   SDL_RWops* FontFile = SDL_RWFromFile((Root + "assets/font.bmp").c_str(), "rb");
   SDL_Surface* Sheet = FontFile ? SDL_LoadBMP_RW(FontFile, 1) : nullptr;
@@ -200,6 +198,9 @@ void ReadSettings() {
     MusicVolume = int32_t(Bound(SettingNumber("musicVolume", MusicVolume), 0, 100));
     MutedMusic = SettingFlag("muted", MutedMusic);
     FastAI = SettingFlag("fastAI", FastAI);
+    SharpPixels = SettingFlag("sharpPixels", SharpPixels);
+    Fullscreen = SettingFlag("fullscreen", Fullscreen);
+    FellowshipMarks = SettingFlag("fellowshipMarks", FellowshipMarks);
   } catch (const std::exception&) {
     MessageText = "Settings could not be read. Using defaults.";
   }
@@ -212,6 +213,9 @@ void SaveSettings() {
   Settings.Put("musicVolume", TJson(int64_t(MusicVolume)));
   Settings.Put("muted", TJson(MutedMusic));
   Settings.Put("fastAI", TJson(FastAI));
+  Settings.Put("sharpPixels", TJson(SharpPixels));
+  Settings.Put("fullscreen", TJson(Fullscreen));
+  Settings.Put("fellowshipMarks", TJson(FellowshipMarks));
   const std::string File = SaveDir + SettingsFile;
   if (!WriteFileDurably(File, WriteJson(Settings) + "\n"))
     throw std::runtime_error("Unable to write the settings file " + File + ".");
@@ -284,6 +288,7 @@ void ComputerTick(uint32_t Now) {
 
 void Draw() {
   ButtonCount = 0;
+  ClearBorder();
   // The campaign, town and battle screens lay the pattern over the whole window themselves.
   if (Screen != SCGame) Backdrop();
   if (Screen == SCEnd) {

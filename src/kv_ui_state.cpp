@@ -17,6 +17,7 @@ int32_t CaptiveId, CaptiveFaction, SelectedProvince;
 bool ReducedMotion;
 int32_t EffectsVolume, MusicVolume;
 bool MutedMusic;
+bool SharpPixels, Fullscreen, FellowshipMarks;
 int32_t Bindings[BindingCount];
 TAudio Audio;
 std::unique_ptr<TArt> TitleArt;
@@ -63,6 +64,7 @@ void ResetInterfaceState() {
   EffectsVolume = 70;
   MusicVolume = 60;
   MutedMusic = false;
+  SharpPixels = Fullscreen = FellowshipMarks = false;
   const int32_t Standard[BindingCount] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, 13, 27};
   std::copy(Standard, Standard + BindingCount, Bindings);
   Audio.MusicTrack = -1;

@@ -42,6 +42,7 @@ extern int32_t CaptiveId, CaptiveFaction, SelectedProvince;
 extern bool ReducedMotion;
 extern int32_t EffectsVolume, MusicVolume;
 extern bool MutedMusic;
+extern bool SharpPixels, Fullscreen, FellowshipMarks;
 constexpr int32_t BindingCount = 6;  // Left, Right, Up, Down, Confirm, Back
 extern int32_t Bindings[BindingCount];
 extern TAudio Audio;
@@ -100,6 +101,14 @@ int Run(int Argc, char** Argv);
 void Draw();
 void GoBack();
 void SaveSettings();
+// Puts the window in or out of fullscreen and the picture's scaling to whole
+// numbers or not, as the settings say (kv_ui_screenmode.cpp).
+void ApplyScreenMode();
+// Blacks the border round the picture, which no screen paints; only a window
+// of another size than the picture has one.
+void ClearBorder();
+// A mouse press on the window, at the picture's pixel it shows.
+void WindowClick(const SDL_Event& Press);
 // Reads SaveDir + "settings.json" when it exists; any failure keeps the values
 // read so far and says so in the status line.
 void ReadSettings();

@@ -144,6 +144,32 @@ TEST(Atlas, RepaintMatchesTheDirectRule) {
   EXPECT_TRUE(A.Art.Pixels == Direct(A, Empty, 9));
 }
 
+TEST(Atlas, MarksStandOnHeldProvincesOnlyAndRepaint) {
+  TAtlas A;
+  TGame G;
+  NewFixtureCampaign(G);
+  TGame::Put(G.P(20), "owner", 40);
+  A.Update(G, 0);
+  const std::vector<uint32_t> Plain = A.Art.Pixels;
+  A.Art.Dirty = false;
+  A.Update(G, 0, true);
+  EXPECT_TRUE(A.Art.Dirty);
+  for (int Id = 1; Id <= 49; ++Id) {
+    const int64_t Owner = TGame::N(G.P(Id), "owner");
+    int32_t X, Y;
+    A.MarkPlace(Id, X, Y);
+    TArt Expected(MarkSize, MarkSize);
+    FellowshipMark(Expected, 0, 0, int32_t(Owner));
+    for (int J = 0; J < MarkSize; ++J)
+      for (int I = 0; I < MarkSize; ++I) {
+        const uint32_t Want = Owner > 0 ? Expected.Raw(I, J) : Plain[size_t(Y + J) * A.Art.W + size_t(X + I)];
+        ASSERT_EQ(A.Art.Raw(X + I, Y + J), Want) << "province " << Id << " at " << I << "," << J;
+      }
+  }
+  A.Update(G, 0);
+  EXPECT_TRUE(A.Art.Pixels == Plain);
+}
+
 TEST(Atlas, HighOwnersWearTheirBannerColour) {
   TAtlas A;
   TGame G;

@@ -573,3 +573,31 @@ TEST(Field, TheCliRendersABattleInProgress) {
   EXPECT_TRUE(Png->Pixels == F.Art.Pixels);
   EXPECT_EQ(Run(Folder + "/war.json --cursor 3 -o " + Folder + "/bad.png"), 2);
 }
+
+TEST(Field, MarksShowEachUnitsFellowshipAndChangeNothingElse) {
+  TGame G;
+  Fight(G, Ground(), {Unit(2, 1, 2, 3), Unit(40, 0, 14, 5), Unit(30, 1, 3, 0)});
+  SetAt(G, "/battle/attacker", 7);
+  SetAt(G, "/battle/defender", 12);
+  TField Plain, Marked;
+  Plain.Update(G, 0, 4, 4, "move");
+  Marked.Update(G, 0, 4, 4, "move", true);
+  TArt Outside(Marked.Art.W, Marked.Art.H);  // the picture with every mark's plate left as it was
+  Outside.Pixels = Marked.Art.Pixels;
+  struct {
+    int Q, R, Fellowship;
+  } Units[] = {{2, 3, 7}, {14, 5, 12}, {3, 0, 7}};
+  for (const auto& U : Units) {
+    int32_t X, Y;
+    TField::MarkPlace(U.Q, U.R, X, Y);
+    TArt Expected(Marked.Art.W, Marked.Art.H);
+    FellowshipMark(Expected, X, Y, U.Fellowship);
+    // A unit in the top row keeps the part of its mark that falls on the picture.
+    for (int J = std::max(Y, 0); J < Y + MarkSize; ++J)
+      for (int I = X; I < X + MarkSize; ++I) {
+        ASSERT_EQ(Marked.Art.Get(I, J), Expected.Get(I, J)) << U.Q << ": " << I - X << "," << J - Y;
+        Outside.Put(I, J, Plain.Art.Get(I, J));
+      }
+  }
+  EXPECT_TRUE(Outside.Pixels == Plain.Art.Pixels);
+}

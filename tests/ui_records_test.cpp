@@ -112,13 +112,16 @@ TEST_F(UiRecords, EachScreenDrawsItsFrameAndButtons) {
       {SCHelp, 100, 110, "A WAYFARER GUIDE / 1 OF 6",
        {{144, 640, 280, 46, 70, "Previous"}, {456, 640, 280, 46, 71, "Next"}, {768, 640, 368, 46, 8, "Back"}}},
       {SCSettings, 200, 96, "SETTINGS",
-       {{240, 130, 800, 46, 80, "Music: 60% / click to cycle"},
-        {240, 190, 800, 46, 81, "Mute: False"},
-        {240, 250, 800, 46, 82, "AI animation: normal"},
-        {240, 310, 800, 46, 83, "Effects: 70% / click to cycle"},
-        {240, 370, 800, 46, 84, "Key bindings"},
-        {240, 430, 800, 46, 85, "Reduced motion: False"},
-        {240, 604, 800, 48, 8, "Back"}}},
+       {{240, 124, 800, 42, 80, "Music: 60% / click to cycle"},
+        {240, 172, 800, 42, 81, "Mute: False"},
+        {240, 220, 800, 42, 82, "AI animation: normal"},
+        {240, 268, 800, 42, 83, "Effects: 70% / click to cycle"},
+        {240, 316, 800, 42, 84, "Key bindings"},
+        {240, 364, 800, 42, 85, "Reduced motion: False"},
+        {240, 412, 800, 42, 86, "Sharp pixels: False"},
+        {240, 460, 800, 42, 87, "Fullscreen (F11): False"},
+        {240, 508, 800, 42, 88, "Fellowship marks: False"},
+        {240, 656, 800, 48, 8, "Back"}}},
       {SCBindings, 200, 110, "KEY BINDINGS",
        {{240, 150, 800, 48, 5000, "Left / key 1073741904"},
         {240, 214, 800, 48, 5001, "Right / key 1073741903"},
@@ -614,10 +617,10 @@ TEST_F(UiRecords, TheGuideShowsSixPagesWholeAndWrapsAround) {
 TEST_F(UiRecords, SettingsShowEachChangeAndKeepIt) {
   Activate(45);
   DrawFrame();
-  EXPECT_TRUE(ShowsWrapped(242, 500, 790,
-                           "Resizable window / logical 1280 x 800. Pixel atlas and portraits are original. Keyboard "
-                           "and mouse controls are both available. Audio and settings use SDL2 on Linux and Windows.",
-                           Muted, 18, 5));
+  EXPECT_TRUE(ShowsWrapped(242, 562, 790,
+                           "Resizable window / logical 1280 x 800; sharp pixels scale it by whole numbers. Fellowship "
+                           "marks tell every fellowship apart without its colour.",
+                           Muted, 18, 3));
   for (int32_t ID : {80, 81, 82, 83, 83, 85}) {
     ClickButton(ID);
     DrawFrame();

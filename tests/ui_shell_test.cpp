@@ -55,7 +55,7 @@ TEST_F(UiShell, SettingsAreReadClampedAndKeptWhereAbsent) {
   EXPECT_EQ(SettingsText(),
             Compact(R"({"theme":"dusk","reducedMotion":false,"key0":120,"key1":1073741903,"key2":1073741906,)"
                     R"("key3":1073741905,"key4":13,"key5":27,"effectsVolume":100,"musicVolume":0,"muted":true,)"
-                    R"("fastAI":true})"));
+                    R"("fastAI":true,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":false})"));
 }
 
 TEST_F(UiShell, DamagedSettingsGiveTheDefaultsAndSaySo) {
@@ -75,7 +75,7 @@ TEST_F(UiShell, ANewSettingsFileFollowsTheTableOrder) {
   EXPECT_EQ(SettingsText(),
             Compact(R"({"reducedMotion":false,"key0":1073741904,"key1":1073741903,"key2":1073741906,)"
                     R"("key3":1073741905,"key4":13,"key5":27,"effectsVolume":70,"musicVolume":60,"muted":false,)"
-                    R"("fastAI":false})"));
+                    R"("fastAI":false,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":false})"));
 }
 
 // ---- The automatic switches ----------------------------------------------------
