@@ -120,17 +120,33 @@ void Shutdown() {
   if (Unsaved) std::rethrow_exception(Unsaved);
 }
 
-void PollEvents() {
+// The computer's pace: the time between two of its steps.
+uint32_t Pace() { return FastAI ? 15u : 180u; }
+
+// Waits for input, but never past the computer's next step, nor so long that
+// the music queue runs dry; then handles every event that has come. True when
+// any of them may change what the screen shows.
+bool HandleEvents() {
+  constexpr uint32_t MusicWait = 100;
+  const uint32_t Since = SDL_GetTicks() - LastAITick;
+  const uint32_t Wait = Screen == SCGame && G.Data && !ObservePaused && Since < Pace() ? Pace() - Since : MusicWait;
   SDL_Event E;
-  while (SDL_PollEvent(&E)) {
+  if (!SDL_WaitEventTimeout(&E, int(std::min(Wait, MusicWait)))) return false;
+  bool Changed = false;
+  do {
     if (E.type == SDL_EVENT_QUIT) {
       Running = false;
     } else if (E.type == SDL_KEYDOWN) {
       Key(EventKey(E), EventModifiers(E));
+      Changed = true;
     } else if (E.type == SDL_MOUSEBUTTONDOWN) {
       WindowClick(E);
+      Changed = true;
+    } else if (E.type == SDL_WINDOWEVENT) {
+      Changed = true;  // exposed, resized, restored: the picture must be laid again
     }
-  }
+  } while (SDL_PollEvent(&E));
+  return Changed;
 }
 
 void StartUp(int Argc, char** Argv) {
@@ -250,23 +266,31 @@ void AutoSwitch() {
   }
 }
 
-void ComputerTick(uint32_t Now) {
-  if (Screen != SCGame || !G.Data || ObservePaused) return;
+bool ComputerTick(uint32_t Now) {
+  if (Screen != SCGame || !G.Data || ObservePaused) return false;
   if (G.Finished()) {
     Screen = SCEnd;
-    return;
+    return true;
   }
-  if (Now - LastAITick <= (FastAI ? 15u : 180u)) return;
+  if (Now - LastAITick <= Pace()) return false;
   LastAITick = Now;
-  if (!G.InBattle()) G.AdvanceAI(FastAI ? 8 : 1);
-  if (G.InBattle() && !G.BattleHuman() && !TGame::B(G.Battle(), "defensePrompt") && !TGame::B(G.Battle(), "deploy"))
+  bool Stepped = false;
+  // A person's turn is theirs: the computer would only look and stop.
+  if (!G.InBattle() && !G.AwaitsPlayer()) {
+    G.AdvanceAI(FastAI ? 8 : 1);
+    Stepped = true;
+  }
+  if (G.InBattle() && !G.BattleHuman() && !TGame::B(G.Battle(), "defensePrompt") && !TGame::B(G.Battle(), "deploy")) {
     G.BattleAI();
+    Stepped = true;
+  }
   if (G.InBattle() && !HumanOwned(TGame::N(G.Battle(), "attacker")) &&
       !HumanOwned(TGame::N(G.Battle(), "defender"))) {
     // Two computer fellowships: their battle advances two steps a tick.
     TGame::Put(G.Battle(), "deploy", false);
     TGame::Put(G.Battle(), "defensePrompt", false);
     G.BattleAI();
+    Stepped = true;
   }
   if (G.Current() != LastCurrent) {
     SelectedProvince = int32_t(G.Province());
@@ -284,9 +308,11 @@ void ComputerTick(uint32_t Now) {
       MessageText = E.what();
     }
   }
+  return Stepped;
 }
 
 void Draw() {
+  ++FramesDrawn;
   ButtonCount = 0;
   ClearBorder();
   // The campaign, town and battle screens lay the pattern over the whole window themselves.
@@ -327,19 +353,23 @@ void GoBack() {
   }
 }
 
+bool LoopPass() {
+  bool Changed = HandleEvents();
+  const TScreen Before = Screen;
+  AutoSwitch();
+  Changed = ComputerTick(SDL_GetTicks()) || Changed || Screen != Before || FrameWanted;
+  if (Changed) Draw();
+  FrameWanted = false;
+  AudioTick(Audio, G, AudioSettings());
+  return Changed;
+}
+
 int Run(int Argc, char** Argv) {
   ResetInterfaceState();
   // A failed start-up goes straight to the guard: there are no settings to keep yet.
   StartUp(Argc, Argv);
   try {
-    while (Running) {
-      PollEvents();
-      AutoSwitch();
-      ComputerTick(SDL_GetTicks());
-      Draw();
-      AudioTick(Audio, G, AudioSettings());
-      SDL_Delay(16);
-    }
+    while (Running) LoopPass();
   } catch (...) {
     // Release everything, then let the guard report what went wrong.
     try {

@@ -9,6 +9,8 @@ std::unique_ptr<TField> Field;
 TJson Settings;
 std::string Root, SaveDir;
 uint32_t LastAITick;
+bool FrameWanted;
+uint64_t FramesDrawn;
 bool FastAI, ObservePaused;
 int64_t LastCurrent, LastAutoMonth;
 uint64_t LogSeen;
@@ -55,6 +57,8 @@ void ResetInterfaceState() {
   MessageText = "Welcome, wayfarer. The river remembers every oath.";
   Settings = TJson::Object();
   LastAITick = 0;
+  FrameWanted = true;
+  FramesDrawn = 0;
   FastAI = ObservePaused = false;
   LastCurrent = LastAutoMonth = 0;
   LogSeen = 0;

@@ -34,6 +34,8 @@ extern TJson Settings;             // the settings object as read, unknown membe
 extern std::string Root;           // program root, with a trailing "/"
 extern std::string SaveDir;        // per-user folder, with a trailing "/"
 extern uint32_t LastAITick;        // SDL ticks of the last computer-player step
+extern bool FrameWanted;           // the next pass draws whatever happens: the first frame
+extern uint64_t FramesDrawn;       // frames drawn since the program started
 extern bool FastAI, ObservePaused;
 extern int64_t LastCurrent, LastAutoMonth;
 extern uint64_t LogSeen;            // log lines noted when the elsewhere line last followed the log
@@ -114,8 +116,14 @@ void WindowClick(const SDL_Event& Press);
 void ReadSettings();
 // The automatic switches to the beast, captive and riot screens.
 void AutoSwitch();
-// The computer players' paced step at SDL tick Now, with the month autosave.
-void ComputerTick(uint32_t Now);
+// The computer players' paced step at SDL tick Now, with the month autosave;
+// true when it moved the campaign on or left the campaign screen.
+bool ComputerTick(uint32_t Now);
+// One pass of the main loop: waits for input no longer than the computer's
+// next step, lets the campaign move on, and draws a frame only when something
+// on screen may have changed (input, a window event, a computer step, a screen
+// switch, or the first pass). True when it drew.
+bool LoopPass();
 // Saves the campaign as SaveDir + Name.
 void SaveAs(const std::string& Name);
 // The accept or refuse tone at the settings' volume.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -588,3 +589,44 @@ TEST(UiProgram, RenderScreenDrawsAFrameWithoutAWindow) {
 }
 
 }  // namespace
+
+// ---- Frames ------------------------------------------------------------------------
+
+TEST_F(UiShell, AFrameIsDrawnOnlyWhenSomethingOnScreenMayHaveChanged) {
+  Campaign();  // the person's turn: the computer has nothing to do
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  auto Push = [](uint32_t Type, int32_t Sym) {
+    SDL_Event E{};
+    E.type = Type;
+    E.key.keysym.sym = Sym;
+    if (Type == SDL_WINDOWEVENT) E.window.event = SDL_WINDOWEVENT_RESIZED;
+    SDL_PushEvent(&E);
+  };
+  struct TStep {
+    const char* What;
+    std::function<void()> Happen;
+    bool Drawn;
+  };
+  const std::vector<TStep> Steps = {
+      {"the first pass", [] {}, true},
+      {"nothing", [] {}, false},
+      {"a key pressed", [&] { Push(SDL_KEYDOWN, SDLK_DOWN); }, true},
+      {"a key let go", [&] { Push(SDL_KEYUP, SDLK_DOWN); }, false},
+      {"the window resized", [&] { Push(SDL_WINDOWEVENT, 0); }, true},
+      {"the computer's step",
+       [] {
+         SetAt(G, "/queueIndex", TJson(1));
+         LastAITick = SDL_GetTicks() - 1000;
+       },
+       true},
+      {"the computer paused", [] { ObservePaused = true; LastAITick = SDL_GetTicks() - 1000; }, false},
+  };
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.What);
+    S.Happen();
+    const uint64_t Before = FramesDrawn;
+    EXPECT_EQ(LoopPass(), S.Drawn);
+    EXPECT_EQ(FramesDrawn, Before + (S.Drawn ? 1 : 0));
+  }
+  EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 2);  // the step was the computer's order
+}
