@@ -39,7 +39,7 @@ namespace {
 const char* const Usage =
     "usage: kestmarch-cli new -o SAVE [--world PATH] [--scenario N] [--leaders L1,L2,...] [--difficulty D] "
     "[--seed S] | verify SAVE | call SAVE [-o OUT] OPERATION... | render WHAT -o PNG [options] | "
-    "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate] [--quiet]";
+    "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate | --validate-steps] [--quiet]";
 
 // Words separated by spaces; the last of at most Max words keeps the rest of the text.
 std::vector<std::string> Words(const std::string& Text, size_t Max = SIZE_MAX) {

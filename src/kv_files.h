@@ -3,7 +3,8 @@
 
 #include <string>
 
-// The whole file as bytes; raises std::runtime_error naming the file on failure.
+// The whole file as bytes; raises std::runtime_error naming the file on failure
+// and for anything but a regular file of at most 16 MB.
 std::string ReadTextFile(const std::string& FileName);
 
 // Writes Text to FileName and forces it to the disk; false when any step fails.

@@ -43,6 +43,10 @@ TCommand Command(TOrder K, int32_t Actor, int32_t Target, int32_t Amount, int32_
 // max(Lo, min(V, Hi)): Lo wins when Lo > Hi.
 int64_t Bound(int64_t V, int64_t Lo, int64_t Hi);
 
+// -V, except that the one value whose negation does not fit gives INT64_MAX:
+// a queue entry read from a file may be anything.
+int64_t Negate(int64_t V);
+
 // Reads and parses the world book and checks the shape every scenario needs
 // (four scenarios; 49 provinces, 255 characters and 11 factions each, ids in
 // range); raises std::runtime_error with a readable message.
