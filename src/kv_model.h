@@ -52,6 +52,11 @@ int64_t Negate(int64_t V);
 // range); raises std::runtime_error with a readable message.
 TJson ReadWorldBook(const std::string& FileName);
 
+// The moments of a save at which a crash leaves a different set of files;
+// tests stop a save at each through SaveStepHook.
+enum class TSaveStep { Written, BackupRemoved, BackedUp, Renamed };
+extern void (*SaveStepHook)(TSaveStep);
+
 class TGame {
  public:
   std::unique_ptr<TJson> Data;  // absent until a campaign is started or loaded
@@ -163,6 +168,11 @@ class TGame {
   std::string StateHash() const;
   void Save(const std::string& FileName) const;
   void Load(const std::string& FileName);
+  // Load; when FileName is missing or damaged, the newest file a save left
+  // beside it that loads (FileName.tmp, then FileName.bak). Returns "" or the
+  // sentence saying what was loaded instead and why; raises Load's error when
+  // nothing loads.
+  std::string LoadOrRecover(const std::string& FileName);
   std::string Validate() const;
 
   // Battles: the record under "battle", its field and its units.

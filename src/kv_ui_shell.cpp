@@ -212,8 +212,8 @@ void SaveSettings() {
   Settings.Put("muted", TJson(MutedMusic));
   Settings.Put("fastAI", TJson(FastAI));
   const std::string File = SaveDir + SettingsFile;
-  if (!WriteFileDurably(File, WriteJson(Settings) + "\n"))
-    throw std::runtime_error("Unable to write the settings file " + File + ".");
+  const std::string Cause = WriteFileDurably(File, WriteJson(Settings) + "\n");
+  if (!Cause.empty()) throw std::runtime_error("Unable to write the settings file " + File + ": " + Cause + ".");
 }
 
 void AutoSwitch() {

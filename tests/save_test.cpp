@@ -10,6 +10,8 @@
 #include <fstream>
 #include <regex>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -205,7 +207,7 @@ TEST_F(Saves, AFullDiskLeavesTheOldSaveInPlace) {
   std::string Error = SaveError(G, File);
   setrlimit(RLIMIT_FSIZE, &Saved);
   std::signal(SIGXFSZ, OldHandler);
-  EXPECT_EQ(Error, "Unable to commit save file.");
+  EXPECT_EQ(Error, "Unable to save " + File + ": the file is larger than the disk or the system allows.");
   EXPECT_EQ(Read(File), Old);
   EXPECT_FALSE(FileExists(File + ".tmp"));
   EXPECT_FALSE(FileExists(File + ".bak"));
@@ -216,9 +218,104 @@ TEST_F(Saves, AnOldSaveThatCannotBeMovedAsideStays) {
   std::string Old = Read(File);
   // A backup name taken by a folder that is not empty cannot be replaced.
   fs::create_directories(File + ".bak/inner");
-  EXPECT_EQ(SaveError(G, File), "Unable to preserve previous save.");
+  EXPECT_EQ(SaveError(G, File), "Unable to save " + File + ": its previous version cannot be kept as " + File +
+                                    ".bak (Directory not empty).");
   EXPECT_EQ(Read(File), Old);
   EXPECT_TRUE(FileExists(File + ".tmp"));
+}
+
+TEST_F(Saves, AFolderInThePlaceOfTheSaveIsRefusedAndKept) {
+  fs::create_directories(File + "/inner");
+  EXPECT_EQ(SaveError(G, File), "Unable to save " + File + ": a folder stands in its place.");
+  EXPECT_TRUE(fs::is_directory(File + "/inner"));
+  EXPECT_FALSE(FileExists(File + ".bak"));
+  EXPECT_FALSE(FileExists(File + ".tmp"));
+}
+
+namespace {
+
+TSaveStep StopAt;
+
+void Crash(TSaveStep S) {
+  if (S == StopAt) _exit(0);
+}
+
+}  // namespace
+
+// A save killed at each of its steps, in a child process, over an older save:
+// what is left loads, and it is the old campaign or the new one.
+TEST_F(Saves, AKillAtAnyStepLeavesALoadableSave) {
+  G.Save(File);
+  const std::string Old = G.StateHash();
+  G.Rand(10);
+  const std::string New = G.StateHash();
+  const struct {
+    TSaveStep Step;
+    bool NewInPlace, Backup, Temp;
+  } Cases[] = {
+      {TSaveStep::Written, false, true, true},
+      {TSaveStep::BackupRemoved, false, false, true},
+      {TSaveStep::BackedUp, false, true, true},
+      {TSaveStep::Renamed, true, true, false},
+  };
+  const std::string First = Read(File);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(int(C.Step));
+    Write(File, First);
+    Write(File + ".bak", First);
+    RemoveFile(File + ".tmp");
+    StopAt = C.Step;
+    fflush(nullptr);
+    const pid_t Child = fork();
+    if (Child == 0) {
+      SaveStepHook = Crash;
+      G.Save(File);
+      _exit(1);
+    }
+    int Status = -1;
+    waitpid(Child, &Status, 0);
+    ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+    EXPECT_EQ(FileExists(File + ".bak"), C.Backup);
+    EXPECT_EQ(FileExists(File + ".tmp"), C.Temp);
+    TGame Loaded;
+    EXPECT_EQ(Loaded.LoadOrRecover(File), "");
+    EXPECT_EQ(Loaded.StateHash(), C.NewInPlace ? New : Old);
+  }
+}
+
+// The save file lost or damaged: the unfinished save when it is complete, else the backup, and a sentence saying so.
+TEST_F(Saves, LoadFallsBackToTheUnfinishedSaveThenTheBackup) {
+  G.Save(File);
+  const std::string Older = Read(File), OlderHash = G.StateHash();
+  G.Rand(10);
+  G.Save(File + ".tmp");  // a complete save under the temporary name, as a crash between two renames left it
+  const std::string Newer = Read(File + ".tmp"), NewerHash = G.StateHash();
+  RemoveFile(File + ".tmp.bak");
+  Write(File + ".bak", Older);
+  RemoveFile(File);
+
+  TGame Loaded;
+  EXPECT_EQ(Loaded.LoadOrRecover(File), "slot.json is missing. Loaded slot.json.tmp instead, the save that was being written.");
+  EXPECT_EQ(Loaded.StateHash(), NewerHash);
+
+  Write(File, std::string(Newer.size(), '\0'));  // a disk that lost the file fills it with zeros
+  Write(File + ".tmp", Newer.substr(0, Newer.size() / 2));
+  EXPECT_EQ(Loaded.LoadOrRecover(File),
+            "slot.json cannot be loaded: The file is damaged: a NUL byte at offset 0. Loaded slot.json.bak instead, its backup.");
+  EXPECT_EQ(Loaded.StateHash(), OlderHash);
+
+  // Nothing loads: the file's own error, and the campaign stays.
+  Write(File + ".bak", "{}");
+  G.Note("before");
+  const std::string Before = G.StateHash();
+  try {
+    G.LoadOrRecover(File);
+    ADD_FAILURE() << "loaded";
+  } catch (const std::runtime_error& E) {
+    EXPECT_EQ(std::string(E.what()), "The file is damaged: a NUL byte at offset 0.");
+  }
+  EXPECT_EQ(G.StateHash(), Before);
+  EXPECT_EQ(G.Log.back(), "before");
 }
 
 // ---- Validate ------------------------------------------------------------
