@@ -20,11 +20,18 @@ bool InBattleScreen() { return Screen == SCGame && G.Data && G.InBattle(); }
 bool TownPageOpen() { return Screen == SCGame && G.Data && TGame::B(G.Data.get(), "town") && TownPage != 0; }
 
 
-// The load behind Continue, F9 and the slots: the campaign and the map follow the turn.
+// The load behind Continue, F9 and the slots: the campaign and the map follow
+// the turn. A damaged or missing file gives way to what its last save left beside it.
 void LoadCampaign(const std::string& FileName) {
-  G.Load(FileName);
+  const std::string Recovered = G.LoadOrRecover(FileName);
   SelectedProvince = int32_t(G.Province());
   Screen = SCGame;
+  if (!Recovered.empty()) MessageText = Recovered;
+}
+
+// Whether Load can find anything under FileName or beside it.
+bool SaveLeft(const std::string& FileName) {
+  return FileExists(FileName) || FileExists(FileName + ".tmp") || FileExists(FileName + ".bak");
 }
 
 bool CaptureBinding(int32_t KeyCode) {
@@ -82,18 +89,14 @@ void StepFocus(int32_t By) { Focus = (Focus + By + ButtonCount) % std::max<int32
 
 void QuickSave() {
   if (!G.Data) return;
-  try {
-    SaveAs("quick.json");
-    MessageText = "Quicksaved.";
-  } catch (const std::exception& E) {
-    MessageText = E.what();
-  }
+  SaveAs("quick.json");
+  if (Notice.empty()) MessageText = "Quicksaved.";
 }
 
 void QuickLoad() {
   try {
-    LoadCampaign(SaveDir + "quick.json");
     MessageText = "Quickloaded.";
+    LoadCampaign(SaveDir + "quick.json");
   } catch (const std::exception& E) {
     MessageText = E.what();
   }
@@ -102,7 +105,7 @@ void QuickLoad() {
 void Continue() {
   if (G.Data) {
     Screen = SCGame;
-  } else if (FileExists(SaveDir + "quick.json")) {
+  } else if (SaveLeft(SaveDir + "quick.json")) {
     LoadCampaign(SaveDir + "quick.json");
   } else {
     MessageText = "No quicksave yet. Start a new campaign or choose Load.";
@@ -154,13 +157,13 @@ void CommitOrder() {
 }
 
 void Slot(int32_t N) {
-  const std::string File = SaveDir + "slot" + std::to_string(N) + ".json";
+  const std::string Name = "slot" + std::to_string(N) + ".json";
   if (SlotMode == 1) {
-    G.Save(File);
-    MessageText = "Saved " + File;
+    SaveAs(Name);
+    if (Notice.empty()) MessageText = "Saved " + SaveDir + Name;
   } else {
-    LoadCampaign(File);
     MessageText = "Campaign loaded.";
+    LoadCampaign(SaveDir + Name);
   }
   Screen = SCGame;
 }
@@ -296,6 +299,7 @@ void Dispatch(int32_t ID) {
     case 6605: TownPage = 0; break;
     case 6701: OpenDialog(OHunt); Pending.Extra = 1; break;
     case 6750: G.DismissBeastNotice(); Screen = SCGame; Focus = 0; break;
+    case 7000: Notice.clear(); Focus = 0; break;
     case 6751: PlanBeastExpedition(); break;
     default: break;
   }
@@ -313,6 +317,11 @@ void Activate(int32_t ID) {
 }
 
 void Key(int32_t KeyCode, uint16_t Mods) {
+  if (!Notice.empty()) {
+    if (KeyCode == Return || KeyCode == Space || KeyCode == Escape || KeyCode == Bindings[4] || KeyCode == Bindings[5])
+      Notice.clear();
+    return;
+  }
   if (CaptureBinding(KeyCode)) return;
   KeyCode = Translate(KeyCode);
   if (Shortcut(KeyCode)) return;

@@ -90,13 +90,12 @@ const TKey BindingKeys[BindingCount] = {"key0", "key1", "key2", "key3", "key4", 
 bool HumanOwned(int64_t FID) { return FID > 0 && G.Human(FID); }
 
 void Shutdown() {
-  // A settings file that cannot be written is reported, but only after
-  // everything else has been released.
-  std::exception_ptr Unsaved;
+  // A settings file that cannot be written (a read-only home) costs only the
+  // settings: it is reported, and the quit stays a normal one.
   try {
     SaveSettings();
-  } catch (...) {
-    Unsaved = std::current_exception();
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "Kestmarch: %s\n", E.what());
   }
   CloseAudio(Audio);
   for (std::unique_ptr<TArt>& P : Portraits) P.reset();
@@ -117,7 +116,6 @@ void Shutdown() {
   SDL_Quit();
   G.Data.reset();
   Settings = TJson::Object();
-  if (Unsaved) std::rethrow_exception(Unsaved);
 }
 
 void PollEvents() {
@@ -182,7 +180,13 @@ void StartUp(int Argc, char** Argv) {
 
 }  // namespace
 
-void SaveAs(const std::string& Name) { G.Save(SaveDir + Name); }
+void SaveAs(const std::string& Name) {
+  try {
+    G.Save(SaveDir + Name);
+  } catch (const std::exception& E) {
+    Notice = E.what();
+  }
+}
 
 void PlayCue(bool Positive) { Cue(Audio, Positive, AudioSettings()); }
 
@@ -282,6 +286,14 @@ void ComputerTick(uint32_t Now) {
   }
 }
 
+static void DrawNotice() {
+  // Only the notice's own button answers while it stands.
+  ButtonCount = 0;
+  Frame(240, 270, 800, 250, "NOT SAVED");
+  Wrapped(276, 314, 728, Notice, Cream, 16, 6);
+  Button(276, 452, 728, 44, 7000, "Understood");
+}
+
 void Draw() {
   ButtonCount = 0;
   // The campaign, town and battle screens lay the pattern over the whole window themselves.
@@ -297,6 +309,7 @@ void Draw() {
     Fill(28, 746, 1222, 34, Panel);
     Wrapped(36, 750, 1200, MessageText, Gold, 14, 1);
   }
+  if (!Notice.empty()) DrawNotice();
   if (Focus >= ButtonCount) Focus = 0;
   SDL_RenderPresent(Ren);
 }

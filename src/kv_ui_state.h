@@ -28,6 +28,9 @@ extern bool Running;
 extern TScreen Screen;
 extern TScreen ReturnScreen;       // where Help, Settings and Slots go back to
 extern std::string MessageText;    // the one status line
+// A failure the person must see (a save that did not happen): drawn over any
+// screen, holding every key and click, until dismissed. Empty when none.
+extern std::string Notice;
 extern TJson WorldBook;            // the parsed world file, read at start-up
 extern std::unique_ptr<TField> Field;
 extern TJson Settings;             // the settings object as read, unknown members kept
@@ -96,7 +99,7 @@ void ReadSettings();
 void AutoSwitch();
 // The computer players' paced step at SDL tick Now, with the month autosave.
 void ComputerTick(uint32_t Now);
-// Saves the campaign as SaveDir + Name.
+// Saves the campaign as SaveDir + Name; a failure becomes the Notice.
 void SaveAs(const std::string& Name);
 // The accept or refuse tone at the settings' volume.
 void PlayCue(bool Positive);
