@@ -90,7 +90,8 @@ std::string BattleProblem(const TJson* Doc, int64_t FactionCount) {
     return "Invalid battle record.";
   if (TGame::Len(Terrain) != size_t(FieldCells) || !IntegersWithin(Terrain, GPlain, GIce))
     return "Invalid battlefield terrain.";
-  // At most ten a side; each character once; one active unit a cell.
+  // Each character once; at most ten active a side (reinforcements take the
+  // places of the captured) and one active unit a cell.
   int64_t PerSide[2] = {};
   bool Fighting[256] = {}, Taken[FieldCells] = {};
   for (size_t I = 0; I < TGame::Len(Units); ++I) {
@@ -99,10 +100,10 @@ std::string BattleProblem(const TJson* Doc, int64_t FactionCount) {
         !Within(TGame::N(U, "q"), 0, FieldCols - 1) || !Within(TGame::N(U, "r"), 0, FieldRows - 1))
       return "Invalid battle unit.";
     const int64_t Cid = TGame::N(U, "char"), Cell = TGame::N(U, "r") * FieldCols + TGame::N(U, "q");
-    if (++PerSide[TGame::N(U, "side")] > 10) return "Too many battle units.";
     if (Fighting[Cid]) return "Character " + std::to_string(Cid) + " fights twice.";
     Fighting[Cid] = true;
     if (!TGame::B(U, "active")) continue;
+    if (++PerSide[TGame::N(U, "side")] > 10) return "Too many battle units.";
     if (Taken[Cell]) return "Two battle units share a cell.";
     Taken[Cell] = true;
   }

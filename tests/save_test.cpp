@@ -428,7 +428,7 @@ TEST(Validate, ReportsTheFirstBrokenInvariant) {
 }
 
 // The fixture's open field with one unit a side: what a battle may hold.
-TEST(Validate, ABattleHoldsOneToTenUnitsASideEachOnceAndOneToACell) {
+TEST(Validate, ABattleHoldsUnitsEachOnceAtMostTenActiveASideAndOneToACell) {
   const struct {
     std::function<void(TGame&)> Break;
     const char* Message;
@@ -450,6 +450,11 @@ TEST(Validate, ABattleHoldsOneToTenUnitsASideEachOnceAndOneToACell) {
          for (int I = 0; I < 10; ++I) Deploy(G, 60 + I, 0, I, 0);
        },
        "Too many battle units."},
+      {[](TGame& G) {  // the captured stay listed while the reserve takes their places
+         for (int I = 0; I < 10; ++I) Deploy(G, 60 + I, 0, I, 0);
+         TGame::Put(G.UnitObj(0), "active", false);
+       },
+       ""},
   };
   for (const auto& C : Cases) {
     TGame G;
