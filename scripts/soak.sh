@@ -4,10 +4,13 @@
 # ended and a tally: campaigns ended by the invasion and by the Chancellor's
 # defeat, failed runs (exit 3 invalid, exit 4 stalled, anything else) and the
 # average number of battles. Exits 1 when any run failed or did not finish.
-# Usage: sh scripts/soak.sh [SEEDS]
+# With --validate-steps the campaign is validated after every step instead,
+# inside battles too.
+# Usage: sh scripts/soak.sh [SEEDS] [--validate-steps]
 set -eu
 cd "$(dirname "$0")/.."
 SEEDS=${1:-25}
+VALIDATE=${2:---validate}
 sh scripts/deps.sh g++ cmake make nlohmann-json3-dev libsdl2-dev libpng-dev
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build/bench -j "$(nproc)" --target kestmarch-cli > /dev/null
@@ -18,7 +21,7 @@ for scenario in 1 2 3 4; do
   while [ "$seed" -le "$SEEDS" ]; do
     # The exit status is the CLI's own: no pipeline stands in between.
     if out=$("$CLI" observe --new --world assets/data/world.json --scenario "$scenario" --seed "$seed" \
-               --months 100000 --validate --quiet 2>&1); then rc=0; else rc=$?; fi
+               --months 100000 "$VALIDATE" --quiet 2>&1); then rc=0; else rc=$?; fi
     summary=$(printf '%s\n' "$out" | grep '^months [0-9]*, turns ' | tail -n 1 || true)
     runs=$((runs + 1))
     case "$rc:$summary" in

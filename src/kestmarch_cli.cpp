@@ -39,7 +39,7 @@ namespace {
 const char* const Usage =
     "usage: kestmarch-cli new -o SAVE [--world PATH] [--scenario N] [--leaders L1,L2,...] [--difficulty D] "
     "[--seed S] | verify SAVE | call SAVE [-o OUT] OPERATION... | render WHAT -o PNG [options] | "
-    "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate] [--quiet] [--attributed] | --help | --version";
+    "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate | --validate-steps] [--quiet] [--attributed] | --help | --version";
 
 const char* const Help =
     "The headless companion of Kestmarch: starts campaigns, checks saves, calls model operations,\n"

@@ -3,13 +3,14 @@
 // passed, the campaign ends, a player must act, or nothing moves any more.
 #include "kestmarch_cli.h"
 
+#include <functional>
 #include <iostream>
 
 namespace {
 
 struct TObserveOptions {
   std::string Save, Out;
-  bool Fresh = false, Validate = false, Quiet = false, Attributed = false;
+  bool Fresh = false, Validate = false, ValidateSteps = false, Quiet = false, Attributed = false;
   int64_t Months = 12;
   TNewOptions New = DefaultNewOptions();
 };
@@ -26,6 +27,8 @@ TObserveOptions ObserveOptions(const std::vector<std::string>& Args) {
       O.Out = OptionValue(Args, I);
     else if (A == "--validate")
       O.Validate = true;
+    else if (A == "--validate-steps")
+      O.Validate = O.ValidateSteps = true;
     else if (A == "--quiet")
       O.Quiet = true;
     else if (A == "--attributed")
@@ -60,16 +63,23 @@ bool PlayerBattle(const TGame& G) {
   return G.BattleHuman() || (Prompted && Humans);
 }
 
-// One computer-player tick of a battle that no player waits on.
-void BattleTick(TGame& G) {
+// One computer-player tick of a battle that no player waits on. A tick may
+// take two steps; Check runs after each and the first problem ends the tick.
+std::string BattleTick(TGame& G, const std::function<std::string()>& Check) {
   TJson* Bt = G.Battle();
-  if (!G.BattleHuman() && !TGame::B(Bt, "defensePrompt") && !TGame::B(Bt, "deploy")) G.BattleAI();
+  if (!G.BattleHuman() && !TGame::B(Bt, "defensePrompt") && !TGame::B(Bt, "deploy")) {
+    G.BattleAI();
+    const std::string Problem = Check();
+    if (!Problem.empty()) return Problem;
+  }
   Bt = G.Battle();
   if (Bt && !G.Human(TGame::N(Bt, "attacker")) && !G.Human(TGame::N(Bt, "defender"))) {
     TGame::Put(Bt, "deploy", false);
     TGame::Put(Bt, "defensePrompt", false);
     G.BattleAI();
+    return Check();
   }
+  return "";
 }
 
 // Steps at one queue entry after which an unchanged document means a stall.
@@ -103,6 +113,11 @@ int Observe(const std::vector<std::string>& Args) {
   std::string Stop;
   int Code = 0;
   TPlace Here = PlaceOf(G);
+  int64_t Steps = 0;
+  auto CheckStep = [&]() -> std::string {
+    ++Steps;
+    return O.ValidateSteps ? G.Validate() : std::string();
+  };
   while (Months < O.Months && !G.Finished()) {
     const bool Fighting = G.InBattle();
     if (Fighting ? PlayerBattle(G) : G.AwaitsPlayer()) {
@@ -113,12 +128,20 @@ int Observe(const std::vector<std::string>& Args) {
     }
     // AdvanceAI(8) is eight single steps that each test its stops again; taking
     // them one at a time plays the same orders and lets every turn and month-end be seen.
-    if (Fighting)
-      BattleTick(G);
-    else
+    std::string Problem;
+    if (Fighting) {
+      Problem = BattleTick(G, CheckStep);
+    } else {
       G.AdvanceAI(1);
+      Problem = CheckStep();
+    }
     if (!Fighting && G.InBattle()) ++Battles;
     ShowLog();
+    if (!Problem.empty()) {
+      Stop = "invalid after step " + std::to_string(Steps) + " in month " + std::to_string(Months + 1) + ": " + Problem;
+      Code = 3;
+      break;
+    }
     const TPlace Now = PlaceOf(G);
     if (Now == Here) {
       if (Streak++ == 0) {

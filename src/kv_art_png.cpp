@@ -16,11 +16,22 @@ namespace {
 // A sheet larger than this is refused before any pixel memory is taken.
 constexpr png_uint_32 MaxSide = 16384;
 constexpr uint64_t MaxPixels = uint64_t(1) << 26;
+// A chunk claims its own length: ancillary chunks (text, profiles) are held
+// whole in memory, so a lying length must not reach the allocator. Our
+// sheets hold no chunk near this size, and no file near MaxFileBytes.
+constexpr png_alloc_size_t MaxChunkBytes = png_alloc_size_t(1) << 20;
+constexpr png_uint_32 MaxCachedChunks = 64;
+constexpr off_t MaxFileBytes = off_t(64) << 20;
+// libpng 1.6 only warns about a chunk over the limit and then asks for the
+// memory anyway, so its allocator refuses anything this large: its own
+// buffers are rows and the inflate window, the pixels are ours.
+constexpr png_alloc_size_t MaxLibraryAlloc = png_alloc_size_t(8) << 20;
 
 struct TDecoded {
   png_uint_32 W = 0, H = 0;
   uint32_t* Pixels = nullptr;  // malloc'ed, AARRGGBB
   char Error[200] = "";
+  char Warning[200] = "";  // the first, which often says why the error came
 };
 
 void OnError(png_structp Png, png_const_charp Msg) {
@@ -29,11 +40,19 @@ void OnError(png_structp Png, png_const_charp Msg) {
   png_longjmp(Png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+void OnWarning(png_structp Png, png_const_charp Msg) {
+  auto* Out = static_cast<TDecoded*>(png_get_error_ptr(Png));
+  if (!Out->Warning[0]) snprintf(Out->Warning, sizeof Out->Warning, "%s", Msg);
+}
+
+png_voidp Allocate(png_structp, png_alloc_size_t Size) { return Size > MaxLibraryAlloc ? nullptr : malloc(Size); }
+
+void Release(png_structp, png_voidp Block) { free(Block); }
 
 // Decodes an open PNG file into Out; false with Out.Error set on failure.
 bool Decode(FILE* File, TDecoded& Out) {
-  png_structp Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &Out, OnError, OnWarning);
+  png_structp Png =
+      png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &Out, OnError, OnWarning, nullptr, Allocate, Release);
   if (!Png) return false;
   png_infop Info = png_create_info_struct(Png);
   png_bytep volatile Row = nullptr;
@@ -48,6 +67,8 @@ bool Decode(FILE* File, TDecoded& Out) {
   }
   png_init_io(Png, File);
   png_set_user_limits(Png, MaxSide, MaxSide);
+  png_set_chunk_malloc_max(Png, MaxChunkBytes);
+  png_set_chunk_cache_max(Png, MaxCachedChunks);
   png_read_info(Png, Info);
   Out.W = png_get_image_width(Png, Info);
   Out.H = png_get_image_height(Png, Info);
@@ -86,6 +107,8 @@ bool Decode(FILE* File, TDecoded& Out) {
 std::unique_ptr<TArt> LoadArtPNG(const std::string& FileName) {
   struct stat St;
   if (stat(FileName.c_str(), &St) != 0) return nullptr;
+  if (!S_ISREG(St.st_mode)) throw std::runtime_error("Artwork is not a file: " + FileName);
+  if (St.st_size > MaxFileBytes) throw std::runtime_error("Artwork is too large: " + FileName + " (over 64 MB)");
   FILE* File = fopen(FileName.c_str(), "rb");
   if (!File) throw std::runtime_error("Unable to open artwork: " + FileName);
   // The signature and the header chunk, read here so that an empty or huge
@@ -110,7 +133,9 @@ std::unique_ptr<TArt> LoadArtPNG(const std::string& FileName) {
   TDecoded Out;
   bool Ok = Decode(File, Out);
   fclose(File);
-  if (!Ok) throw std::runtime_error("Damaged artwork: " + FileName + " (" + Out.Error + ")");
+  if (!Ok)
+    throw std::runtime_error("Damaged artwork: " + FileName + " (" + Out.Error + (Out.Warning[0] ? "; " : "") +
+                             Out.Warning + ")");
   if (Out.W < 1 || Out.H < 1) {
     free(Out.Pixels);
     throw std::runtime_error("Empty artwork: " + FileName);

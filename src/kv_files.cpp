@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -9,10 +10,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Far above the largest campaign or world book: a larger file is not ours,
+// and reading it would freeze the game and take its memory.
+constexpr off_t MaxTextBytes = off_t(16) << 20;
+
+std::string TooLarge(const std::string& FileName) {
+  return FileName + " is larger than 16 MB: it is not a Kestmarch file.";
+}
+
+}  // namespace
+
 std::string ReadTextFile(const std::string& FileName) {
   struct stat St;
   if (stat(FileName.c_str(), &St) != 0) throw std::runtime_error("File not found: " + FileName);
   if (S_ISDIR(St.st_mode)) throw std::runtime_error("Not a file but a folder: " + FileName);
+  if (!S_ISREG(St.st_mode)) throw std::runtime_error("Not a regular file: " + FileName);
+  if (St.st_size > MaxTextBytes) throw std::runtime_error(TooLarge(FileName));
   int Fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) throw std::runtime_error("Unable to open " + FileName);
   std::string Text;
@@ -26,26 +41,59 @@ std::string ReadTextFile(const std::string& FileName) {
     }
     if (Got == 0) break;
     Text.append(Buf, size_t(Got));
+    if (Text.size() > size_t(MaxTextBytes)) {  // it grew while being read
+      close(Fd);
+      throw std::runtime_error(TooLarge(FileName));
+    }
   }
   close(Fd);
   return Text;
 }
 
-bool WriteFileDurably(const std::string& FileName, const std::string& Text) {
+std::string FileErrorCause(int E) {
+  switch (E) {
+    case ENOSPC: case EDQUOT: return "the disk is full";
+    case EFBIG: return "the file is larger than the disk or the system allows";
+    case EROFS: return "the disk is read-only";
+    case EACCES: case EPERM: return "permission denied";
+    case EISDIR: return "a folder stands in its place";
+    case ENOENT: case ENOTDIR: return "its folder does not exist";
+    case EIO: return "the disk reported an error";
+    default: return std::strerror(E);
+  }
+}
+
+std::string WriteFileDurably(const std::string& FileName, const std::string& Text) {
   int Fd = open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (Fd < 0) return false;
+  if (Fd < 0) return FileErrorCause(errno);
   size_t Done = 0;
   while (Done < Text.size()) {
     ssize_t Put = write(Fd, Text.data() + Done, Text.size() - Done);
     if (Put < 0 && errno == EINTR) continue;
     if (Put <= 0) {
+      // A write that takes nothing without an error is a full disk.
+      const int E = Put < 0 ? errno : ENOSPC;
       close(Fd);
-      return false;
+      return FileErrorCause(E);
     }
     Done += size_t(Put);
   }
-  bool Synced = fsync(Fd) == 0;
-  return close(Fd) == 0 && Synced;
+  if (fsync(Fd) != 0) {
+    const int E = errno;
+    close(Fd);
+    return FileErrorCause(E);
+  }
+  return close(Fd) == 0 ? "" : FileErrorCause(errno);
+}
+
+std::string LinkFile(const std::string& From, const std::string& To) {
+  if (link(From.c_str(), To.c_str()) == 0) return "";
+  if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP) return FileErrorCause(errno);
+  try {
+    return WriteFileDurably(To, ReadTextFile(From));
+  } catch (const std::runtime_error& E) {
+    return E.what();
+  }
 }
 
 void SyncFolder(const std::string& Folder) {
@@ -58,6 +106,11 @@ void SyncFolder(const std::string& Folder) {
 bool FileExists(const std::string& FileName) {
   struct stat St;
   return stat(FileName.c_str(), &St) == 0;
+}
+
+bool IsFolder(const std::string& FileName) {
+  struct stat St;
+  return stat(FileName.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
 }
 
 bool MakeFolders(const std::string& Folder) {
@@ -75,6 +128,10 @@ bool RemoveFile(const std::string& FileName) { return std::remove(FileName.c_str
 
 std::string FolderOf(const std::string& FileName) {
   return std::filesystem::path(FileName).parent_path().string();
+}
+
+std::string FolderlessName(const std::string& FileName) {
+  return std::filesystem::path(FileName).filename().string();
 }
 
 std::string ProgramRoot() {

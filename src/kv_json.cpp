@@ -147,6 +147,11 @@ class TBuilder : public nlohmann::json_sax<nlohmann::json> {
 TJson ParseJson(std::string_view Text) {
   if (Text.find_first_not_of(" \t\r\n") == std::string_view::npos)
     throw std::runtime_error("Malformed JSON: the text is empty.");
+  // JSON text never holds one; the parser would stop there and ignore the
+  // rest, and a disk that lost a file often leaves it filled with them.
+  const size_t Nul = Text.find('\0');
+  if (Nul != std::string_view::npos)
+    throw std::runtime_error("The file is damaged: a NUL byte at offset " + std::to_string(Nul) + ".");
   TBuilder Builder;
   bool Ok = nlohmann::json::sax_parse(Text.begin(), Text.end(), &Builder);
   if (!Ok) throw std::runtime_error(Builder.Error.empty() ? "Malformed JSON." : Builder.Error);

@@ -43,6 +43,10 @@ TCommand Command(TOrder K, int32_t Actor, int32_t Target, int32_t Amount, int32_
 // max(Lo, min(V, Hi)): Lo wins when Lo > Hi.
 int64_t Bound(int64_t V, int64_t Lo, int64_t Hi);
 
+// -V, except that the one value whose negation does not fit gives INT64_MAX:
+// a queue entry read from a file may be anything.
+int64_t Negate(int64_t V);
+
 // Reads and parses the world book and checks the shape every scenario needs
 // (four scenarios; 49 provinces, 255 characters and 11 factions each, ids in
 // range); raises std::runtime_error with a readable message.
@@ -57,6 +61,10 @@ struct TAttribution {
   bool Computer = false;   // decided by a computer player or a self-running governor
   bool Order = false;      // the outcome of an order, which ends or spends a turn
 };
+// The moments of a save at which a crash leaves a different set of files;
+// tests stop a save at each through SaveStepHook.
+enum class TSaveStep { Written, BackupRemoved, BackedUp, Renamed };
+extern void (*SaveStepHook)(TSaveStep);
 
 class TGame {
  public:
@@ -189,6 +197,11 @@ class TGame {
   std::string StateHash() const;
   void Save(const std::string& FileName) const;
   void Load(const std::string& FileName);
+  // Load; when FileName is missing or damaged, the newest file a save left
+  // beside it that loads (FileName.tmp, then FileName.bak). Returns "" or the
+  // sentence saying what was loaded instead and why; raises Load's error when
+  // nothing loads.
+  std::string LoadOrRecover(const std::string& FileName);
   std::string Validate() const;
 
   // Battles: the record under "battle", its field and its units.

@@ -7,6 +7,8 @@
 
 int64_t Bound(int64_t V, int64_t Lo, int64_t Hi) { return std::max(Lo, std::min(V, Hi)); }
 
+int64_t Negate(int64_t V) { return V == INT64_MIN ? INT64_MAX : -V; }
+
 TJson* TGame::Record(const TKey& ListKey, int64_t Id, int64_t Limit) const {
   if (!Data || Id < 1 || Id > Limit) return nullptr;
   TJson* L = List(Data.get(), ListKey);
@@ -167,12 +169,12 @@ bool TGame::IsExile() const { return Current() < 0; }
 
 int64_t TGame::Province() const {
   int64_t Entry = Current();
-  return Entry < 0 ? N(C(-Entry), "province") : Entry;
+  return Entry < 0 ? N(C(Negate(Entry)), "province") : Entry;
 }
 
 int64_t TGame::Faction() const {
   int64_t Entry = Current();
-  return Entry < 0 ? -Entry : N(P(Entry), "owner");
+  return Entry < 0 ? Negate(Entry) : N(P(Entry), "owner");
 }
 
 bool TGame::Human(int64_t FID) const {

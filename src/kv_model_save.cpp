@@ -3,13 +3,59 @@
 #include "kv_files.h"
 #include "kv_model.h"
 
+#include <cerrno>
 #include <stdexcept>
+
+void (*SaveStepHook)(TSaveStep) = nullptr;
+
+namespace {
+
+void Step(TSaveStep S) {
+  if (SaveStepHook) SaveStepHook(S);
+}
+
+std::runtime_error SaveError(const std::string& FileName, const std::string& Cause) {
+  return std::runtime_error("Unable to save " + FileName + ": " + Cause + ".");
+}
+
+// The new text stays in the .tmp file; the old save stays where it was.
+std::runtime_error BackupError(const std::string& FileName, const std::string& Cause) {
+  return SaveError(FileName, "its previous version cannot be kept as " + FileName + ".bak (" + Cause + ")");
+}
+
+// Puts the finished text in place of FileName. At every instant FileName is
+// either the old save or the new one: the old one gets its second name .bak
+// while it still stands, and one rename puts the new one over it.
+void CommitSave(const std::string& FileName, const std::string& Text) {
+  const std::string Folder = FolderOf(FileName), Temp = FileName + ".tmp", Backup = FileName + ".bak";
+  // Only a complete text that has reached the disk may replace the old save.
+  const std::string Cause = WriteFileDurably(Temp, Text);
+  if (!Cause.empty()) {
+    RemoveFile(Temp);
+    throw SaveError(FileName, Cause);
+  }
+  SyncFolder(Folder);
+  Step(TSaveStep::Written);
+  if (FileExists(FileName)) {
+    if (FileExists(Backup) && !RemoveFile(Backup)) throw BackupError(FileName, FileErrorCause(errno));
+    Step(TSaveStep::BackupRemoved);
+    const std::string Linked = LinkFile(FileName, Backup);
+    if (!Linked.empty()) throw BackupError(FileName, Linked);
+    Step(TSaveStep::BackedUp);
+  }
+  if (!RenameFile(Temp, FileName)) throw SaveError(FileName, FileErrorCause(errno));
+  Step(TSaveStep::Renamed);
+  SyncFolder(Folder);
+}
+
+}  // namespace
 
 std::string TGame::StateHash() const { return HashText(Data ? WriteJson(*Data) : std::string()); }
 
 void TGame::Save(const std::string& FileName) const {
   std::string Invalid = Validate();
   if (!Invalid.empty()) throw std::runtime_error("Cannot save invalid campaign: " + Invalid);
+  if (IsFolder(FileName)) throw SaveError(FileName, "a folder stands in its place");
   const std::string Folder = FolderOf(FileName);
   if (!MakeFolders(Folder)) throw std::runtime_error("Unable to create the save folder " + Folder);
 
@@ -26,22 +72,7 @@ void TGame::Save(const std::string& FileName) const {
   WriteChronicle(Text);
   Text += " }\n";
 
-  const std::string Temp = FileName + ".tmp", Backup = FileName + ".bak";
-  // Only a complete text that has reached the disk may replace the old save.
-  if (!WriteFileDurably(Temp, Text)) {
-    RemoveFile(Temp);
-    throw std::runtime_error("Unable to commit save file.");
-  }
-  SyncFolder(Folder);
-  if (FileExists(FileName)) {
-    if (FileExists(Backup)) RemoveFile(Backup);
-    if (!RenameFile(FileName, Backup)) throw std::runtime_error("Unable to preserve previous save.");
-  }
-  if (!RenameFile(Temp, FileName)) {
-    if (FileExists(Backup)) RenameFile(Backup, FileName);
-    throw std::runtime_error("Unable to commit save file.");
-  }
-  SyncFolder(Folder);
+  CommitSave(FileName, Text);
 }
 
 void TGame::Load(const std::string& FileName) {
@@ -63,4 +94,27 @@ void TGame::Load(const std::string& FileName) {
   }
   RestoreChronicle(Envelope.Find("chronicle"));
   Note("Campaign restored. The next companion and random outcome are preserved.");
+}
+
+std::string TGame::LoadOrRecover(const std::string& FileName) {
+  try {
+    Load(FileName);
+    return "";
+  } catch (const std::runtime_error& Failure) {
+    // An unfinished save is newer than the backup, and complete when it loads.
+    for (const char* Side : {".tmp", ".bak"}) {
+      if (!FileExists(FileName + Side)) continue;
+      try {
+        Load(FileName + Side);
+      } catch (const std::runtime_error&) {
+        continue;
+      }
+      std::string Reason = Failure.what();
+      if (!Reason.empty() && Reason.back() == '.') Reason.pop_back();
+      return FolderlessName(FileName) + (FileExists(FileName) ? " cannot be loaded: " + Reason + "." : " is missing.") +
+             " Loaded " + FolderlessName(FileName + Side) +
+             (Side[1] == 't' ? " instead, the save that was being written." : " instead, its backup.");
+    }
+    throw;
+  }
 }

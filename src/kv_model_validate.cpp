@@ -15,7 +15,58 @@ const TBounds ProvinceBounds[] = {
     {"support", 100}, {"flood", 100}, {"land", 100}, {"wealth", 100}, {"rate", 100},
 };
 
+// Every number a rule adds to, compares or indexes by: ids in range, and the
+// rest far from where arithmetic on them could overflow. Hi -1 stands for the
+// number of factions.
+const TBounds CharacterBounds[] = {
+    {"superior", 255}, {"captor", -1}, {"age", 999}, {"bodyMax", 999}, {"strength", 100}, {"dexterity", 100},
+    {"wisdom", 100}, {"integrity", 100}, {"mercy", 100}, {"courage", 100}, {"loyalty", 100},
+};
+const TBounds FactionBounds[] = {{"home", 49}, {"popularity", 999}};
+const TBounds TreatyBounds[] = {{"a", -1}, {"b", -1}, {"years", 99}};
+const TBounds PartyBounds[] = {{"leader", -1}, {"province", 49}, {"food", 999999999}, {"gold", 999999999}};
+
 bool Within(int64_t V, int64_t Lo, int64_t Hi) { return V >= Lo && V <= Hi; }
+
+// The first member of Bounds outside 0..Hi in record R, or "".
+template <size_t Count>
+std::string OutOfBounds(const TJson* R, const TBounds (&Bounds)[Count], int64_t FactionCount) {
+  for (const TBounds& Bd : Bounds)
+    if (!Within(TGame::N(R, Bd.Key), 0, Bd.Hi < 0 ? FactionCount : Bd.Hi)) return std::string(Bd.Key.Name);
+  return "";
+}
+
+// The ids every record refers to, beyond those the first checks need.
+std::string IdProblem(const TGame& G, int64_t FactionCount) {
+  const TJson* Doc = G.Data.get();
+  for (int64_t I = 1; I <= 255; ++I) {
+    const std::string Bad = OutOfBounds(G.C(I), CharacterBounds, FactionCount);
+    if (!Bad.empty()) return "Character " + std::to_string(I) + " has an invalid " + Bad + ".";
+    const TJson* Xp = TGame::Obj(G.C(I), "xp");
+    for (const TKey& Key : {TKey("strength"), TKey("dexterity"), TKey("wisdom")})
+      if (!Within(TGame::N(Xp, Key), 0, 99)) return "Character " + std::to_string(I) + " has invalid experience.";
+  }
+  for (int64_t Fid = 1; Fid <= FactionCount; ++Fid) {
+    // Faction k is led by character k, whether or not it has formed.
+    const std::string Bad =
+        TGame::N(G.F(Fid), "leader") != Fid ? "leader" : OutOfBounds(G.F(Fid), FactionBounds, FactionCount);
+    if (!Bad.empty()) return "Faction " + std::to_string(Fid) + " has an invalid " + Bad + ".";
+  }
+  const TJson *Treaties = TGame::List(Doc, "treaties"), *Parties = TGame::List(Doc, "exileParties");
+  for (size_t I = 0; I < TGame::Len(Treaties); ++I)
+    if (!OutOfBounds(TGame::Item(Treaties, I), TreatyBounds, FactionCount).empty()) return "Invalid treaty.";
+  for (size_t I = 0; I < TGame::Len(Parties); ++I)
+    if (!OutOfBounds(TGame::Item(Parties, I), PartyBounds, FactionCount).empty() ||
+        TGame::N(TGame::Item(Parties, I), "province") < 1)
+      return "Invalid exile party.";
+  const TJson* Owners = TGame::Obj(Doc, "queueOwners");
+  for (size_t I = 0; Owners && I < Owners->Size(); ++I)
+    if (!Owners->At(I).IsInt() || !Within(Owners->At(I).Int(), 0, FactionCount)) return "Invalid queue owners.";
+  for (int64_t Pid = 1; Pid <= 49; ++Pid)
+    if (!Within(TGame::N(G.P(Pid), "beast"), 0, 4) || !Within(TGame::N(G.P(Pid), "epidemic"), 0, 2))
+      return "Province " + std::to_string(Pid) + " has an invalid beast or epidemic.";
+  return "";
+}
 
 bool IntegersWithin(const TJson* L, int64_t Lo, int64_t Hi) {
   for (size_t I = 0; I < TGame::Len(L); ++I)
@@ -39,13 +90,38 @@ std::string BattleProblem(const TJson* Doc, int64_t FactionCount) {
     return "Invalid battle record.";
   if (TGame::Len(Terrain) != size_t(FieldCells) || !IntegersWithin(Terrain, GPlain, GIce))
     return "Invalid battlefield terrain.";
+  // Each character once; at most ten active a side (reinforcements take the
+  // places of the captured) and one active unit a cell.
+  int64_t PerSide[2] = {};
+  bool Fighting[256] = {}, Taken[FieldCells] = {};
   for (size_t I = 0; I < TGame::Len(Units); ++I) {
     const TJson* U = TGame::Item(Units, I);
     if (!TGame::IsRecord(U) || !Within(TGame::N(U, "char"), 1, 255) || !Within(TGame::N(U, "side"), 0, 1) ||
         !Within(TGame::N(U, "q"), 0, FieldCols - 1) || !Within(TGame::N(U, "r"), 0, FieldRows - 1))
       return "Invalid battle unit.";
+    const int64_t Cid = TGame::N(U, "char"), Cell = TGame::N(U, "r") * FieldCols + TGame::N(U, "q");
+    if (Fighting[Cid]) return "Character " + std::to_string(Cid) + " fights twice.";
+    Fighting[Cid] = true;
+    if (!TGame::B(U, "active")) continue;
+    if (++PerSide[TGame::N(U, "side")] > 10) return "Too many battle units.";
+    if (Taken[Cell]) return "Two battle units share a cell.";
+    Taken[Cell] = true;
   }
+  if (TGame::Len(Units) == 0) return "The battle has no units.";
   return "";
+}
+
+// A governor who marched and was captured stays governor until the battle
+// ends, when his province is re-appointed: the running battle vouches for him.
+bool CapturedInBattle(const TGame& G, int64_t CID, int64_t PID, int64_t FID) {
+  const TJson* Ch = G.C(CID);
+  if (!G.InBattle() || !Ch || !TGame::B(Ch, "captured") || !TGame::B(Ch, "alive") ||
+      TGame::N(Ch, "province") != PID || TGame::N(Ch, "faction") != FID)
+    return false;
+  const TJson* Units = TGame::List(G.Battle(), "units");
+  for (size_t I = 0; I < TGame::Len(Units); ++I)
+    if (TGame::N(TGame::Item(Units, I), "char") == CID) return true;
+  return false;
 }
 
 }  // namespace
@@ -77,7 +153,9 @@ std::string TGame::Validate() const {
     int64_t Owner = N(Pr, "owner");
     if (!Within(Owner, 0, FactionCount)) return "Invalid owner.";
     if (Occupants[Pid] > 5 * N(Pr, "castles")) return "Province " + Id + " exceeds character capacity.";
-    if (Owner > 0 && !Local(N(Pr, "governor"), Pid, Owner)) return "Province " + Id + " has no valid local governor.";
+    const int64_t Governor = N(Pr, "governor");
+    if (Owner > 0 && !Local(Governor, Pid, Owner) && !CapturedInBattle(*this, Governor, Pid, Owner))
+      return "Province " + Id + " has no valid local governor.";
   }
 
   for (int64_t I = 1; I <= 255; ++I) {
@@ -120,7 +198,7 @@ std::string TGame::Validate() const {
   if (!Within(Index, 0, int64_t(Len(Queue)))) return "Invalid queue position.";
   for (size_t I = 0; I < Len(Queue); ++I) {
     int64_t Entry = NAt(Queue, I);
-    if (!Within(Entry, 1, 49) && !Within(-Entry, 1, FactionCount)) return "Invalid queue entry.";
+    if (!Within(Entry, 1, 49) && !Within(Entry, -FactionCount, -1)) return "Invalid queue entry.";
   }
   if (Has(Doc, "queueOwners") && !Obj(Doc, "queueOwners")) return "Invalid queue owners.";
 
@@ -139,6 +217,8 @@ std::string TGame::Validate() const {
   if (B(Doc, "town") && !List(Doc, "townAttempts")) return "Invalid town visit.";
   // Every draw writes the generator back in place: it must be there to be written.
   if (!Has(Doc, "rng") || N(Doc, "rng", -1) < 0) return "The campaign has no random state.";
+  const std::string Ids = IdProblem(*this, FactionCount);
+  if (!Ids.empty()) return Ids;
   if (Has(Doc, "battle")) return BattleProblem(Doc, FactionCount);
   return "";
 }

@@ -20,12 +20,19 @@ bool InBattleScreen() { return Screen == SCGame && G.Data && G.InBattle(); }
 bool TownPageOpen() { return Screen == SCGame && G.Data && TGame::B(G.Data.get(), "town") && TownPage != 0; }
 
 
-// The load behind Continue, F9 and the slots: the campaign and the map follow the turn.
+// The load behind Continue, F9 and the slots: the campaign and the map follow
+// the turn. A damaged or missing file gives way to what its last save left beside it.
 void LoadCampaign(const std::string& FileName) {
-  G.Load(FileName);
+  const std::string Recovered = G.LoadOrRecover(FileName);
   ForgetTurns();
   SelectedProvince = int32_t(G.Province());
   Screen = SCGame;
+  if (!Recovered.empty()) MessageText = Recovered;
+}
+
+// Whether Load can find anything under FileName or beside it.
+bool SaveLeft(const std::string& FileName) {
+  return FileExists(FileName) || FileExists(FileName + ".tmp") || FileExists(FileName + ".bak");
 }
 
 bool CaptureBinding(int32_t KeyCode) {
@@ -86,18 +93,14 @@ void StepFocus(int32_t By) { Focus = (Focus + By + ButtonCount) % std::max<int32
 
 void QuickSave() {
   if (!G.Data) return;
-  try {
-    SaveAs("quick.json");
-    MessageText = "Quicksaved.";
-  } catch (const std::exception& E) {
-    MessageText = E.what();
-  }
+  SaveAs("quick.json");
+  if (Notice.empty()) MessageText = "Quicksaved.";
 }
 
 void QuickLoad() {
   try {
-    LoadCampaign(SaveDir + "quick.json");
     MessageText = "Quickloaded.";
+    LoadCampaign(SaveDir + "quick.json");
   } catch (const std::exception& E) {
     MessageText = E.what();
   }
@@ -106,7 +109,7 @@ void QuickLoad() {
 void Continue() {
   if (G.Data) {
     Screen = SCGame;
-  } else if (FileExists(SaveDir + "quick.json")) {
+  } else if (SaveLeft(SaveDir + "quick.json")) {
     LoadCampaign(SaveDir + "quick.json");
   } else {
     MessageText = "No quicksave yet. Start a new campaign or choose Load.";
@@ -165,13 +168,13 @@ void CommitOrder() {
 }
 
 void Slot(int32_t N) {
-  const std::string File = SaveDir + "slot" + std::to_string(N) + ".json";
+  const std::string Name = "slot" + std::to_string(N) + ".json";
   if (SlotMode == 1) {
-    G.Save(File);
-    MessageText = "Saved " + File;
+    SaveAs(Name);
+    if (Notice.empty()) MessageText = "Saved " + SaveDir + Name;
   } else {
-    LoadCampaign(File);
     MessageText = "Campaign loaded.";
+    LoadCampaign(SaveDir + Name);
   }
   Screen = SCGame;
 }
@@ -320,6 +323,7 @@ void Dispatch(int32_t ID) {
     case 6605: TownPage = 0; break;
     case 6701: OpenDialog(OHunt); Pending.Extra = 1; break;
     case 6750: G.DismissBeastNotice(); Screen = SCGame; Focus = 0; break;
+    case 7000: Notice.clear(); Focus = 0; break;
     case 6751: PlanBeastExpedition(); break;
     default: break;
   }
@@ -337,6 +341,11 @@ void Activate(int32_t ID) {
 }
 
 void Key(int32_t KeyCode, uint16_t Mods) {
+  if (!Notice.empty()) {
+    if (KeyCode == Return || KeyCode == Space || KeyCode == Escape || KeyCode == Bindings[4] || KeyCode == Bindings[5])
+      Notice.clear();
+    return;
+  }
   if (HandOverInput()) return;
   if (CaptureBinding(KeyCode)) return;
   // Fullscreen is a matter of the window, whatever the screen shows.
@@ -373,8 +382,9 @@ void Key(int32_t KeyCode, uint16_t Mods) {
 }
 
 void Click(int32_t X, int32_t Y) {
-  if (HandOverInput()) return;
-  if (PersonsInput()) Outcome.clear();
+  // A notice holds every click but its own button's, even over the hand-over.
+  if (Notice.empty() && HandOverInput()) return;
+  if (Notice.empty() && PersonsInput()) Outcome.clear();
   for (int32_t I = ButtonCount - 1; I >= 0; --I) {
     const TButton& B = Buttons[I];
     if (X >= B.X && X < B.X + B.W && Y >= B.Y && Y < B.Y + B.H) {

@@ -90,13 +90,12 @@ const TKey BindingKeys[BindingCount] = {"key0", "key1", "key2", "key3", "key4", 
 bool HumanOwned(int64_t FID) { return FID > 0 && G.Human(FID); }
 
 void Shutdown() {
-  // A settings file that cannot be written is reported, but only after
-  // everything else has been released.
-  std::exception_ptr Unsaved;
+  // A settings file that cannot be written (a read-only home) costs only the
+  // settings: it is reported, and the quit stays a normal one.
   try {
     SaveSettings();
-  } catch (...) {
-    Unsaved = std::current_exception();
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "Kestmarch: %s\n", E.what());
   }
   CloseAudio(Audio);
   for (std::unique_ptr<TArt>& P : Portraits) P.reset();
@@ -117,7 +116,6 @@ void Shutdown() {
   SDL_Quit();
   G.Data.reset();
   Settings = TJson::Object();
-  if (Unsaved) std::rethrow_exception(Unsaved);
 }
 
 // The computer's pace: the time between two of its steps.
@@ -197,7 +195,13 @@ void StartUp(int Argc, char** Argv) {
 
 }  // namespace
 
-void SaveAs(const std::string& Name) { G.Save(SaveDir + Name); }
+void SaveAs(const std::string& Name) {
+  try {
+    G.Save(SaveDir + Name);
+  } catch (const std::exception& E) {
+    Notice = E.what();
+  }
+}
 
 void PlayCue(bool Positive) { Cue(Audio, Positive, AudioSettings()); }
 
@@ -233,8 +237,8 @@ void SaveSettings() {
   Settings.Put("fullscreen", TJson(Fullscreen));
   Settings.Put("fellowshipMarks", TJson(FellowshipMarks));
   const std::string File = SaveDir + SettingsFile;
-  if (!WriteFileDurably(File, WriteJson(Settings) + "\n"))
-    throw std::runtime_error("Unable to write the settings file " + File + ".");
+  const std::string Cause = WriteFileDurably(File, WriteJson(Settings) + "\n");
+  if (!Cause.empty()) throw std::runtime_error("Unable to write the settings file " + File + ": " + Cause + ".");
 }
 
 void AutoSwitch() {
@@ -311,6 +315,14 @@ bool ComputerTick(uint32_t Now) {
   return Stepped;
 }
 
+static void DrawNotice() {
+  // Only the notice's own button answers while it stands.
+  ButtonCount = 0;
+  Frame(240, 270, 800, 250, "NOT SAVED");
+  Wrapped(276, 314, 728, Notice, Cream, 16, 6);
+  Button(276, 452, 728, 44, 7000, "Understood");
+}
+
 void Draw() {
   ++FramesDrawn;
   ButtonCount = 0;
@@ -328,6 +340,7 @@ void Draw() {
     Fill(28, 746, 1222, 34, Panel);
     Wrapped(36, 750, 1200, MessageText, Gold, 14, 1);
   }
+  if (!Notice.empty()) DrawNotice();
   if (Focus >= ButtonCount) Focus = 0;
   SDL_RenderPresent(Ren);
 }

@@ -3,7 +3,7 @@
 
 bool Running;
 TScreen Screen, ReturnScreen;
-std::string MessageText;
+std::string MessageText, Notice;
 TJson WorldBook;
 std::unique_ptr<TField> Field;
 TJson Settings;
@@ -55,6 +55,7 @@ void ResetInterfaceState() {
   Running = true;
   Screen = ReturnScreen = SCTitle;
   MessageText = "Welcome, wayfarer. The river remembers every oath.";
+  Notice.clear();
   Settings = TJson::Object();
   LastAITick = 0;
   FrameWanted = true;

@@ -28,6 +28,9 @@ extern bool Running;
 extern TScreen Screen;
 extern TScreen ReturnScreen;       // where Help, Settings and Slots go back to
 extern std::string MessageText;    // the interface's own messages: saves, refusals, hints
+// A failure the person must see (a save that did not happen): drawn over any
+// screen, holding every key and click, until dismissed. Empty when none.
+extern std::string Notice;
 extern TJson WorldBook;            // the parsed world file, read at start-up
 extern std::unique_ptr<TField> Field;
 extern TJson Settings;             // the settings object as read, unknown members kept
@@ -124,7 +127,7 @@ bool ComputerTick(uint32_t Now);
 // on screen may have changed (input, a window event, a computer step, a screen
 // switch, or the first pass). True when it drew.
 bool LoopPass();
-// Saves the campaign as SaveDir + Name.
+// Saves the campaign as SaveDir + Name; a failure becomes the Notice.
 void SaveAs(const std::string& Name);
 // The accept or refuse tone at the settings' volume.
 void PlayCue(bool Positive);

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <stdexcept>
 #include <utility>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -279,6 +282,19 @@ TEST(Png, BadFilesRaiseNamingTheFile) {
   EXPECT_EQ(LoadError(Folder + "/cut.png").rfind("Damaged artwork: " + Folder + "/cut.png (", 0), 0u);
   WriteHeaderOnly(Folder + "/headonly.png", 4, 4);
   EXPECT_EQ(LoadError(Folder + "/headonly.png").rfind("Damaged artwork: ", 0), 0u);
+
+  // A 1 x 1 image whose next chunk, a text, claims 2 GB: refused by its length, before any allocation.
+  SaveArtPNG(TArt(1, 1), Folder + "/one.png");
+  const std::string Lying = ReadTextFile(Folder + "/one.png").substr(0, 33) + "\x7F\xFF\xFF\xFFtEXtabc";
+  std::ofstream(Folder + "/lying.png", std::ios::binary) << Lying;
+  ASSERT_EQ(Lying.size(), 44u);
+  EXPECT_EQ(LoadError(Folder + "/lying.png"), "Damaged artwork: " + Folder + "/lying.png (Read Error; tEXt: chunk data is too large)");
+
+  fs::create_directory(Folder + "/folder.png");
+  EXPECT_EQ(LoadError(Folder + "/folder.png"), "Artwork is not a file: " + Folder + "/folder.png");
+  std::ofstream(Folder + "/vast.png") << "\x89PNG";
+  fs::resize_file(Folder + "/vast.png", uintmax_t(65) << 20);  // sparse: no disk is used
+  EXPECT_EQ(LoadError(Folder + "/vast.png"), "Artwork is too large: " + Folder + "/vast.png (over 64 MB)");
 }
 
 // ---- The texture, through SDL's software renderer ------------------------

@@ -37,6 +37,7 @@ struct TCase {
   std::function<void(TGame&)> Break;
   int Code;
   std::string Line, Summary;
+  std::string StepLine = "";  // what --validate-steps says instead, when it differs
 };
 
 }  // namespace
@@ -72,7 +73,8 @@ TEST(ObserveStops, AtFailuresAndAtPlayers) {
          TGame::Put(G.Data.get(), "queueIndex", 2);
        },
        3, "invalid after month 1: Province 2 exceeds character capacity.",
-       "months 1, turns 1, battles 0, ended false, result: "},
+       "months 1, turns 1, battles 0, ended false, result: ",
+       "invalid after step 1 in month 1: Province 2 exceeds character capacity."},
   };
   const std::string Folder = FreshFolder("observe-stops");
   for (const TCase& C : Cases) {
@@ -82,12 +84,17 @@ TEST(ObserveStops, AtFailuresAndAtPlayers) {
     C.Break(G);
     const std::string Save = Folder + "/broken.json", Out = Folder + "/out.json";
     G.Save(Save);
-    RemoveFile(Out);
-    const TRun R = Cli({"observe", Save, "--months", "3", "--validate", "--quiet", "-o", Out});
-    EXPECT_EQ(R.Code, C.Code);
-    EXPECT_EQ(R.Out, C.Line + "\n" + C.Summary + "\n");
-    // Only a run that stopped for a player leaves a campaign to go on with.
-    EXPECT_EQ(FileExists(Out), C.Code == 0);
+    for (const std::string Validate : {"--validate", "--validate-steps"}) {
+      RemoveFile(Out);
+      const TRun R = Cli({"observe", Save, "--months", "3", Validate, "--quiet", "-o", Out});
+      EXPECT_EQ(R.Code, C.Code);
+      const bool Steps = Validate == "--validate-steps" && !C.StepLine.empty();
+      // The step that breaks the campaign is caught before the month is counted.
+      const std::string Summary = Steps ? "months 0, turns 0, battles 0, ended false, result: " : C.Summary;
+      EXPECT_EQ(R.Out, (Steps ? C.StepLine : C.Line) + "\n" + Summary + "\n") << Validate;
+      // Only a run that stopped for a player leaves a campaign to go on with.
+      EXPECT_EQ(FileExists(Out), C.Code == 0);
+    }
   }
 }
 

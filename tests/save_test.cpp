@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -146,6 +149,9 @@ TEST_F(Saves, BadFilesLeaveTheCampaignUnchanged) {
       {"bomb.json", std::string(1000000, '['), "JSON text nests deeper than 200 levels."},
       {"huge.json", R"({"schema":1,"n":18446744073709551616})", "Number 18446744073709551616 does not fit in 64 bits."},
       {"fraction.json", R"({"schema":1.0})", "Number 1.0 is not a whole number."},
+      {"nul-tail.json", Good.substr(0, Good.size() - 1) + std::string(1, '\0') + "garbage",
+       "The file is damaged: a NUL byte at offset " + std::to_string(Good.size() - 1) + "."},
+      {"zeros.json", std::string(4096, '\0'), "The file is damaged: a NUL byte at offset 0."},
   };
   for (const auto& C : Cases) {
     std::string Name = Folder + "/" + C.Name;
@@ -161,6 +167,11 @@ TEST_F(Saves, BadFilesLeaveTheCampaignUnchanged) {
   }
   fs::create_directory(Folder + "/folder.json");
   ExpectLoadRefused(Folder + "/folder.json", "Not a file but a folder: " + Folder + "/folder.json");
+  // Sparse, so that no disk is used: refused by its size before a byte is read.
+  Write(Folder + "/vast.json", Good);
+  fs::resize_file(Folder + "/vast.json", (uintmax_t(16) << 20) + 1);
+  ExpectLoadRefused(Folder + "/vast.json", Folder + "/vast.json is larger than 16 MB: it is not a Kestmarch file.");
+  ExpectLoadRefused("/dev/null", "Not a regular file: /dev/null");
 }
 
 TEST_F(Saves, AnInvalidSavedDocumentIsRefusedAfterItsChecksum) {
@@ -198,7 +209,7 @@ TEST_F(Saves, AFullDiskLeavesTheOldSaveInPlace) {
   std::string Error = SaveError(G, File);
   setrlimit(RLIMIT_FSIZE, &Saved);
   std::signal(SIGXFSZ, OldHandler);
-  EXPECT_EQ(Error, "Unable to commit save file.");
+  EXPECT_EQ(Error, "Unable to save " + File + ": the file is larger than the disk or the system allows.");
   EXPECT_EQ(Read(File), Old);
   EXPECT_FALSE(FileExists(File + ".tmp"));
   EXPECT_FALSE(FileExists(File + ".bak"));
@@ -209,9 +220,104 @@ TEST_F(Saves, AnOldSaveThatCannotBeMovedAsideStays) {
   std::string Old = Read(File);
   // A backup name taken by a folder that is not empty cannot be replaced.
   fs::create_directories(File + ".bak/inner");
-  EXPECT_EQ(SaveError(G, File), "Unable to preserve previous save.");
+  EXPECT_EQ(SaveError(G, File), "Unable to save " + File + ": its previous version cannot be kept as " + File +
+                                    ".bak (Directory not empty).");
   EXPECT_EQ(Read(File), Old);
   EXPECT_TRUE(FileExists(File + ".tmp"));
+}
+
+TEST_F(Saves, AFolderInThePlaceOfTheSaveIsRefusedAndKept) {
+  fs::create_directories(File + "/inner");
+  EXPECT_EQ(SaveError(G, File), "Unable to save " + File + ": a folder stands in its place.");
+  EXPECT_TRUE(fs::is_directory(File + "/inner"));
+  EXPECT_FALSE(FileExists(File + ".bak"));
+  EXPECT_FALSE(FileExists(File + ".tmp"));
+}
+
+namespace {
+
+TSaveStep StopAt;
+
+void Crash(TSaveStep S) {
+  if (S == StopAt) _exit(0);
+}
+
+}  // namespace
+
+// A save killed at each of its steps, in a child process, over an older save:
+// what is left loads, and it is the old campaign or the new one.
+TEST_F(Saves, AKillAtAnyStepLeavesALoadableSave) {
+  G.Save(File);
+  const std::string Old = G.StateHash();
+  G.Rand(10);
+  const std::string New = G.StateHash();
+  const struct {
+    TSaveStep Step;
+    bool NewInPlace, Backup, Temp;
+  } Cases[] = {
+      {TSaveStep::Written, false, true, true},
+      {TSaveStep::BackupRemoved, false, false, true},
+      {TSaveStep::BackedUp, false, true, true},
+      {TSaveStep::Renamed, true, true, false},
+  };
+  const std::string First = Read(File);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(int(C.Step));
+    Write(File, First);
+    Write(File + ".bak", First);
+    RemoveFile(File + ".tmp");
+    StopAt = C.Step;
+    fflush(nullptr);
+    const pid_t Child = fork();
+    if (Child == 0) {
+      SaveStepHook = Crash;
+      G.Save(File);
+      _exit(1);
+    }
+    int Status = -1;
+    waitpid(Child, &Status, 0);
+    ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+    EXPECT_EQ(FileExists(File + ".bak"), C.Backup);
+    EXPECT_EQ(FileExists(File + ".tmp"), C.Temp);
+    TGame Loaded;
+    EXPECT_EQ(Loaded.LoadOrRecover(File), "");
+    EXPECT_EQ(Loaded.StateHash(), C.NewInPlace ? New : Old);
+  }
+}
+
+// The save file lost or damaged: the unfinished save when it is complete, else the backup, and a sentence saying so.
+TEST_F(Saves, LoadFallsBackToTheUnfinishedSaveThenTheBackup) {
+  G.Save(File);
+  const std::string Older = Read(File), OlderHash = G.StateHash();
+  G.Rand(10);
+  G.Save(File + ".tmp");  // a complete save under the temporary name, as a crash between two renames left it
+  const std::string Newer = Read(File + ".tmp"), NewerHash = G.StateHash();
+  RemoveFile(File + ".tmp.bak");
+  Write(File + ".bak", Older);
+  RemoveFile(File);
+
+  TGame Loaded;
+  EXPECT_EQ(Loaded.LoadOrRecover(File), "slot.json is missing. Loaded slot.json.tmp instead, the save that was being written.");
+  EXPECT_EQ(Loaded.StateHash(), NewerHash);
+
+  Write(File, std::string(Newer.size(), '\0'));  // a disk that lost the file fills it with zeros
+  Write(File + ".tmp", Newer.substr(0, Newer.size() / 2));
+  EXPECT_EQ(Loaded.LoadOrRecover(File),
+            "slot.json cannot be loaded: The file is damaged: a NUL byte at offset 0. Loaded slot.json.bak instead, its backup.");
+  EXPECT_EQ(Loaded.StateHash(), OlderHash);
+
+  // Nothing loads: the file's own error, and the campaign stays.
+  Write(File + ".bak", "{}");
+  G.Note("before");
+  const std::string Before = G.StateHash();
+  try {
+    G.LoadOrRecover(File);
+    ADD_FAILURE() << "loaded";
+  } catch (const std::runtime_error& E) {
+    EXPECT_EQ(std::string(E.what()), "The file is damaged: a NUL byte at offset 0.");
+  }
+  EXPECT_EQ(G.StateHash(), Before);
+  EXPECT_EQ(G.Log.back(), "before");
 }
 
 // ---- Validate ------------------------------------------------------------
@@ -294,6 +400,25 @@ TEST(Validate, ReportsTheFirstBrokenInvariant) {
       {"/provinces/9/castles", "-1", "Province 10 exceeds character capacity."},  // capacity comes first
       {"/characters/200/xp", nullptr, "Character 201 has no experience record."},
       {"/characters/200/xp", "0", "Character 201 has no experience record."},
+      {"/queue", "[-9223372036854775808]", "Invalid queue entry."},
+      {"/characters/99/superior", "256", "Character 100 has an invalid superior."},
+      {"/characters/99/captor", "-1", "Character 100 has an invalid captor."},
+      {"/characters/99/age", "9223372036854775807", "Character 100 has an invalid age."},
+      {"/characters/99/loyalty", "101", "Character 100 has an invalid loyalty."},
+      {"/characters/99/xp/wisdom", "100", "Character 100 has invalid experience."},
+      {"/factions/4/leader", "0", "Faction 5 has an invalid leader."},
+      {"/factions/4/home", "50", "Faction 5 has an invalid home."},
+      {"/factions/4/popularity", "1000", "Faction 5 has an invalid popularity."},
+      {"/treaties", R"([{"a":1,"b":256,"years":3}])", "Invalid treaty."},
+      {"/treaties", R"([{"a":-1,"b":2,"years":3}])", "Invalid treaty."},
+      {"/exileParties", R"([{"leader":256,"province":1,"food":0,"gold":0}])", "Invalid exile party."},
+      {"/exileParties", R"([{"leader":3,"province":0,"food":0,"gold":0}])", "Invalid exile party."},
+      {"/exileParties", R"([{"leader":3,"province":50,"food":0,"gold":0}])", "Invalid exile party."},
+      {"/exileParties", R"([{"leader":3,"province":5,"food":-1,"gold":0}])", "Invalid exile party."},
+      {"/queueOwners/25", "256", "Invalid queue owners."},
+      {"/queueOwners/25", "\"11\"", "Invalid queue owners."},
+      {"/provinces/9/beast", "5", "Province 10 has an invalid beast or epidemic."},
+      {"/provinces/9/epidemic", "-1", "Province 10 has an invalid beast or epidemic."},
   };
   for (const TBreak& C : Cases) {
     TGame G;
@@ -301,6 +426,46 @@ TEST(Validate, ReportsTheFirstBrokenInvariant) {
     if (C.Json) SetAt(G, C.Pointer, ParseJson(C.Json));
     else RemoveAt(G, C.Pointer);
     EXPECT_EQ(G.Validate(), C.Message) << C.Pointer << " = " << (C.Json ? C.Json : "(removed)");
+  }
+}
+
+// The fixture's open field with one unit a side: what a battle may hold.
+TEST(Validate, ABattleHoldsUnitsEachOnceAtMostTenActiveASideAndOneToACell) {
+  const struct {
+    std::function<void(TGame&)> Break;
+    const char* Message;
+  } Cases[] = {
+      {[](TGame&) {}, ""},
+      {[](TGame& G) { TGame::Clear(TGame::List(G.Battle(), "units")); }, "The battle has no units."},
+      {[](TGame& G) { Deploy(G, 2, 0, 3, 3); }, "Character 2 fights twice."},
+      {[](TGame& G) { Deploy(G, 60, 1, 9, 5); }, "Two battle units share a cell."},
+      {[](TGame& G) {  // a captured unit leaves its cell to the living
+         TGame::Put(G.UnitObj(1), "active", false);
+         Deploy(G, 60, 1, 9, 5);
+       },
+       ""},
+      {[](TGame& G) {
+         for (int I = 0; I < 9; ++I) Deploy(G, 60 + I, 0, I, 0);
+       },
+       ""},
+      {[](TGame& G) {
+         for (int I = 0; I < 10; ++I) Deploy(G, 60 + I, 0, I, 0);
+       },
+       "Too many battle units."},
+      {[](TGame& G) {  // the captured stay listed while the reserve takes their places
+         for (int I = 0; I < 10; ++I) Deploy(G, 60 + I, 0, I, 0);
+         TGame::Put(G.UnitObj(0), "active", false);
+       },
+       ""},
+  };
+  for (const auto& C : Cases) {
+    TGame G;
+    NewFixtureCampaign(G);
+    OpenField(G);
+    Deploy(G, 1, 0, 10, 5);
+    Deploy(G, 2, 1, 9, 5);
+    C.Break(G);
+    EXPECT_EQ(G.Validate(), C.Message);
   }
 }
 
@@ -329,4 +494,34 @@ TEST(Validate, ATownVisitNeedsItsAttempts) {
   RemoveAt(G, "/beastNotices");
   RemoveAt(G, "/queueOwners");
   EXPECT_EQ(G.Validate(), "");
+}
+
+// The governor of the attackers' home marched as the second unit and falls in
+// a melee: the battle goes on, and the campaign must save and load as it stands.
+TEST_F(Saves, ACapturedMarchingGovernorSavesMidBattle) {
+  Place(G, 60, 2, 2, "follower");
+  TGame::Put(G.P(2), "governor", 60);
+  OpenField(G);
+  Deploy(G, 1, 0, 10, 5);
+  Deploy(G, 2, 1, 4, 5);
+  Deploy(G, 60, 1, 9, 5);
+  TGame::Put(G.C(60), "body", 1);
+  TGame::Put(G.C(60), "soldiers", 0);
+  TGame::Put(G.C(1), "soldiers", 90);
+  EXPECT_EQ(G.BattleAction(0, 2, 0, 0, "melee"), "");
+  ASSERT_TRUE(G.InBattle());
+  ASSERT_TRUE(TGame::B(G.C(60), "captured"));
+  EXPECT_EQ(G.Validate(), "");
+  G.Save(File);
+  TGame Loaded;
+  Loaded.Load(File);
+  EXPECT_EQ(WriteJson(*Loaded.Data), WriteJson(*G.Data));
+
+  // Only the running battle vouches for him: outside it, or for another province, he is no governor.
+  TGame::Put(G.P(3), "owner", 2);
+  TGame::Put(G.P(3), "governor", 60);
+  EXPECT_EQ(G.Validate(), "Province 3 has no valid local governor.");
+  TGame::Put(G.P(3), "owner", 0);
+  RemoveAt(G, "/battle");
+  EXPECT_EQ(G.Validate(), "Province 2 has no valid local governor.");
 }

@@ -178,12 +178,34 @@ TEST_F(UiShell, MonthAutosavesRotateOverThreeFiles) {
   EXPECT_EQ(Loaded.StateHash(), Hashes[2]);
 }
 
-TEST_F(UiShell, AFailedAutosaveOnlySpeaks) {
+// The notice names the file and the cause, outlives the status line and holds
+// every key and click until it is dismissed; the game goes on.
+TEST_F(UiShell, AFailedSaveStaysInViewUntilDismissed) {
   Campaign();
-  SaveDir = "/proc/kestmarch-cannot-write/";
+  const std::string Good = SaveDir;
+  fs::create_directories(SaveDir + "auto1.json/inner");
   ComputerTick(1000);
-  EXPECT_NE(MessageText.find("save"), std::string::npos) << MessageText;
+  EXPECT_EQ(Notice, "Unable to save " + SaveDir + "auto1.json: a folder stands in its place.");
   EXPECT_EQ(Screen, SCGame);
+  G.Note("a computer line");
+  ComputerTick(2000);
+  Draw();
+  ASSERT_EQ(ButtonCount, 1);
+  EXPECT_EQ(Buttons[0].ID, 7000);
+  Key('l', 0);
+  Key(SDLK_F5, 0);
+  EXPECT_EQ(Screen, SCGame);
+  EXPECT_FALSE(Notice.empty());
+  Key(13, 0);
+  EXPECT_TRUE(Notice.empty());
+
+  SaveDir = "/proc/kestmarch-cannot-write/";
+  Key(SDLK_F5, 0);
+  EXPECT_EQ(Notice.rfind("Unable to create the save folder /proc/kestmarch-cannot-write", 0), 0u) << Notice;
+  Draw();
+  Click(Buttons[0].X + 1, Buttons[0].Y + 1);
+  EXPECT_TRUE(Notice.empty());
+  SaveDir = Good;
 }
 
 TEST_F(UiShell, AFinishedCampaignShowsTheEndScreen) {
@@ -560,6 +582,18 @@ TEST(UiProgram, StartsFromABuildFolderLoadsPlaysAndQuitsCleanly) {
   for (const auto& E : fs::recursive_directory_iterator(Home + "/data"))
     Settings = Settings || E.path().filename() == "settings.json";
   EXPECT_TRUE(Settings);
+}
+
+// A home where the settings cannot be written: said on standard error, and the quit stays a normal one.
+TEST(UiProgram, ASettingsFileThatCannotBeWrittenLeavesANormalQuit) {
+  const std::string Home = FreshFolder("ProgramSettingsUnwritable");
+  fs::create_directories(Home + "/data/Kestmarch/Kestmarch/settings.json/inner");
+  TGame Campaign;
+  NewFixtureCampaign(Campaign);
+  Campaign.Save(Home + "/start.json");
+  std::string Errors;
+  EXPECT_EQ(RunGame(KV_GAME, {"--load", Home + "/start.json"}, Home, Errors, true), 0) << Errors;
+  EXPECT_NE(Errors.find("Kestmarch: Unable to write the settings file "), std::string::npos) << Errors;
 }
 
 TEST(UiProgram, RenderScreenDrawsAFrameWithoutAWindow) {
