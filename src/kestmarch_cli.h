@@ -50,3 +50,6 @@ void StartCampaign(TGame& G, const TNewOptions& Options);
 
 // kestmarch-cli observe: the computer plays as the game's main loop lets it, without waiting.
 int Observe(const std::vector<std::string>& Args);
+
+// kestmarch-cli saves [FOLDER]: every save in the per-user folder or FOLDER, newest first.
+int Saves(const std::vector<std::string>& Args);

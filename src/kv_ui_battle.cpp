@@ -294,7 +294,7 @@ void NextReady() {
 void Resolve() {
   G.ResolveBattle();
   MessageText = "Battle resolved using tactical AI.";
-  if (!G.InBattle()) SaveAs("quick.json");
+  if (!G.InBattle()) SaveAs("continue.json");
 }
 
 // The defending commander leaves the field; a commander who must rest is

@@ -137,6 +137,12 @@ namespace {
 const char* const ScenarioTitles[4] = {"The Exiles", "Gathering Rain", "Verses of Defiance", "The Broken Banner"};
 const char* const DifficultyNames[5] = {"Gentle", "Standard", "Resolute", "Severe", "Relentless"};
 
+}  // namespace
+
+std::string ScenarioTitle(int64_t N) { return N >= 1 && N <= 4 ? ScenarioTitles[N - 1] : "Campaign"; }
+
+namespace {
+
 // Leaders holds seven choices, so no more rows than that whatever the count says.
 int32_t PlayerRows() { return int32_t(Bound(SetupPlayers, 0, 7)); }
 

@@ -2,6 +2,7 @@
 // The mouse, the keyboard focus and the shortcut keys all end in Activate, so
 // every button of a frame can be reached in three ways.
 #include "kv_files.h"
+#include "kv_saves.h"
 #include "kv_ui_state.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ bool PersonsInput() { return Screen == SCGame && G.Data && G.AwaitsPlayer(); }
 
 void StepFocus(int32_t By) { Focus = (Focus + By + ButtonCount) % std::max<int32_t>(1, ButtonCount); }
 
+// The quicksave is written only here, so that F9 goes back to exactly this moment.
 void QuickSave() {
   if (!G.Data) return;
   SaveAs("quick.json");
@@ -98,22 +100,29 @@ void QuickSave() {
 }
 
 void QuickLoad() {
+  if (!G.Data) return;
+  const std::string File = CampaignSave("quick.json");
+  if (!SaveLeft(File)) {
+    MessageText = "No quicksave of this campaign yet: F5 makes one.";
+    return;
+  }
   try {
     MessageText = "Quickloaded.";
-    LoadCampaign(SaveDir + "quick.json");
+    LoadCampaign(File);
   } catch (const std::exception& E) {
     MessageText = E.what();
   }
 }
 
+// The newest save of any campaign that loads.
 void Continue() {
   if (G.Data) {
     Screen = SCGame;
-  } else if (SaveLeft(SaveDir + "quick.json")) {
-    LoadCampaign(SaveDir + "quick.json");
-  } else {
-    MessageText = "No quicksave yet. Start a new campaign or choose Load.";
+    return;
   }
+  for (const TSaveEntry& E : ListSaves(SaveDir))
+    if (E.Damage.empty()) return LoadCampaign(E.File);
+  MessageText = "No save yet. Start a new campaign or choose Load.";
 }
 
 void NewCampaign() {
@@ -124,7 +133,8 @@ void NewCampaign() {
   Screen = SCGame;
   MessageText = "Your chronicle begins. See Help for the first steps.";
   Focus = 0;
-  SaveAs("quick.json");
+  Christen(SetupScenario);
+  SaveAs("continue.json");
 }
 
 // Each slot skips the leaders the other six slots hold, shown or not.
@@ -163,20 +173,33 @@ void CommitOrder() {
   SelectedProvince = int32_t(G.Province());
   // A key already on its way belongs to the hand-over, if the seat passes now.
   CheckHandOver();
-  SaveAs("quick.json");
+  SaveAs("continue.json");
   if (G.InBattle()) SaveAs("battle-auto.json");
 }
 
-void Slot(int32_t N) {
+// The slots are shared by every campaign: a used one is saved over only when chosen twice.
+void SaveSlot(int32_t N) {
   const std::string Name = "slot" + std::to_string(N) + ".json";
-  if (SlotMode == 1) {
-    SaveAs(Name);
-    if (Notice.empty()) MessageText = "Saved " + SaveDir + Name;
-  } else {
-    MessageText = "Campaign loaded.";
-    LoadCampaign(SaveDir + Name);
+  if (FileExists(SaveDir + Name) && OverwriteSlot != N) {
+    OverwriteSlot = N;
+    MessageText = "Slot " + std::to_string(N) + " holds a save. Choose it again to save over it.";
+    return;
+  }
+  OverwriteSlot = 0;
+  Christen(0);
+  try {
+    G.Save(SaveDir + Name);
+    MessageText = "Saved in slot " + std::to_string(N) + ".";
+  } catch (const std::exception& E) {
+    Notice = E.what();
   }
   Screen = SCGame;
+}
+
+void LoadListed(size_t I) {
+  if (I >= SaveList.size()) return;
+  MessageText = "Campaign loaded.";
+  LoadCampaign(SaveList[I].File);
 }
 
 void Captive(int32_t Decision) {
@@ -185,7 +208,7 @@ void Captive(int32_t Decision) {
   KeepOutcome(Before, G.PrisonerAction(CaptiveId, CaptiveFaction, Decisions[Decision]));
   MessageText.clear();
   Screen = SCGame;
-  SaveAs("quick.json");
+  SaveAs("continue.json");
 }
 
 void Riot(bool Pay) {
@@ -259,7 +282,8 @@ void Dispatch(int32_t ID) {
   CommandGroup = -1;
   if (ID >= 100 && ID <= 139) return OpenDialog(TOrder(ID - 100));
   if (ID >= 1001 && ID <= 1255) return CharacterSheet(ID - 1000);
-  if (ID >= 2001 && ID <= 2010) return Slot(ID - 2000);
+  if (ID >= 2001 && ID <= 2010) return SaveSlot(ID - 2000);
+  if (ID >= 2101 && ID < 2101 + SavesPerPage) return LoadListed(size_t(SavePage * SavesPerPage + ID - 2101));
   if ((ID >= 3000 && ID <= 3010) || (ID >= 90 && ID <= 93) || ID == 6100) return BattleActivate(ID);
   if (ID >= 4000 && ID <= 4003) return Captive(ID - 4000);
   if (ID >= 5000 && ID <= 5005) {
@@ -271,7 +295,7 @@ void Dispatch(int32_t ID) {
   switch (ID) {
     case 1: Screen = SCSetup; Focus = 0; break;
     case 2: Continue(); break;
-    case 3: ReturnScreen = SCTitle; SlotMode = 0; Screen = SCSlots; break;
+    case 3: ReturnScreen = SCTitle; SlotMode = 0; Screen = SCSlots; OpenLoadList(); break;
     case 4: ReturnScreen = SCTitle; Screen = SCSettings; break;
     case 5: ReturnScreen = SCTitle; HelpPage = 0; Screen = SCHelp; break;
     case 7: Running = false; break;
@@ -282,7 +306,15 @@ void Dispatch(int32_t ID) {
     case 23: ++SetupSeed; break;
     case 24: NewCampaign(); break;
     case 40: Screen = SCRoster; RosterOffset = 0; break;
-    case 42: case 43: ReturnScreen = SCGame; Screen = SCSlots; SlotMode = ID == 42 ? 1 : 0; break;
+    case 42: case 43:
+      ReturnScreen = SCGame;
+      Screen = SCSlots;
+      SlotMode = ID == 42 ? 1 : 0;
+      OverwriteSlot = 0;
+      OpenLoadList();
+      break;
+    case 2090: SavePage = std::max(0, SavePage - 1); break;
+    case 2091: if (size_t(SavePage + 1) * SavesPerPage < SaveList.size()) ++SavePage; break;
     case 44: ReturnScreen = SCGame; HelpPage = 0; Screen = SCHelp; break;
     case 45: ReturnScreen = SCGame; Screen = SCSettings; break;
     case 46: Screen = SCTitle; break;

@@ -337,21 +337,51 @@ namespace {
 
 // "Slot n / " and the file's local modification time; a file of any content
 // lists, so that a damaged save can still be chosen and report its fault.
-std::string SlotCaption(int32_t N) {
-  const std::string Caption = "Slot " + Num(N) + " / ";
-  struct stat File;
-  if (stat((SaveDir + "slot" + Num(N) + ".json").c_str(), &File) != 0) return Caption + "empty";
+std::string Clock(int64_t Seconds) {
+  const std::time_t T = std::time_t(Seconds);
   std::tm Local{};
-  localtime_r(&File.st_mtime, &Local);
+  localtime_r(&T, &Local);
   char When[32];
   std::strftime(When, sizeof When, "%Y-%m-%d %H:%M", &Local);
-  return Caption + When;
+  return When;
+}
+
+std::string SlotCaption(int32_t N) {
+  const std::string Caption = "Slot " + Num(N);
+  for (const TSaveEntry& E : SaveList)
+    if (E.Kind == Caption) return SaveSummary(E);
+  return Caption + " / empty";
 }
 
 }  // namespace
 
+std::string SaveSummary(const TSaveEntry& E) {
+  if (!E.Damage.empty()) return E.Kind + " / damaged: " + E.Damage + " / " + Clock(E.Modified);
+  std::string Leaders;
+  for (const std::string& L : E.Leaders) Leaders += (Leaders.empty() ? "" : ", ") + L;
+  return E.Kind + " / " + ScenarioTitle(E.Scenario) + " / " + (Leaders.empty() ? "observed" : Leaders) + " / " +
+         MonthName(E.Month) + " " + std::to_string(E.Year) + " / " + Clock(E.Modified);
+}
+
+void OpenLoadList() {
+  SaveList = ListSaves(SaveDir);
+  SavePage = 0;
+}
+
 void DrawSlots() {
-  Frame(200, 98, 880, 640, SlotMode == 1 ? "SAVE CAMPAIGN" : "LOAD CAMPAIGN");
-  for (int32_t N = 1; N <= 10; ++N) Button(238, 128 + 49 * (N - 1), 804, 40, 2000 + N, SlotCaption(N));
-  Button(238, 652, 804, 48, 8, "Back");
+  if (SlotMode == 1) {
+    Frame(100, 98, 1080, 640, "SAVE CAMPAIGN");
+    for (int32_t N = 1; N <= 10; ++N) Button(138, 128 + 49 * (N - 1), 1004, 40, 2000 + N, SlotCaption(N));
+    Button(138, 652, 1004, 48, 8, "Back");
+    return;
+  }
+  Frame(100, 98, 1080, 640, "LOAD CAMPAIGN");
+  const int32_t First = SavePage * SavesPerPage, Count = int32_t(SaveList.size());
+  for (int32_t I = First; I < std::min(Count, First + SavesPerPage); ++I)
+    Button(138, 128 + 49 * (I - First), 1004, 40, 2101 + I - First, SaveSummary(SaveList[size_t(I)]));
+  if (Count == 0) Text(138, 136, "No saves yet.", Cream, 18);
+  Button(138, 652, 240, 48, 2090, "Newer");
+  Button(392, 652, 240, 48, 2091, "Older");
+  Text(660, 666, Count == 0 ? "" : Num(First + 1) + "-" + Num(std::min(Count, First + SavesPerPage)) + " of " + Num(Count), Muted, 16);
+  Button(902, 652, 240, 48, 8, "Back");
 }

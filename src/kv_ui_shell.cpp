@@ -3,8 +3,10 @@
 // routine, "back" navigation, the settings file, the end screen and shutdown.
 #include "kv_assets.h"
 #include "kv_files.h"
+#include "kv_saves.h"
 #include "kv_ui_state.h"
 
+#include <cctype>
 #include <cfenv>
 #include <exception>
 #include <filesystem>
@@ -55,7 +57,8 @@ TAudioSettings AudioSettings() {
   return S;
 }
 
-// The per-user folder: SDL's preference path, else the platform's user configuration folder.
+}  // namespace
+
 std::string UserFolder() {
   if (char* Pref = SDL_GetPrefPath("Kestmarch", "Kestmarch")) {
     std::string Folder = Pref;
@@ -67,6 +70,8 @@ std::string UserFolder() {
   std::string Base = Config && *Config ? Config : std::string(Home ? Home : ".") + "/.config";
   return Base + "/kestmarch/";
 }
+
+namespace {
 
 // A member of the settings object read as an integer or a boolean; a member of
 // another type is a damaged file.
@@ -195,9 +200,28 @@ void StartUp(int Argc, char** Argv) {
 
 }  // namespace
 
+void Christen(int64_t Scenario) {
+  TJson* Doc = G.Data.get();
+  if (!Doc || !TGame::S(Doc, "campaign").empty()) return;
+  // "2026-12-13 06:15:09" and the seed: "20261213-061509-730127".
+  std::string Id;
+  for (char C : LocalTimestamp()) Id += C == ' ' ? "-" : std::isdigit(static_cast<unsigned char>(C)) ? std::string(1, C) : "";
+  Id += "-" + std::to_string(TGame::N(Doc, "seed"));
+  // Two campaigns begun in the same second with the same seed still keep apart.
+  const std::string Base = Id;
+  for (int32_t N = 2; IsFolder(CampaignFolder(SaveDir, Id)); ++N) Id = Base + "-" + std::to_string(N);
+  TGame::Put(Doc, "campaign", Id);
+  if (Scenario > 0) TGame::Put(Doc, "scenario", Scenario);
+}
+
+std::string CampaignSave(const std::string& Name) {
+  Christen(0);
+  return CampaignFolder(SaveDir, TGame::S(G.Data.get(), "campaign")) + Name;
+}
+
 void SaveAs(const std::string& Name) {
   try {
-    G.Save(SaveDir + Name);
+    G.Save(CampaignSave(Name));
   } catch (const std::exception& E) {
     Notice = E.what();
   }

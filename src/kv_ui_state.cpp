@@ -33,6 +33,8 @@ int32_t ChronicleFilter;
 
 int32_t BindingCapture, CommandGroup, SelectedActor;
 int32_t RosterOffset, RosterSort, RosterFilter, HelpPage, SlotMode;
+std::vector<TSaveEntry> SaveList;
+int32_t SavePage, OverwriteSlot;
 
 int32_t SetupScenario, SetupPlayers, SetupDifficulty, SetupPlayer;
 uint32_t SetupSeed;
@@ -85,6 +87,8 @@ void ResetInterfaceState() {
   BindingCapture = CommandGroup = -1;
   SelectedActor = 0;
   RosterOffset = RosterSort = RosterFilter = HelpPage = SlotMode = 0;
+  SaveList.clear();
+  SavePage = OverwriteSlot = 0;
 
   SetupScenario = 1;
   SetupPlayers = 1;

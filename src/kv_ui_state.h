@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kv_atlas.h"
+#include "kv_saves.h"
 #include "kv_ui.h"
 #include "kv_ui_audio.h"
 
@@ -70,6 +71,9 @@ extern int32_t BindingCapture;  // the binding waiting for a key, or -1
 extern int32_t CommandGroup;    // the open order group 1..9, or -1
 extern int32_t SelectedActor;
 extern int32_t RosterOffset, RosterSort, RosterFilter, HelpPage, SlotMode;
+extern std::vector<TSaveEntry> SaveList;  // what the Load screen lists, read when it opens
+extern int32_t SavePage, OverwriteSlot;  // the Load screen's page; the used slot chosen once to save over
+constexpr int32_t SavesPerPage = 10;
 
 // ---- Campaign screens (kv_ui_campaign.cpp) ---------------------------------
 
@@ -127,7 +131,14 @@ bool ComputerTick(uint32_t Now);
 // on screen may have changed (input, a window event, a computer step, a screen
 // switch, or the first pass). True when it drew.
 bool LoopPass();
-// Saves the campaign as SaveDir + Name; a failure becomes the Notice.
+// The per-user folder: SDL's preference path, else the platform's user configuration folder.
+std::string UserFolder();
+// Gives a campaign without one its identity, once: when it began and its seed,
+// with its Scenario when known (0: not known).
+void Christen(int64_t Scenario);
+// Where the current campaign's save Name lives: its own folder under SaveDir.
+std::string CampaignSave(const std::string& Name);
+// Saves the campaign as its save Name ("quick.json", "continue.json", "auto1.json", ...); a failure becomes the Notice.
 void SaveAs(const std::string& Name);
 // The accept or refuse tone at the settings' volume.
 void PlayCue(bool Positive);
@@ -200,6 +211,12 @@ void DrawHelp();
 void DrawSettings();
 void DrawBindings();
 void DrawSlots();
+// Reads every save for the Load screen.
+void OpenLoadList();
+// "Quicksave / The Exiles / Rusk Varga / July 318 / 2026-12-13 06:15", or the damage.
+std::string SaveSummary(const TSaveEntry& E);
+// The title of scenario N, "Campaign" when unknown.
+std::string ScenarioTitle(int64_t N);
 
 // Battle screen.
 void DrawBattle();

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <utime.h>
 #include <sys/wait.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -251,4 +256,36 @@ TEST_F(CliTest, ChronicleSinceAndAdvance) {
   EXPECT_NE(Since.find("Month-end \xC2\xB7 Province 1] Province 1: wages"), std::string::npos) << Since;
 
   for (const char* Bad : {"since 0", "since 300", "advance-ai many"}) EXPECT_EQ(Cli({"call", Save, Bad}).Code, 2) << Bad;
+}
+
+// Every save of every campaign, newest first, as the Load screen lists them.
+TEST_F(CliTest, SavesListsEveryCampaignsSaves) {
+  const std::string Saves = Folder + "/saves/";
+  fs::create_directories(Saves + "campaigns/one");
+  TGame G;
+  G.Load(Save);
+  TGame::Put(G.Data.get(), "campaign", "one");
+  TGame::Put(G.Data.get(), "scenario", 2);
+  G.Save(Saves + "campaigns/one/auto1.json");
+  G.Save(Saves + "slot4.json");
+  std::ofstream(Saves + "campaigns/one/quick.json") << "{";
+  std::ofstream(Saves + "notes.json") << "not a save of ours";
+  // Noon of 3 February 2001 in UTC, then a minute and two minutes later.
+  const std::pair<const char*, time_t> Times[] = {
+      {"campaigns/one/auto1.json", 981201600}, {"campaigns/one/quick.json", 981201660}, {"slot4.json", 981201720}};
+  for (const auto& [Name, When] : Times) {
+    const utimbuf Stamp{When, When};
+    ASSERT_EQ(utime((Saves + Name).c_str(), &Stamp), 0) << Name;
+  }
+  const TRun R = Cli({"saves", Saves});
+  EXPECT_EQ(R.Code, 0);
+  std::istringstream Lines(R.Out);
+  std::vector<std::string> Rows;
+  for (std::string L; std::getline(Lines, L);) Rows.push_back(L);
+  ASSERT_EQ(Rows.size(), 3u) << R.Out;
+  EXPECT_EQ(Rows[0].rfind("Slot 4 / Gathering Rain / Character 1 / March 312 / 2001-02-0", 0), 0u) << Rows[0];
+  EXPECT_EQ(Rows[1].rfind("Quicksave / damaged: ", 0), 0u) << Rows[1];
+  EXPECT_EQ(Rows[2].rfind("Autosave 1 / Gathering Rain / Character 1 / March 312 / 2001-02-0", 0), 0u) << Rows[2];
+  EXPECT_NE(Rows[2].find(Saves + "campaigns/one/auto1.json"), std::string::npos);
+  EXPECT_EQ(Cli({"saves", Saves, Saves}).Code, 2);
 }

@@ -486,7 +486,7 @@ TEST_F(UiBattle, ResolvingFightsToTheEndAndQuicksaves) {
   EXPECT_FALSE(G.InBattle());
   EXPECT_EQ(MessageText, "Battle resolved using tactical AI.");
   TGame Saved;
-  Saved.Load(SaveDir + "quick.json");
+  Saved.Load(CampaignSave("continue.json"));
   EXPECT_EQ(Saved.StateHash(), G.StateHash());
 }
 

@@ -96,7 +96,7 @@ TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
   ClickButton(24);
   ASSERT_NE(G.Data, nullptr) << MessageText;
   ASSERT_TRUE(G.Human(1) && G.Human(2));
-  ASSERT_TRUE(FileExists(SaveDir + "quick.json"));
+  ASSERT_TRUE(FileExists(CampaignSave("continue.json")));
 
   // Each person travels to an unclaimed neighbour, with the first order key of the road.
   std::map<int64_t, int64_t> Home;

@@ -435,7 +435,7 @@ TEST_F(UiRecords, AHumanCaptorDecidesEachCaptivesFate) {
     Key(27, 0);  // a decision is required
     EXPECT_EQ(Screen, SCCaptive);
     const int64_t Support = TGame::N(G.P(1), "support");
-    RemoveFile(SaveDir + "quick.json");
+    RemoveFile(CampaignSave("continue.json"));
 
     ClickButton(C.ID);
     EXPECT_EQ(Screen, SCGame);
@@ -443,7 +443,7 @@ TEST_F(UiRecords, AHumanCaptorDecidesEachCaptivesFate) {
     ASSERT_EQ(Outcome.size(), 1u);
     const std::string Said = Outcome[0];
     EXPECT_NE(std::find(C.Messages.begin(), C.Messages.end(), Said), C.Messages.end()) << Said;
-    EXPECT_TRUE(FileExists(SaveDir + "quick.json"));
+    EXPECT_TRUE(FileExists(CampaignSave("continue.json")));
     const TJson* Ch = G.C(51);
     if (Said == C.Messages[0] && C.ID == 4000) {
       EXPECT_EQ(TGame::N(Ch, "faction"), 1);
@@ -669,17 +669,35 @@ TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
   ASSERT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);
   Activate(42);
   DrawFrame();
-  EXPECT_TRUE(Titled(200, 98, "SAVE CAMPAIGN"));
+  EXPECT_TRUE(Titled(100, 98, "SAVE CAMPAIGN"));
   std::vector<TWant> Want;
   for (int N = 1; N <= 10; ++N)
-    Want.push_back({238, 128 + 49 * (N - 1), 804, 40, 2000 + N, "Slot " + std::to_string(N) + " / empty"});
-  Want.push_back({238, 652, 804, 48, 8, "Back"});
+    Want.push_back({138, 128 + 49 * (N - 1), 1004, 40, 2000 + N, "Slot " + std::to_string(N) + " / empty"});
+  Want.push_back({138, 652, 1004, 48, 8, "Back"});
   ExpectButtons(Want);
   ClickButton(2003);
-  EXPECT_EQ(MessageText, "Saved " + SaveDir + "slot3.json");
+  EXPECT_EQ(MessageText, "Saved in slot 3.");
   EXPECT_EQ(Screen, SCGame);
-  const std::string Hash = G.StateHash();
+  std::string Hash = G.StateHash();
   const int64_t Turn = G.Current(), Next = Foresee(G).Rand(1000);
+
+  // A used slot is saved over only when chosen a second time.
+  Activate(42);
+  DrawFrame();
+  EXPECT_EQ(Caption(2003).rfind("Slot 3 / Campaign / Character 1 / March 312 / 20", 0), 0u) << Caption(2003);
+  SetAt(G, "/provinces/0/gold", TJson(3));
+  ClickButton(2003);
+  EXPECT_EQ(MessageText, "Slot 3 holds a save. Choose it again to save over it.");
+  EXPECT_EQ(Screen, SCSlots);
+  TGame Kept;
+  Kept.Load(SaveDir + "slot3.json");
+  EXPECT_EQ(Kept.StateHash(), Hash);
+  DrawFrame();
+  ClickButton(2003);
+  EXPECT_EQ(MessageText, "Saved in slot 3.");
+  Kept.Load(SaveDir + "slot3.json");
+  EXPECT_EQ(TGame::N(Kept.P(1), "gold"), 3);
+  Hash = G.StateHash();
 
   // The program starts again: nothing but the save folder remains.
   const std::string Folder = SaveDir;
@@ -689,10 +707,12 @@ TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
   SaveDir = Folder;
   Activate(3);
   DrawFrame();
-  EXPECT_TRUE(Titled(200, 98, "LOAD CAMPAIGN"));
-  EXPECT_EQ(Caption(2002), "Slot 2 / empty");
-  EXPECT_EQ(Caption(2003).rfind("Slot 3 / 20", 0), 0u) << Caption(2003);
-  ClickButton(2003);
+  EXPECT_TRUE(Titled(100, 98, "LOAD CAMPAIGN"));
+  // The slot, and the continuous save the order wrote, newest first.
+  ASSERT_EQ(SaveList.size(), 2u);
+  EXPECT_EQ(Caption(2101).rfind("Slot 3 / ", 0) + Caption(2102).rfind("Continuous save / ", 0), 0u)
+      << Caption(2101) << " / " << Caption(2102);
+  ClickButton(2101);
   EXPECT_EQ(MessageText, "Campaign loaded.");
   EXPECT_EQ(Screen, SCGame);
   EXPECT_EQ(G.StateHash(), Hash);
@@ -701,7 +721,7 @@ TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
   EXPECT_EQ(G.Rand(1000), Next);
 }
 
-TEST_F(UiRecords, ADamagedOrEmptySlotListsAndKeepsTheRunningCampaign) {
+TEST_F(UiRecords, ADamagedSaveIsListedWithItsReasonAndKeepsTheRunningCampaign) {
   std::ofstream(SaveDir + "slot5.json") << "{ not a save";
   // Noon of 3 February 2001 in UTC is that day in every time zone.
   const utimbuf Noon{981201600, 981201600};
@@ -709,15 +729,16 @@ TEST_F(UiRecords, ADamagedOrEmptySlotListsAndKeepsTheRunningCampaign) {
   const std::string Hash = G.StateHash();
   Activate(43);
   DrawFrame();
-  EXPECT_EQ(Caption(2005).rfind("Slot 5 / 2001-02-03 ", 0), 0u) << Caption(2005);
-  for (int32_t ID : {2005, 2006}) {
-    SCOPED_TRACE(ID);
-    MessageText.clear();
-    ClickButton(ID);
-    EXPECT_FALSE(MessageText.empty());
-    EXPECT_NE(MessageText, "Campaign loaded.");
-    EXPECT_EQ(Screen, SCSlots);
-    EXPECT_EQ(G.StateHash(), Hash);
-  }
-  EXPECT_EQ(MessageText, "File not found: " + SaveDir + "slot6.json");
+  ASSERT_EQ(SaveList.size(), 1u);
+  EXPECT_EQ(Caption(2101).rfind("Slot 5 / damaged: ", 0), 0u) << Caption(2101);
+  EXPECT_NE(Caption(2101).find(" / 2001-02-03 "), std::string::npos) << Caption(2101);
+  ClickButton(2101);
+  EXPECT_NE(MessageText, "Campaign loaded.");
+  EXPECT_EQ(Screen, SCSlots);
+  EXPECT_EQ(G.StateHash(), Hash);
+  // Gone since the list was read: the same, with the file's name.
+  RemoveFile(SaveDir + "slot5.json");
+  ClickButton(2101);
+  EXPECT_EQ(MessageText, "File not found: " + SaveDir + "slot5.json");
+  EXPECT_EQ(G.StateHash(), Hash);
 }

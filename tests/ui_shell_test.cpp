@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -129,7 +130,7 @@ TEST_F(UiShell, PausedObservationNeitherPlaysNorSaves) {
   const std::string Before = G.StateHash();
   ComputerTick(100000);
   EXPECT_EQ(G.StateHash(), Before);
-  EXPECT_FALSE(FileExists(SaveDir + "auto1.json"));
+  EXPECT_FALSE(FileExists(CampaignSave("auto1.json")));
 }
 
 TEST_F(UiShell, TheComputerActsOncePerPaceAndTheMapFollowsTheTurn) {
@@ -172,9 +173,9 @@ TEST_F(UiShell, MonthAutosavesRotateOverThreeFiles) {
   ComputerTick(Now += 1000);  // the same month: no new autosave
   EXPECT_EQ(AutoIndex, 1);
   TGame Loaded;
-  Loaded.Load(SaveDir + "auto1.json");
+  Loaded.Load(CampaignSave("auto1.json"));
   EXPECT_EQ(Loaded.StateHash(), Hashes[3]);  // the fourth overwrote the first
-  Loaded.Load(SaveDir + "auto3.json");
+  Loaded.Load(CampaignSave("auto3.json"));
   EXPECT_EQ(Loaded.StateHash(), Hashes[2]);
 }
 
@@ -183,9 +184,9 @@ TEST_F(UiShell, MonthAutosavesRotateOverThreeFiles) {
 TEST_F(UiShell, AFailedSaveStaysInViewUntilDismissed) {
   Campaign();
   const std::string Good = SaveDir;
-  fs::create_directories(SaveDir + "auto1.json/inner");
+  fs::create_directories(CampaignSave("auto1.json") + "/inner");
   ComputerTick(1000);
-  EXPECT_EQ(Notice, "Unable to save " + SaveDir + "auto1.json: a folder stands in its place.");
+  EXPECT_EQ(Notice, "Unable to save " + CampaignSave("auto1.json") + ": a folder stands in its place.");
   EXPECT_EQ(Screen, SCGame);
   G.Note("a computer line");
   ComputerTick(2000);
@@ -336,14 +337,15 @@ TEST_F(UiShell, EscapeClosesTheGroupFirstAndNeverLeavesADecision) {
 }
 
 TEST_F(UiShell, QuicksaveAndQuickload) {
-  Key(SDLK_F9, 0);  // no quicksave yet
-  EXPECT_NE(MessageText.find("quick.json"), std::string::npos) << MessageText;
+  Key(SDLK_F9, 0);  // no campaign: nothing to go back to
   EXPECT_EQ(Screen, SCTitle);
 
   Campaign();
-  const std::string Saved = G.StateHash();
+  Key(SDLK_F9, 0);
+  EXPECT_EQ(MessageText, "No quicksave of this campaign yet: F5 makes one.");
   Key(SDLK_F5, 0);
   EXPECT_EQ(MessageText, "Quicksaved.");
+  const std::string Saved = G.StateHash();  // the campaign has its identity since its first save
   SetAt(G, "/provinces/0/gold", TJson(1));
   Screen = SCTitle;
   Key(SDLK_F9, 0);
@@ -352,7 +354,12 @@ TEST_F(UiShell, QuicksaveAndQuickload) {
   EXPECT_EQ(Screen, SCGame);
   EXPECT_EQ(SelectedProvince, 1);
 
-  std::ofstream(SaveDir + "quick.json") << "{";
+  // Orders save the campaign too, but never over the quicksave.
+  SaveAs("continue.json");
+  TGame Quick;
+  Quick.Load(CampaignSave("quick.json"));
+  EXPECT_EQ(Quick.StateHash(), Saved);
+  std::ofstream(CampaignSave("quick.json")) << "{";
   Key(SDLK_F9, 0);
   EXPECT_NE(MessageText, "Quickloaded.");
   EXPECT_EQ(G.StateHash(), Saved);
@@ -401,7 +408,7 @@ TEST_F(UiShell, VolumesCycleInTensThroughZero) {
 
 TEST_F(UiShell, ContinueWithoutACampaignOrAQuicksave) {
   Activate(2);
-  EXPECT_EQ(MessageText, "No quicksave yet. Start a new campaign or choose Load.");
+  EXPECT_EQ(MessageText, "No save yet. Start a new campaign or choose Load.");
   EXPECT_EQ(Screen, SCTitle);
 }
 
@@ -415,9 +422,11 @@ TEST_F(UiShell, BeginStartsTheCampaignAndQuicksavesIt) {
   EXPECT_EQ(SelectedProvince, G.Province());
   EXPECT_TRUE(G.Human(1));
   EXPECT_TRUE(G.Human(2));
-  TGame Quick;
-  Quick.Load(SaveDir + "quick.json");
-  EXPECT_EQ(Quick.StateHash(), G.StateHash());
+  TGame Begun;
+  Begun.Load(CampaignSave("continue.json"));
+  EXPECT_EQ(Begun.StateHash(), G.StateHash());
+  EXPECT_EQ(TGame::N(G.Data.get(), "scenario"), SetupScenario);
+  EXPECT_FALSE(FileExists(CampaignSave("quick.json")));  // only F5 writes the quicksave
 }
 
 TEST_F(UiShell, ModelErrorsBecomeTheStatusLine) {
@@ -443,8 +452,8 @@ TEST_F(UiShell, ACommittedOrderRunsAndARefusedOneChangesNothing) {
   EXPECT_EQ(DialogError, "");
   EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);  // the turn passed on
   EXPECT_EQ(SelectedProvince, 2);
-  EXPECT_TRUE(FileExists(SaveDir + "quick.json"));
-  EXPECT_FALSE(FileExists(SaveDir + "battle-auto.json"));
+  EXPECT_TRUE(FileExists(CampaignSave("continue.json")));
+  EXPECT_FALSE(FileExists(CampaignSave("battle-auto.json")));
 }
 
 TEST_F(UiShell, ACommitPlaysItsCueAndAWarIsSavedAsItBegins) {
@@ -467,7 +476,7 @@ TEST_F(UiShell, ACommitPlaysItsCueAndAWarIsSavedAsItBegins) {
   EXPECT_EQ(SDL_GetQueuedAudioSize(Audio.EffectsDevice), 2 * 6614u);
   ASSERT_TRUE(G.InBattle()) << MessageText;
   TGame Saved;
-  Saved.Load(SaveDir + "battle-auto.json");
+  Saved.Load(CampaignSave("battle-auto.json"));
   EXPECT_EQ(Saved.StateHash(), G.StateHash());
   CloseAudio(Audio);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -576,6 +585,9 @@ TEST(UiProgram, StartsFromABuildFolderLoadsPlaysAndQuitsCleanly) {
     if (E.path().filename() == "auto1.json") {
       TGame Saved;
       Saved.Load(E.path().string());
+      // Its first save gave the campaign an identity; nothing else changed.
+      EXPECT_FALSE(TGame::S(Saved.Data.get(), "campaign").empty());
+      TGame::Remove(Saved.Data.get(), "campaign");
       EXPECT_EQ(Saved.StateHash(), Campaign.StateHash());
     }
   bool Settings = false;
@@ -663,4 +675,50 @@ TEST_F(UiShell, AFrameIsDrawnOnlyWhenSomethingOnScreenMayHaveChanged) {
     EXPECT_EQ(FramesDrawn, Before + (S.Drawn ? 1 : 0));
   }
   EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 2);  // the step was the computer's order
+}
+
+// ---- Saves by campaign ---------------------------------------------------------------
+
+TEST_F(UiShell, EachCampaignKeepsItsOwnSavesAndF9GoesBackToF5) {
+  // The first campaign: F5, then an order, then F9 goes back to before the order.
+  Activate(24);
+  ASSERT_NE(G.Data, nullptr) << MessageText;
+  const std::string First = TGame::S(G.Data.get(), "campaign");
+  ASSERT_FALSE(First.empty());
+  Key(SDLK_F5, 0);
+  const std::string BeforeOrder = G.StateHash();
+  G.Execute(Command(ORest, int32_t(G.Faction()), 0, 0, 0));
+  SaveAs("continue.json");
+  ASSERT_NE(G.StateHash(), BeforeOrder);
+  // F9 is the person's, on their next turn.
+  for (int Steps = 0; Steps < 1000 && !G.AwaitsPlayer(); ++Steps) G.AdvanceAI(1);
+  ASSERT_TRUE(G.AwaitsPlayer());
+  Key(SDLK_F9, 0);
+  EXPECT_EQ(MessageText, "Quickloaded.");
+  EXPECT_EQ(G.StateHash(), BeforeOrder);
+  TGame FirstSaved;
+  FirstSaved.Load(CampaignSave("continue.json"));
+
+  // A second campaign, an observed one, begun and saved beside it.
+  SetupPlayers = 0;
+  ++SetupSeed;
+  Activate(24);
+  const std::string Second = TGame::S(G.Data.get(), "campaign");
+  ASSERT_NE(Second, First);
+  Key(SDLK_F5, 0);
+  TGame Kept;
+  Kept.Load(CampaignFolder(SaveDir, First) + "continue.json");
+  EXPECT_EQ(Kept.StateHash(), FirstSaved.StateHash());
+  Kept.Load(CampaignFolder(SaveDir, First) + "quick.json");
+  EXPECT_EQ(Kept.StateHash(), BeforeOrder);
+
+  // Both are listed, the newest first; Continue opens the newest.
+  std::vector<std::string> Campaigns;
+  for (const TSaveEntry& E : ListSaves(SaveDir)) Campaigns.push_back(E.Campaign);
+  EXPECT_EQ(std::count(Campaigns.begin(), Campaigns.end(), First), 2);
+  EXPECT_EQ(std::count(Campaigns.begin(), Campaigns.end(), Second), 2);
+  G.Data.reset();
+  Activate(2);
+  ASSERT_NE(G.Data, nullptr);
+  EXPECT_EQ(TGame::S(G.Data.get(), "campaign"), ListSaves(SaveDir).front().Campaign);
 }

@@ -1,0 +1,27 @@
+// The saves of every campaign in the per-user folder: the ten shared slots
+// beside the folder "campaigns", which holds one folder per campaign with its
+// quicksave, its continuous save, its three month autosaves and its battle
+// autosave. What each save holds is read by loading it, so a damaged one is
+// listed with the reason it cannot be loaded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TSaveEntry {
+  std::string File;            // the save's path
+  std::string Kind;            // "Slot 3", "Quicksave", "Continuous save", "Autosave 2", "Battle autosave"
+  std::string Campaign;        // the campaign's identity; empty for a save made before campaigns had one
+  int64_t Scenario = 0;        // 1..4, or 0 when the save does not say
+  int64_t Month = 0, Year = 0;
+  std::vector<std::string> Leaders;  // the people's leaders; none in an observed campaign
+  int64_t Modified = 0;        // the file's clock time, seconds since 1970
+  std::string Damage;          // why it cannot be loaded; empty when it can
+};
+
+// The folder of campaign Id's own saves inside the per-user folder Folder (both with a trailing "/").
+std::string CampaignFolder(const std::string& Folder, const std::string& Id);
+
+// Every save in Folder and in its campaigns' folders, newest first.
+std::vector<TSaveEntry> ListSaves(const std::string& Folder);
