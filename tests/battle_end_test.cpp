@@ -235,13 +235,8 @@ class Prisoner : public ::testing::Test {
   void SetUp() override {
     NewFixtureCampaign(G);
     // Character 60, captive of faction 1, in province 1.
-    TJson* C = G.C(60);
-    TGame::Put(C, "province", 1);
-    TGame::Put(C, "captured", true);
-    TGame::Put(C, "captor", 1);
-    TGame::Put(C, "role", "prisoner");
-    TGame::Put(C, "faction", 2);
-    TGame::Put(C, "body", 0);
+    Imprison(G, 60, 1, 2, 1);
+    TGame::Put(G.C(60), "body", 0);
   }
   TJson* P60() { return G.C(60); }
 };

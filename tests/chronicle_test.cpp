@@ -85,12 +85,7 @@ TEST_F(Attribution, BattlesCaptivesAndTreatiesNameWhomTheyBefall) {
 }
 
 TEST_F(Attribution, ACaptiveDecisionAndATreatyAreAboutTheOtherFellowship) {
-  TJson* C = G.C(60);
-  TGame::Put(C, "province", 1);
-  TGame::Put(C, "captured", true);
-  TGame::Put(C, "captor", 1);
-  TGame::Put(C, "role", "prisoner");
-  TGame::Put(C, "faction", 2);
+  Imprison(G, 60, 1, 2, 1);
   G.PrisonerAction(60, 1, "hold");
   ExpectAttribution(Last(), {1, 1, 2, false, false});
 

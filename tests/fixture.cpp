@@ -165,6 +165,15 @@ void Place(TGame& G, int CID, int PID, int FID, const std::string& Role) {
   TGame::Put(C, "superior", FID == CID ? 0 : FID);
 }
 
+void Imprison(TGame& G, int CID, int PID, int FID, int Captor) {
+  TJson* C = G.C(CID);
+  TGame::Put(C, "province", PID);
+  TGame::Put(C, "captured", true);
+  TGame::Put(C, "captor", Captor);
+  TGame::Put(C, "role", "prisoner");
+  TGame::Put(C, "faction", FID);
+}
+
 void Own(TGame& G, int PID, int FID, int Governor) {
   TGame::Put(G.P(PID), "owner", FID);
   TGame::Put(G.P(PID), "governor", Governor);

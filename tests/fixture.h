@@ -15,6 +15,8 @@ void NewFixtureCampaign(TGame& G);
 
 // Moves character CID to province PID as a member of faction FID with Role.
 void Place(TGame& G, int CID, int PID, int FID, const std::string& Role);
+// Makes character CID, of faction FID, a prisoner of faction Captor held in province PID.
+void Imprison(TGame& G, int CID, int PID, int FID, int Captor);
 // Gives province PID to faction FID, governed by its local character Governor.
 void Own(TGame& G, int PID, int FID, int Governor);
 // Writes V at a JSON Pointer ("/provinces/0/gold"), replacing what stood there.
