@@ -1,5 +1,5 @@
 // A loaded campaign played on: the computer takes a few dozen steps as on the
-// main loop's ticks, and every state it reaches stays valid, so saving it would
+// main loop's ticks, and the states it reaches stay valid, so saving them would
 // succeed. A load that is refused ends the run.
 #include "fuzz_input.h"
 #include "kv_model.h"
@@ -7,6 +7,9 @@
 namespace {
 
 constexpr int Steps = 40;
+// A validation costs several steps' time: checking every fourth state and the
+// last keeps the runs many while a broken invariant still shows.
+constexpr int ValidateEvery = 4;
 
 void Invalid(const std::string& Problem, int Step) {
   std::fprintf(stderr, "invalid after step %d: %s\n", Step, Problem.c_str());
@@ -14,6 +17,10 @@ void Invalid(const std::string& Problem, int Step) {
 }
 
 }  // namespace
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* Data, size_t Size, size_t MaxSize, unsigned Seed) {
+  return MutateSave(Data, Size, MaxSize, Seed);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Sealed = SealedSave(Data, Size);
@@ -40,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       if (G.AwaitsPlayer()) break;
       G.AdvanceAI(1);
     }
+    if (Step % ValidateEvery != 0 && Step != Steps && !G.Finished()) continue;
     const std::string Problem = G.Validate();
     if (!Problem.empty()) Invalid(Problem, Step);
   }

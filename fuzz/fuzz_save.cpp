@@ -3,6 +3,10 @@
 #include "fuzz_input.h"
 #include "kv_model.h"
 
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* Data, size_t Size, size_t MaxSize, unsigned Seed) {
+  return MutateSave(Data, Size, MaxSize, Seed);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Sealed = SealedSave(Data, Size);
   const std::string File =
