@@ -152,7 +152,9 @@ std::string TGame::Validate() const {
       if (!Within(N(Pr, Bd.Key), 0, Bd.Hi)) return std::string(Bd.Key.Name) + " outside bounds.";
     int64_t Owner = N(Pr, "owner");
     if (!Within(Owner, 0, FactionCount)) return "Invalid owner.";
-    if (Occupants[Pid] > 5 * N(Pr, "castles")) return "Province " + Id + " exceeds character capacity.";
+    // Five a castle; the castles are not in bounds yet, so they are compared
+    // with the occupants' fifth, rounded up, rather than multiplied.
+    if (N(Pr, "castles") < (Occupants[Pid] + 4) / 5) return "Province " + Id + " exceeds character capacity.";
     const int64_t Governor = N(Pr, "governor");
     if (Owner > 0 && !Local(Governor, Pid, Owner) && !CapturedInBattle(*this, Governor, Pid, Owner))
       return "Province " + Id + " has no valid local governor.";

@@ -398,6 +398,8 @@ TEST(Validate, ReportsTheFirstBrokenInvariant) {
       {"/provinces/9/neighbors", "[11, 0]", "Province 10 has an invalid neighbor."},
       {"/provinces/9/castles", "8", "castles outside bounds."},
       {"/provinces/9/castles", "-1", "Province 10 exceeds character capacity."},  // capacity comes first
+      {"/provinces/9/castles", "-9223372036854775808", "Province 10 exceeds character capacity."},
+      {"/provinces/9/castles", "9223372036854775807", "castles outside bounds."},
       {"/characters/200/xp", nullptr, "Character 201 has no experience record."},
       {"/characters/200/xp", "0", "Character 201 has no experience record."},
       {"/queue", "[-9223372036854775808]", "Invalid queue entry."},
