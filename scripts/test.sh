@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds everything with the sanitizers in build/test
-# and runs every test. Any failure or sanitizer report fails the run.
+# and runs every test but the long soak ("ctest -L soak" in build/test runs
+# that). Any failure or sanitizer report fails the run.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh g++ cmake make nlohmann-json3-dev libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
@@ -10,4 +11,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd build/test
-ctest --output-on-failure -j "$(nproc)"
+ctest --output-on-failure -j "$(nproc)" -LE soak
