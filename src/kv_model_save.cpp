@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-std::string TGame::StateHash() const { return HashText(Data ? WriteJson(*Data) : std::string()); }
+std::string TGame::StateHash() const { return Data ? HashJson(*Data) : HashText(""); }
 
 void TGame::Save(const std::string& FileName) const {
   std::string Invalid = Validate();
