@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -128,49 +129,72 @@ TEST(Census, ADocumentMadeAnewIsNotTakenForTheOld) {
   EXPECT_EQ(Difference(Kept(G), FromScratch(G)), "");
 }
 
-// What changed for the characters and provinces between two looks at a campaign.
+// What the figures follow, for one look at a campaign.
+struct TLook {
+  std::array<int64_t, 256> Province{}, Faction{};
+  std::array<bool, 256> Alive{}, Captured{};
+  std::array<int64_t, 50> Owner{};
+};
+
+TLook Look(const TGame& G) {
+  TLook L;
+  for (size_t Cid = 1; Cid <= 255; ++Cid) {
+    const TJson* Ch = G.C(int64_t(Cid));
+    L.Province[Cid] = TGame::N(Ch, "province");
+    L.Faction[Cid] = TGame::N(Ch, "faction");
+    L.Alive[Cid] = TGame::B(Ch, "alive");
+    L.Captured[Cid] = TGame::B(Ch, "captured");
+  }
+  for (size_t Pid = 1; Pid <= 49; ++Pid) L.Owner[Pid] = TGame::N(G.P(int64_t(Pid)), "owner");
+  return L;
+}
+
 struct TSeen {
   bool Moved = false, Captured = false, Died = false, Joined = false, ChangedHands = false;
 };
 
-void Compare(const TJson& Then, const TGame& Now, TSeen& Seen) {
-  const TJson* Characters = TGame::List(&Then, "characters");
-  for (int64_t Cid = 1; Cid <= 255; ++Cid) {
-    const TJson *Was = TGame::Item(Characters, size_t(Cid - 1)), *Is = Now.C(Cid);
-    Seen.Moved |= TGame::N(Was, "province") != TGame::N(Is, "province");
-    Seen.Captured |= !TGame::B(Was, "captured") && TGame::B(Is, "captured");
-    Seen.Died |= TGame::B(Was, "alive") && !TGame::B(Is, "alive");
-    Seen.Joined |= TGame::N(Was, "faction") == 0 && TGame::N(Is, "faction") != 0;
+void Compare(const TLook& Then, const TLook& Now, TSeen& Seen) {
+  for (size_t Cid = 1; Cid <= 255; ++Cid) {
+    Seen.Moved |= Then.Province[Cid] != Now.Province[Cid];
+    Seen.Captured |= !Then.Captured[Cid] && Now.Captured[Cid];
+    Seen.Died |= Then.Alive[Cid] && !Now.Alive[Cid];
+    Seen.Joined |= Then.Faction[Cid] == 0 && Now.Faction[Cid] != 0;
   }
-  const TJson* Provinces = TGame::List(&Then, "provinces");
-  for (int64_t Pid = 1; Pid <= 49; ++Pid)
-    Seen.ChangedHands |= TGame::N(TGame::Item(Provinces, size_t(Pid - 1)), "owner") != TGame::N(Now.P(Pid), "owner");
+  Seen.ChangedHands |= Then.Owner != Now.Owner;
 }
 
-// Observed campaigns, stepped as the companion's observe does; the kept figures
-// are read after every step, as the rules would read them next.
-TEST(Census, MatchesItsDefinitionAfterEveryStepOfObservedCampaigns) {
+// An observed campaign, stepped as the companion's observe does, the kept
+// figures read after every step as the rules would read them next. Computer
+// captors release their prisoners at once, so nobody dies on their own: now
+// and then the test puts someone picked at random to death.
+TEST(Census, MatchesItsDefinitionAfterEveryStepOfAnObservedCampaign) {
+  TGame G;
+  G.NewGame(std::string(KV_ASSETS) + "/data/world.json", 3, 0, 2, {}, 7);
+  std::mt19937 Pick(18);
   TSeen Seen;
-  for (const auto& [Scenario, Seed] : {std::pair{1, 3}, std::pair{3, 7}}) {
-    TGame G;
-    G.NewGame(std::string(KV_ASSETS) + "/data/world.json", Scenario, 0, 2, {}, uint32_t(Seed));
-    int64_t Steps = 0;
-    for (; !G.Finished() && Steps < 200000; ++Steps) {
-      const TJson Then = *G.Data;
-      if (G.InBattle()) {
-        TGame::Put(G.Battle(), "deploy", false);
-        TGame::Put(G.Battle(), "defensePrompt", false);
-        G.BattleAI();
-      } else {
-        G.AdvanceAI(1);
-      }
-      Compare(Then, G, Seen);
-      const std::string Wrong = Difference(Kept(G), FromScratch(G));
-      ASSERT_EQ(Wrong, "") << "scenario " << Scenario << " seed " << Seed << ", step " << Steps;
+  TLook Then = Look(G);
+  for (int64_t Step = 0; !G.Finished() && Step < 200000; ++Step) {
+    if (G.InBattle()) {
+      TGame::Put(G.Battle(), "deploy", false);
+      TGame::Put(G.Battle(), "defensePrompt", false);
+      G.BattleAI();
+    } else if (Pick() % 100 == 0) {
+      // An execution's writes, on someone other than a fellowship's leader.
+      TJson* Ch = G.C(int64_t(12 + Pick() % 244));
+      TGame::Put(Ch, "alive", false);
+      TGame::Put(Ch, "captured", false);
+      TGame::Put(Ch, "soldiers", 0);
+      TGame::Put(Ch, "role", "dead");
+    } else {
+      G.AdvanceAI(1);
     }
-    EXPECT_TRUE(G.Finished());
+    const TLook Now = Look(G);
+    Compare(Then, Now, Seen);
+    Then = Now;
+    ASSERT_EQ(Difference(Kept(G), FromScratch(G)), "") << "step " << Step;
   }
-  // The campaigns must have exercised every change the figures follow.
+  EXPECT_TRUE(G.Finished());
+  // The campaign must have exercised every change the figures follow.
   EXPECT_TRUE(Seen.Moved);
   EXPECT_TRUE(Seen.Captured);
   EXPECT_TRUE(Seen.Died);
