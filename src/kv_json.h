@@ -86,11 +86,12 @@ class TJson {
   void Remove(const TKey& K);
 
   // How many writes could have changed members named Keys, in any document:
-  // the writes that change the value of a member by those names (counted by their hash modulo NameSlots, so a
-  // name that shares the slot is counted too) plus every write not made through a
-  // name (an element pushed, erased or handed out, a node assigned). It only
-  // grows; while it stays the same, nothing read through those names changed.
-  // The model runs on one thread.
+  // the writes that change the value of a member by one of those names
+  // (counted by hash modulo NameSlots, so a name sharing the slot counts too)
+  // plus every write not made through a name (an element pushed, erased or
+  // handed out writable, a node assigned or moved from). It only grows; while
+  // it stays the same, nothing read through those names changed. The model
+  // runs on one thread.
   static uint64_t Writes(std::initializer_list<TKey> Keys) {
     uint64_t Sum = Writes_;
     for (const TKey& K : Keys) Sum += NamedWrites_[K.Hash % NameSlots];
