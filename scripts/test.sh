@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds everything with the sanitizers in build/test
-# and runs every test, then makes the Debian package from the optimised build
+# and runs every test but the long soak ("ctest -L soak" in build/test runs
+# that), then makes the Debian package from the optimised build
 # (build/release) and tests it. Any failure or sanitizer report fails the run.
 set -eu
 cd "$(dirname "$0")/.."
@@ -11,7 +12,7 @@ cmake --build build/test -j "$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-(cd build/test && ctest --output-on-failure -j "$(nproc)")
+(cd build/test && ctest --output-on-failure -j "$(nproc)" -LE soak)
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$(nproc)"
 rm -rf build/release/package

@@ -2,7 +2,69 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <stdexcept>
+#include <utility>
+
+namespace {
+// Objects up to this size are scanned: a table would not pay for itself.
+constexpr size_t ScanLimit = 8;
+}  // namespace
+
+// A value written over an equal number, flag or text changes nothing a
+// reader finds by name, though the member may move: it is not counted.
+bool TJson::SameScalar(const TJson& A, const TJson& B) {
+  if (A.Kind_ != B.Kind_) return false;
+  switch (A.Kind_) {
+    case JNull:
+    case JFalse:
+    case JTrue: return true;
+    case JInt: return A.Int_ == B.Int_;
+    case JString: return A.Text_ == B.Text_;
+    default: return false;
+  }
+}
+
+TJson::TJson(const TJson& O)
+    : Kind_(O.Kind_), Int_(O.Int_), Text_(O.Text_), Items_(O.Items_), Keys_(O.Keys_), Hashes_(O.Hashes_),
+      Index_(O.Index_), Serial_(++Serials_) {}
+
+TJson::TJson(TJson&& O) noexcept
+    : Kind_(O.Kind_), Int_(O.Int_), Text_(std::move(O.Text_)), Items_(std::move(O.Items_)),
+      Keys_(std::move(O.Keys_)), Hashes_(std::move(O.Hashes_)), Index_(std::move(O.Index_)), Serial_(++Serials_) {
+  // A number or a flag is copied; anything else is taken from the node moved from.
+  if (Kind_ == JString || Kind_ == JArray || Kind_ == JObject) ++Writes_;
+}
+
+TJson& TJson::operator=(const TJson& O) {
+  TJson Copy(O);
+  Swap(Copy);
+  ++Writes_;
+  Serial_ = ++Serials_;
+  return *this;
+}
+
+TJson& TJson::operator=(TJson&& O) noexcept {
+  if (this != &O) {
+    TJson Taken(std::move(O));
+    Swap(Taken);
+  }
+  ++Writes_;
+  Serial_ = ++Serials_;
+  return *this;
+}
+
+void TJson::Swap(TJson& O) noexcept {
+  std::swap(Kind_, O.Kind_);
+  std::swap(Int_, O.Int_);
+  Text_.swap(O.Text_);
+  Items_.swap(O.Items_);
+  Keys_.swap(O.Keys_);
+  Hashes_.swap(O.Hashes_);
+  Index_.swap(O.Index_);
+}
 
 TJson TJson::Object() {
   TJson V;
@@ -16,40 +78,107 @@ TJson TJson::Array() {
   return V;
 }
 
-TJson& TJson::At(size_t I) {
+const TJson& TJson::At(size_t I) const {
   if (I >= Items_.size()) throw std::out_of_range("JSON element " + std::to_string(I) + " is missing.");
   return Items_[I];
 }
 
-const TJson& TJson::At(size_t I) const { return const_cast<TJson*>(this)->At(I); }
-
-void TJson::Push(TJson V) { Items_.push_back(std::move(V)); }
+void TJson::Push(TJson V) {
+  ++Writes_;
+  Items_.push_back(std::move(V));
+}
 
 void TJson::Erase(size_t I) {
-  At(I);
-  Items_.erase(Items_.begin() + std::ptrdiff_t(I));
+  std::as_const(*this).At(I);
+  ++Writes_;
   if (Kind_ == JObject) {
-    Keys_.erase(Keys_.begin() + std::ptrdiff_t(I));
-    Hashes_.erase(Hashes_.begin() + std::ptrdiff_t(I));
+    EraseMember(I);
+  } else {
+    Items_.erase(Items_.begin() + std::ptrdiff_t(I));
   }
+}
+
+void TJson::Reindex() {
+  Index_.clear();
+  if (Items_.size() <= ScanLimit) return;
+  size_t Slots = 16;
+  while (Slots < 2 * Items_.size()) Slots *= 2;
+  Index_.assign(Slots, 0);
+  for (size_t I = 0; I < Items_.size(); ++I) {
+    size_t Slot = Hashes_[I] & (Slots - 1);
+    while (Index_[Slot] != 0) Slot = (Slot + 1) & (Slots - 1);
+    Index_[Slot] = uint32_t(I + 1);
+  }
+}
+
+// Takes V's contents as the last member.
+void TJson::Append(const TKey& K, TJson& V) {
+  Keys_.emplace_back(K.Name);
+  Hashes_.push_back(K.Hash);
+  Items_.emplace_back();
+  Items_.back().Swap(V);
+  if (Items_.size() <= ScanLimit) return;
+  if (2 * Items_.size() > Index_.size()) {
+    Reindex();
+    return;
+  }
+  size_t Slot = K.Hash & (Index_.size() - 1);
+  while (Index_[Slot] != 0) Slot = (Slot + 1) & (Index_.size() - 1);
+  Index_[Slot] = uint32_t(Items_.size());
+}
+
+void TJson::EraseMember(size_t I) {
+  for (size_t J = I; J + 1 < Items_.size(); ++J) Items_[J].Swap(Items_[J + 1]);
+  Items_.pop_back();
+  Keys_.erase(Keys_.begin() + std::ptrdiff_t(I));
+  Hashes_.erase(Hashes_.begin() + std::ptrdiff_t(I));
+  Reindex();
 }
 
 void TJson::Add(const TKey& K, TJson V) {
   if (Kind_ != JObject) throw std::logic_error("Member added to a value that is not an object.");
   if (IndexOf(K) >= 0) throw std::runtime_error("Duplicate member \"" + std::string(K.Name) + "\".");
-  Keys_.emplace_back(K.Name);
-  Hashes_.push_back(K.Hash);
-  Items_.push_back(std::move(V));
+  ++NamedWrites_[K.Hash % NameSlots];
+  Append(K, V);
 }
 
 void TJson::Put(const TKey& K, TJson V) {
-  Remove(K);
-  Add(K, std::move(V));
+  const std::ptrdiff_t Found = IndexOf(K);
+  if (Found < 0) {
+    Add(K, std::move(V));
+    return;
+  }
+  if (!SameScalar(Items_[size_t(Found)], V)) ++NamedWrites_[K.Hash % NameSlots];
+  // The member moves to the end: its followers each step back one place, and
+  // the table's slots keep their keys, only the positions they hold change.
+  const size_t I = size_t(Found), Last = Items_.size() - 1;
+  for (size_t J = I; J < Last; ++J) Items_[J].Swap(Items_[J + 1]);
+  Items_[Last].Swap(V);
+  if (I == Last) return;
+  std::rotate(Keys_.begin() + std::ptrdiff_t(I), Keys_.begin() + std::ptrdiff_t(I) + 1, Keys_.end());
+  std::rotate(Hashes_.begin() + std::ptrdiff_t(I), Hashes_.begin() + std::ptrdiff_t(I) + 1, Hashes_.end());
+  for (uint32_t& Slot : Index_)
+    if (Slot == I + 1)
+      Slot = uint32_t(Last + 1);
+    else if (Slot > I + 1)
+      --Slot;
+}
+
+void TJson::Set(const TKey& K, TJson V) {
+  const std::ptrdiff_t Found = IndexOf(K);
+  if (Found < 0) {
+    Add(K, std::move(V));
+    return;
+  }
+  if (!SameScalar(Items_[size_t(Found)], V)) ++NamedWrites_[K.Hash % NameSlots];
+  Items_[size_t(Found)].Swap(V);
 }
 
 void TJson::Remove(const TKey& K) {
-  std::ptrdiff_t I = IndexOf(K);
-  if (I >= 0) Erase(size_t(I));
+  const std::ptrdiff_t Found = IndexOf(K);
+  if (Found < 0) return;
+  ++NamedWrites_[K.Hash % NameSlots];
+  EraseMember(size_t(Found));
 }
 
 namespace {
@@ -158,62 +287,105 @@ TJson ParseJson(std::string_view Text) {
   return std::move(Builder.Root);
 }
 
-void WriteJsonString(std::string_view S, std::string& Out) {
+namespace {
+
+// Where the text form goes: into a string, or straight into its hash, which
+// spares building the text when only the hash is wanted.
+struct TTextOut {
+  std::string& Text;
+  void operator()(char C) { Text += C; }
+  void operator()(std::string_view V) { Text.append(V); }
+};
+
+struct THashOut {
+  uint32_t Hash = KeyHash("", 0);
+  void operator()(char C) { Hash = (Hash ^ static_cast<unsigned char>(C)) * 16777619u; }
+  void operator()(std::string_view V) {
+    for (char C : V) (*this)(C);
+  }
+};
+
+template <class TOut>
+void EmitString(std::string_view S, TOut& Out) {
   static const char Hex[] = "0123456789ABCDEF";
-  Out += '"';
+  Out('"');
   for (char Ch : S) {
     unsigned char B = static_cast<unsigned char>(Ch);
     switch (B) {
-      case '\\': Out += "\\\\"; break;
-      case '"': Out += "\\\""; break;
-      case 8: Out += "\\b"; break;
-      case 9: Out += "\\t"; break;
-      case 10: Out += "\\n"; break;
-      case 12: Out += "\\f"; break;
-      case 13: Out += "\\r"; break;
+      case '\\': Out("\\\\"); break;
+      case '"': Out("\\\""); break;
+      case 8: Out("\\b"); break;
+      case 9: Out("\\t"); break;
+      case 10: Out("\\n"); break;
+      case 12: Out("\\f"); break;
+      case 13: Out("\\r"); break;
       default:
         if (B < 32) {
-          Out += "\\u00";
-          Out += Hex[B >> 4];
-          Out += Hex[B & 15];
+          Out("\\u00");
+          Out(Hex[B >> 4]);
+          Out(Hex[B & 15]);
         } else {
-          Out += Ch;
+          Out(Ch);
         }
     }
   }
-  Out += '"';
+  Out('"');
 }
 
-void WriteJson(const TJson& V, std::string& Out) {
+template <class TOut>
+void Emit(const TJson& V, TOut& Out) {
   switch (V.Kind()) {
-    case JNull: Out += "null"; break;
-    case JFalse: Out += "false"; break;
-    case JTrue: Out += "true"; break;
-    case JInt: Out += std::to_string(V.Int()); break;
-    case JString: WriteJsonString(V.Text(), Out); break;
+    case JNull: Out("null"); break;
+    case JFalse: Out("false"); break;
+    case JTrue: Out("true"); break;
+    case JInt: {
+      char Digits[24];
+      const auto End = std::to_chars(Digits, Digits + sizeof Digits, V.Int()).ptr;
+      Out(std::string_view(Digits, size_t(End - Digits)));
+      break;
+    }
+    case JString: EmitString(V.Text(), Out); break;
     case JArray:
-      Out += '[';
+      Out('[');
       for (size_t I = 0; I < V.Size(); ++I) {
-        if (I > 0) Out += ", ";
-        WriteJson(V.At(I), Out);
+        if (I > 0) Out(", ");
+        Emit(V.At(I), Out);
       }
-      Out += ']';
+      Out(']');
       break;
     case JObject:
       if (V.Size() == 0) {
-        Out += "{}";
+        Out("{}");
         break;
       }
-      Out += "{ ";
+      Out("{ ");
       for (size_t I = 0; I < V.Size(); ++I) {
-        if (I > 0) Out += ", ";
-        WriteJsonString(V.KeyAt(I), Out);
-        Out += " : ";
-        WriteJson(V.At(I), Out);
+        if (I > 0) Out(", ");
+        EmitString(V.KeyAt(I), Out);
+        Out(" : ");
+        Emit(V.At(I), Out);
       }
-      Out += " }";
+      Out(" }");
       break;
   }
+}
+
+std::string HexOf(uint32_t Hash) {
+  char Buf[9];
+  snprintf(Buf, sizeof Buf, "%08X", Hash);
+  return Buf;
+}
+
+}  // namespace
+
+void WriteJsonString(std::string_view S, std::string& Out) {
+  TTextOut To{Out};
+  EmitString(S, To);
+}
+
+void WriteJson(const TJson& V, std::string& Out) {
+  TTextOut To{Out};
+  Emit(V, To);
 }
 
 std::string WriteJson(const TJson& V) {
@@ -222,8 +394,10 @@ std::string WriteJson(const TJson& V) {
   return Out;
 }
 
-std::string HashText(std::string_view S) {
-  char Buf[9];
-  snprintf(Buf, sizeof Buf, "%08X", KeyHash(S.data(), S.size()));
-  return Buf;
+std::string HashJson(const TJson& V) {
+  THashOut To;
+  Emit(V, To);
+  return HexOf(To.Hash);
 }
+
+std::string HashText(std::string_view S) { return HexOf(KeyHash(S.data(), S.size())); }

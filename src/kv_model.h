@@ -150,6 +150,15 @@ class TGame {
   bool Serving(int64_t CID, int64_t FID) const;
   int64_t Troops(int64_t PID) const;
   int64_t Count(int64_t PID) const;
+  // The characters whose "province" is PID, living or not, in order of id: a
+  // walk over a province's people need not look at everyone else.
+  struct TResidents {
+    std::array<uint8_t, 255> Ids;
+    size_t Size = 0;
+    const uint8_t* begin() const { return Ids.data(); }
+    const uint8_t* end() const { return Ids.data() + Size; }
+  };
+  TResidents Residents(int64_t PID) const;
   bool Neighbors(int64_t A, int64_t B) const;
   bool Allied(int64_t A, int64_t B) const;
 
@@ -232,6 +241,25 @@ class TGame {
   void WriteChronicle(std::string& Out) const;
   void RestoreChronicle(const TJson* Saved);
   TJson* Record(const TKey& ListKey, int64_t Id, int64_t Limit) const;
+  // What is known of provinces 0..49 (0, no province, holds those on the
+  // road) in the document Doc, in its incarnation Serial: the residents of
+  // each, ByProvince[Start[PID]..Start[PID + 1]), and each province's troops
+  // and count, every figure with the number of writes (plus one) it was made
+  // after; 0 for none.
+  static constexpr int64_t CensusSize = 50;
+  struct TMemo {
+    uint64_t Stamp = 0;
+    int64_t Value = 0;
+  };
+  struct TCensus {
+    const TJson* Doc = nullptr;
+    uint64_t Serial = 0, ResidentsStamp = 0;
+    std::array<uint8_t, 255> ByProvince{};
+    std::array<uint16_t, CensusSize + 1> Start{};
+    std::array<TMemo, CensusSize> Troops{}, Count{};
+  };
+  mutable TCensus Census;
+  TCensus& CensusOf() const;
   int64_t ReadyUnit(int64_t Side) const;
   void PassSpentSides();
 };

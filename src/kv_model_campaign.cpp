@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 int64_t Bound(int64_t V, int64_t Lo, int64_t Hi) { return std::max(Lo, std::min(V, Hi)); }
 
@@ -11,12 +12,12 @@ int64_t Negate(int64_t V) { return V == INT64_MIN ? INT64_MAX : -V; }
 
 TJson* TGame::Record(const TKey& ListKey, int64_t Id, int64_t Limit) const {
   if (!Data || Id < 1 || Id > Limit) return nullptr;
-  TJson* L = List(Data.get(), ListKey);
+  const TJson* L = List(Data.get(), ListKey);
   // The document must hold every record; a short list is a programming error.
   if (!L || size_t(Id) > L->Size())
     throw std::out_of_range("Record " + std::to_string(Id) + " of " + std::string(ListKey.Name) +
                             " is missing from the campaign.");
-  return &L->At(size_t(Id - 1));
+  return const_cast<TJson*>(&L->At(size_t(Id - 1)));
 }
 
 TJson* TGame::P(int64_t Id) const { return Record("provinces", Id, 49); }
@@ -139,18 +140,14 @@ void TGame::Remove(TJson* O, const TKey& Key) {
 int64_t TGame::Rand(int64_t Limit) {
   if (!Data) throw std::logic_error("No campaign.");
   if (RandTrace) RandTrace->push_back(Limit);
-  TJson* State = Data->Find("rng");
+  const TJson* State = std::as_const(*Data).Find("rng");
   uint32_t X = State && State->IsInt() ? uint32_t(uint64_t(State->Int())) : 1u;
   X ^= X << 13;
   X ^= X >> 17;
   X ^= X << 5;
   if (X == 0) X = 1;
   // The generator's member keeps its place in the document.
-  if (State) {
-    *State = TJson(int64_t(X));
-  } else {
-    Data->Add("rng", TJson(int64_t(X)));
-  }
+  Data->Set("rng", TJson(int64_t(X)));
   return Limit > 0 ? int64_t(X % uint64_t(Limit)) : 0;
 }
 
@@ -209,27 +206,95 @@ bool TGame::Serving(int64_t CID, int64_t FID) const {
   return Ch && N(Ch, "faction") == FID && B(Ch, "alive") && !B(Ch, "captured");
 }
 
-int64_t TGame::Troops(int64_t PID) const {
-  int64_t Owner = N(P(PID), "owner");
+// Rules ask again and again who stands in a province and what it holds,
+// mostly between writes that change none of it; the answers are kept while
+// the writes they depend on (see TJson::Writes) have not happened.
+TGame::TCensus& TGame::CensusOf() const {
+  if (Census.Doc != Data.get() || Census.Serial != Data->Serial()) {
+    Census = TCensus();
+    Census.Doc = Data.get();
+    Census.Serial = Data->Serial();
+  }
+  return Census;
+}
+
+TGame::TResidents TGame::Residents(int64_t PID) const {
+  TResidents R;
+  if (!Data) return R;
+  if (PID < 0 || PID >= CensusSize) {
+    for (int64_t I = 1; I <= 255; ++I)
+      if (N(C(I), "province") == PID) R.Ids[R.Size++] = uint8_t(I);
+    return R;
+  }
+  TCensus& Cs = CensusOf();
+  const uint64_t Stamp = TJson::Writes({"characters", "province"}) + 1;
+  if (Cs.ResidentsStamp != Stamp) {
+    // A counting sort of the characters by province keeps each province's in order of id.
+    std::array<int64_t, 256> Where{};
+    Cs.Start.fill(0);
+    for (int64_t Cid = 1; Cid <= 255; ++Cid) {
+      Where[size_t(Cid)] = N(C(Cid), "province");
+      if (Where[size_t(Cid)] >= 0 && Where[size_t(Cid)] < CensusSize) ++Cs.Start[size_t(Where[size_t(Cid)]) + 1];
+    }
+    for (size_t Pid = 1; Pid <= size_t(CensusSize); ++Pid) Cs.Start[Pid] += Cs.Start[Pid - 1];
+    std::array<uint16_t, CensusSize> Next{};
+    std::copy(Cs.Start.begin(), Cs.Start.end() - 1, Next.begin());
+    for (int64_t Cid = 1; Cid <= 255; ++Cid)
+      if (Where[size_t(Cid)] >= 0 && Where[size_t(Cid)] < CensusSize)
+        Cs.ByProvince[Next[size_t(Where[size_t(Cid)])]++] = uint8_t(Cid);
+    Cs.ResidentsStamp = Stamp;
+  }
+  for (size_t I = Cs.Start[size_t(PID)]; I < Cs.Start[size_t(PID) + 1]; ++I) R.Ids[R.Size++] = Cs.ByProvince[I];
+  return R;
+}
+
+namespace {
+
+// The garrison: the soldiers of the owner's own, free and alive; exiles on
+// the road keep theirs apart.
+int64_t Garrison(const TGame& G, int64_t PID) {
+  const int64_t Owner = TGame::N(G.P(PID), "owner");
   int64_t Sum = 0;
-  for (int64_t I = 1; I <= 255; ++I)
-    if (Local(I, PID, Owner) && S(C(I), "role") != "exile") Sum += N(C(I), "soldiers");
+  for (const int64_t I : G.Residents(PID))
+    if (G.Local(I, PID, Owner) && TGame::S(G.C(I), "role") != "exile") Sum += TGame::N(G.C(I), "soldiers");
   return Sum;
 }
 
 // The people who fill the province's capacity of 5 x castles: the owner's own
 // and every captive held there; free residents, exiles and overflow captives stay out.
-int64_t TGame::Count(int64_t PID) const {
-  int64_t Owner = N(P(PID), "owner");
+int64_t Headcount(const TGame& G, int64_t PID) {
+  const int64_t Owner = TGame::N(G.P(PID), "owner");
   int64_t Total = 0;
-  for (int64_t I = 1; I <= 255; ++I) {
-    TJson* Ch = C(I);
-    if (N(Ch, "province") != PID || !B(Ch, "alive") || B(Ch, "overflow")) continue;
-    int64_t Fid = N(Ch, "faction");
-    if (Fid == 0 || (Fid != Owner && !B(Ch, "captured"))) continue;
-    if (S(Ch, "role") != "exile") ++Total;
+  for (const int64_t I : G.Residents(PID)) {
+    const TJson* Ch = G.C(I);
+    if (!TGame::B(Ch, "alive") || TGame::B(Ch, "overflow")) continue;
+    const int64_t Fid = TGame::N(Ch, "faction");
+    if (Fid == 0 || (Fid != Owner && !TGame::B(Ch, "captured"))) continue;
+    if (TGame::S(Ch, "role") != "exile") ++Total;
   }
   return Total;
+}
+
+}  // namespace
+
+int64_t TGame::Troops(int64_t PID) const {
+  if (!Data) return 0;
+  if (PID < 0 || PID >= CensusSize) return Garrison(*this, PID);
+  TMemo& Known = CensusOf().Troops[size_t(PID)];
+  const uint64_t Stamp =
+      TJson::Writes({"provinces", "characters", "owner", "province", "faction", "alive", "captured", "role", "soldiers"}) + 1;
+  if (Known.Stamp != Stamp) Known = {Stamp, Garrison(*this, PID)};
+  return Known.Value;
+}
+
+int64_t TGame::Count(int64_t PID) const {
+  if (!Data) return 0;
+  if (PID < 0 || PID >= CensusSize) return Headcount(*this, PID);
+  TMemo& Known = CensusOf().Count[size_t(PID)];
+  const uint64_t Stamp =
+      TJson::Writes({"provinces", "characters", "owner", "province", "faction", "alive", "captured", "overflow", "role"}) + 1;
+  if (Known.Stamp != Stamp) Known = {Stamp, Headcount(*this, PID)};
+  return Known.Value;
 }
 
 bool TGame::Neighbors(int64_t A, int64_t B) const {

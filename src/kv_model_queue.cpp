@@ -59,7 +59,7 @@ void TGame::Appoint(int64_t PID) {
   TJson* Pr = P(PID);
   const int64_t Fid = N(Pr, "owner");
   int64_t Best = 0;
-  for (int64_t I = 1; I <= 255; ++I) {
+  for (const int64_t I : Residents(PID)) {
     if (!Local(I, PID, Fid) || S(C(I), "role") == "exile") continue;
     TJson *Ch = C(I), *Held = C(Best);
     if (Best == 0 || I == Fid) {

@@ -50,7 +50,7 @@ void CommitSave(const std::string& FileName, const std::string& Text) {
 
 }  // namespace
 
-std::string TGame::StateHash() const { return HashText(Data ? WriteJson(*Data) : std::string()); }
+std::string TGame::StateHash() const { return Data ? HashJson(*Data) : HashText(""); }
 
 void TGame::Save(const std::string& FileName) const {
   std::string Invalid = Validate();

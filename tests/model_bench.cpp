@@ -39,6 +39,19 @@ void BM_Troops(benchmark::State& S) {
   for (auto _ : S) benchmark::DoNotOptimize(Campaign().Troops(7));
 }
 
+// The figures are kept between writes; this is their cost right after a write
+// they depend on: someone leaves province 7 or comes back, then it is counted.
+void BM_CountAfterMove(benchmark::State& S) {
+  TGame& G = Campaign();
+  int64_t Where = 7;
+  for (auto _ : S) {
+    Where = Where == 7 ? 8 : 7;
+    TGame::Put(G.C(29), "province", Where);
+    benchmark::DoNotOptimize(G.Count(7) + G.Troops(7));
+  }
+  TGame::Put(G.C(29), "province", 7);
+}
+
 void BM_Local(benchmark::State& S) {
   for (auto _ : S) benchmark::DoNotOptimize(Campaign().Local(25, 7, 2));
 }
@@ -140,6 +153,7 @@ BENCHMARK(BM_N);
 BENCHMARK(BM_Put);
 BENCHMARK(BM_Count);
 BENCHMARK(BM_Troops);
+BENCHMARK(BM_CountAfterMove);
 BENCHMARK(BM_Local);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
