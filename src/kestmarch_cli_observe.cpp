@@ -3,7 +3,6 @@
 // passed, the campaign ends, a player must act, or nothing moves any more.
 #include "kestmarch_cli.h"
 
-#include <functional>
 #include <iostream>
 
 namespace {
@@ -55,33 +54,6 @@ TPlace PlaceOf(const TGame& G) {
   return {TGame::N(Doc, "year"), TGame::N(Doc, "month"), TGame::N(Doc, "queueIndex")};
 }
 
-// Whether the battle waits for a player: the main loop's tick would do nothing.
-bool PlayerBattle(const TGame& G) {
-  const TJson* Bt = G.Battle();
-  const bool Prompted = TGame::B(Bt, "defensePrompt") || TGame::B(Bt, "deploy");
-  const bool Humans = G.Human(TGame::N(Bt, "attacker")) || G.Human(TGame::N(Bt, "defender"));
-  return G.BattleHuman() || (Prompted && Humans);
-}
-
-// One computer-player tick of a battle that no player waits on. A tick may
-// take two steps; Check runs after each and the first problem ends the tick.
-std::string BattleTick(TGame& G, const std::function<std::string()>& Check) {
-  TJson* Bt = G.Battle();
-  if (!G.BattleHuman() && !TGame::B(Bt, "defensePrompt") && !TGame::B(Bt, "deploy")) {
-    G.BattleAI();
-    const std::string Problem = Check();
-    if (!Problem.empty()) return Problem;
-  }
-  Bt = G.Battle();
-  if (Bt && !G.Human(TGame::N(Bt, "attacker")) && !G.Human(TGame::N(Bt, "defender"))) {
-    TGame::Put(Bt, "deploy", false);
-    TGame::Put(Bt, "defensePrompt", false);
-    G.BattleAI();
-    return Check();
-  }
-  return "";
-}
-
 // Steps at one queue entry after which an unchanged document means a stall.
 constexpr int64_t StallSteps = 10000;
 
@@ -114,27 +86,18 @@ int Observe(const std::vector<std::string>& Args) {
   int Code = 0;
   TPlace Here = PlaceOf(G);
   int64_t Steps = 0;
-  auto CheckStep = [&]() -> std::string {
-    ++Steps;
-    return O.ValidateSteps ? G.Validate() : std::string();
-  };
   while (Months < O.Months && !G.Finished()) {
     const bool Fighting = G.InBattle();
-    if (Fighting ? PlayerBattle(G) : G.AwaitsPlayer()) {
+    // One step a tick, rather than the game's eight at full speed, plays the
+    // same orders and lets every turn and month-end be seen.
+    if (!G.ComputerStep(1)) {
       Stop = Fighting ? "a player must act in the battle for " + TGame::S(G.P(TGame::N(G.Battle(), "destination")), "name")
                       : "a player must act at queue entry " + std::to_string(Here.Index) + ": " +
                             std::to_string(G.Current());
       break;
     }
-    // AdvanceAI(8) is eight single steps that each test its stops again; taking
-    // them one at a time plays the same orders and lets every turn and month-end be seen.
-    std::string Problem;
-    if (Fighting) {
-      Problem = BattleTick(G, CheckStep);
-    } else {
-      G.AdvanceAI(1);
-      Problem = CheckStep();
-    }
+    ++Steps;
+    const std::string Problem = O.ValidateSteps ? G.Validate() : std::string();
     if (!Fighting && G.InBattle()) ++Battles;
     ShowLog();
     if (!Problem.empty()) {

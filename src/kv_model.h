@@ -197,6 +197,13 @@ class TGame {
 
   // Computer players and self-running governors.
   void AdvanceAI(int64_t MaxOrders);
+  // One tick of the computer: up to Turns queue turns outside a battle, then
+  // the battle's next steps unless a person fights in it. False when nothing
+  // moved because a person must act or the campaign is over.
+  bool ComputerStep(int64_t Turns);
+  // A person must act: the current turn is theirs, or their battle waits on them.
+  bool WaitsForPlayer() const;
+  bool BattleWaitsForPlayer() const;
   void AIOrder();
 
   // Riots.

@@ -302,24 +302,7 @@ bool ComputerTick(uint32_t Now) {
   }
   if (Now - LastAITick <= Pace()) return false;
   LastAITick = Now;
-  bool Stepped = false;
-  // A person's turn is theirs: the computer would only look and stop.
-  if (!G.InBattle() && !G.AwaitsPlayer()) {
-    G.AdvanceAI(FastAI ? 8 : 1);
-    Stepped = true;
-  }
-  if (G.InBattle() && !G.BattleHuman() && !TGame::B(G.Battle(), "defensePrompt") && !TGame::B(G.Battle(), "deploy")) {
-    G.BattleAI();
-    Stepped = true;
-  }
-  if (G.InBattle() && !HumanOwned(TGame::N(G.Battle(), "attacker")) &&
-      !HumanOwned(TGame::N(G.Battle(), "defender"))) {
-    // Two computer fellowships: their battle advances two steps a tick.
-    TGame::Put(G.Battle(), "deploy", false);
-    TGame::Put(G.Battle(), "defensePrompt", false);
-    G.BattleAI();
-    Stepped = true;
-  }
+  const bool Stepped = G.ComputerStep(FastAI ? 8 : 1);
   if (G.Current() != LastCurrent) {
     SelectedProvince = int32_t(G.Province());
     LastCurrent = G.Current();

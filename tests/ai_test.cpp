@@ -325,13 +325,7 @@ TEST(ObservedCampaign, IsReproducibleAndSavesChangeNothing) {
     G.NewGame(World, 3, 0, 2, {}, 4711);
     for (int Months = 0; Months < 24 && !G.Finished();) {
       const int64_t Month = N(G.Data.get(), "month");
-      if (G.InBattle()) {
-        TGame::Put(G.Battle(), "deploy", false);
-        TGame::Put(G.Battle(), "defensePrompt", false);
-        G.BattleAI();
-      } else {
-        G.AdvanceAI(8);
-      }
+      G.ComputerStep(8);
       if (N(G.Data.get(), "month") == Month) continue;
       ++Months;
       if (SaveEveryMonth) {

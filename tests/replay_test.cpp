@@ -25,7 +25,7 @@ struct TReplay {
   std::string Digest, Save;
 };
 
-// A computer-only campaign stepped one order or battle step at a time, as the
+// A computer-only campaign stepped one computer tick at a time, as the
 // companion's observe does, to its end.
 TReplay Replay(int Scenario, int Seed) {
   TGame G;
@@ -36,13 +36,7 @@ TReplay Replay(int Scenario, int Seed) {
   auto Month = When();
   // Far more steps than any campaign takes: a campaign that never ends fails instead of hanging.
   for (int64_t Steps = 0; !G.Finished() && Steps < 2000000; ++Steps) {
-    if (G.InBattle()) {
-      TGame::Put(G.Battle(), "deploy", false);
-      TGame::Put(G.Battle(), "defensePrompt", false);
-      G.BattleAI();
-    } else {
-      G.AdvanceAI(1);
-    }
+    G.ComputerStep(1);
     if (When() != Month) {
       Month = When();
       ++R.Months;

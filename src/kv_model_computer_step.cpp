@@ -1,0 +1,32 @@
+// What the computer does when the game's clock ticks: the game's main loop and
+// the companion's observe both call this, so an observed campaign plays the
+// game's own steps.
+#include "kv_model.h"
+
+bool TGame::BattleWaitsForPlayer() const {
+  const TJson* Bt = Battle();
+  if (!Bt) return false;
+  // Before the first blow a person deploys or chooses how to defend; after it
+  // the side to act decides.
+  const bool Prompted = B(Bt, "defensePrompt") || B(Bt, "deploy");
+  return BattleHuman() || (Prompted && (Human(N(Bt, "attacker")) || Human(N(Bt, "defender"))));
+}
+
+bool TGame::WaitsForPlayer() const { return InBattle() ? BattleWaitsForPlayer() : AwaitsPlayer(); }
+
+bool TGame::ComputerStep(int64_t Turns) {
+  if (!Data || Finished() || WaitsForPlayer()) return false;
+  if (!InBattle()) AdvanceAI(Turns);
+  TJson* Bt = Battle();
+  if (!Bt || BattleWaitsForPlayer()) return true;
+  if (!B(Bt, "defensePrompt") && !B(Bt, "deploy")) BattleAI();
+  Bt = Battle();
+  if (Bt && !Human(N(Bt, "attacker")) && !Human(N(Bt, "defender"))) {
+    // Two computer fellowships: nobody deploys or is asked, and their battle
+    // advances two steps a tick.
+    Put(Bt, "deploy", false);
+    Put(Bt, "defensePrompt", false);
+    BattleAI();
+  }
+  return true;
+}
