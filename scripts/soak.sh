@@ -1,6 +1,9 @@
 #!/bin/sh
-# The long soak: every scenario observed to the end of the campaign with SEEDS
-# seeds each (25 by default), every month validated. Prints how each campaign
+# The long tests the default run leaves out: first everything labelled soak in
+# the sanitizer build (build/test, built by scripts/test.sh if missing): every
+# recorded replay seed, the long model soaks and the companion's observed
+# campaigns. Then every scenario observed to the end of the campaign with SEEDS
+# seeds each (25 by default) in the optimised build, every month validated. Prints how each campaign
 # ended and a tally: campaigns ended by the invasion and by the Chancellor's
 # defeat, failed runs (exit 3 invalid, exit 4 stalled, anything else) and the
 # average number of battles. Exits 1 when any run failed or did not finish.
@@ -11,10 +14,12 @@ set -eu
 cd "$(dirname "$0")/.."
 SEEDS=${1:-25}
 VALIDATE=${2:---validate}
-sh scripts/deps.sh g++ cmake make nlohmann-json3-dev libsdl2-dev libpng-dev
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build/bench -j "$(nproc)" --target kestmarch-cli > /dev/null
-CLI=build/bench/kestmarch-cli
+[ -f build/test/CTestTestfile.cmake ] || sh scripts/test.sh
+(cd build/test && ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j "$(nproc)" -L soak)
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build build/release -j "$(nproc)" --target kestmarch-cli > /dev/null
+CLI=build/release/kestmarch-cli
 runs=0; invasions=0; victories=0; invalid=0; stalled=0; crashed=0; unfinished=0; battles=0; months=0
 for scenario in 1 2 3 4; do
   seed=1

@@ -1,8 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds everything with the sanitizers in build/test
-# and runs every test but the long soak ("ctest -L soak" in build/test runs
-# that), then makes the Debian package from the optimised build
-# (build/release) and tests it. Any failure or sanitizer report fails the run.
+# and runs every test but the long ones (scripts/soak.sh runs those), then
+# makes the Debian package from the optimised build (build/release) and tests it. Any failure or sanitizer report fails the run.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh g++ cmake make nlohmann-json3-dev libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \

@@ -9,8 +9,6 @@
 
 namespace {
 
-int64_t N(const TJson* O, const TKey& K) { return TGame::N(O, K); }
-
 // Faction 2's turn in province 2 (queue [1, 2, 25], entry 1), with people
 // enough that recruiting is not needed and stores that need nothing.
 class Computer : public ::testing::Test {

@@ -10,8 +10,6 @@
 
 namespace {
 
-int64_t N(const TJson* O, const TKey& K) { return TGame::N(O, K); }
-
 void Stats(TGame& G, int Cid, int Body, int Soldiers, int Strength, int Dexterity, int Wisdom) {
   TJson* C = G.C(Cid);
   TGame::Put(C, "bodyMax", 100);
@@ -22,15 +20,21 @@ void Stats(TGame& G, int Cid, int Body, int Soldiers, int Strength, int Dexterit
   TGame::Put(C, "wisdom", Wisdom);
 }
 
+// A fresh fixture game on an open field: defender 1 (unit 0) at (10, 5) faces
+// attacker 2 (unit 1) at (AttackerQ, 5).
+void Face(TGame& G, int AttackerQ) {
+  NewFixtureCampaign(G);
+  OpenField(G);
+  Deploy(G, 1, 0, 10, 5);
+  Deploy(G, 2, 1, AttackerQ, 5);
+}
+
 // Defender 1 (unit 0) at (10, 5) faces attacker 2 (unit 1) at (9, 5).
 class Actions : public ::testing::Test {
  protected:
   TGame G;
   void SetUp() override {
-    NewFixtureCampaign(G);
-    OpenField(G);
-    Deploy(G, 1, 0, 10, 5);
-    Deploy(G, 2, 1, 9, 5);
+    Face(G, 9);
     Stats(G, 1, 60, 30, 50, 70, 85);
     Stats(G, 2, 60, 30, 50, 70, 85);
     TGame::Put(G.C(2), "courage", 100);
@@ -145,10 +149,7 @@ TEST_F(Actions, RefusalsInTheirOrderChangeNothing) {
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(std::string(Row.Expected) + " / " + Row.Action);
     TGame H;
-    NewFixtureCampaign(H);
-    OpenField(H);
-    Deploy(H, 1, 0, 10, 5);
-    Deploy(H, 2, 1, 9, 5);
+    Face(H, 9);
     Stats(H, 1, 60, 30, 50, 70, 85);
     Stats(H, 2, 60, 30, 50, 70, 85);
     Row.Change(H);
@@ -247,10 +248,7 @@ TEST_F(Actions, ArcheryMistDuelAndFire) {
 
   // Mist: Wisdom 90 reaches three cells; Wisdom div 5 soldiers, 5 Body, a dazzle below Wisdom - 60.
   TGame H;
-  NewFixtureCampaign(H);
-  OpenField(H);
-  Deploy(H, 1, 0, 10, 5);
-  Deploy(H, 2, 1, 7, 5);
+  Face(H, 7);
   Stats(H, 1, 60, 30, 50, 70, 90);
   Stats(H, 2, 60, 30, 50, 70, 85);
   SetAt(H, "/battle/weather", TJson(1));
@@ -273,10 +271,7 @@ TEST_F(Actions, ArcheryKeepsEveryFraction) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Ground);
     TGame H;
-    NewFixtureCampaign(H);
-    OpenField(H);
-    Deploy(H, 1, 0, 10, 5);
-    Deploy(H, 2, 1, 8, 5);
+    Face(H, 8);
     Stats(H, 1, 60, 39, 50, 89, 0);
     Stats(H, 2, 60, 30, 50, 70, 0);
     SetAt(H, "/battle/arms0", TJson(99));
@@ -311,10 +306,7 @@ TEST_F(Actions, DuelsAreFoughtBlowByBlow) {
 
   // Courage 0 always refuses, and the challenger still pays.
   TGame H;
-  NewFixtureCampaign(H);
-  OpenField(H);
-  Deploy(H, 1, 0, 10, 5);
-  Deploy(H, 2, 1, 9, 5);
+  Face(H, 9);
   Stats(H, 1, 60, 30, 50, 70, 85);
   TGame::Put(H.C(2), "courage", 0);
   EXPECT_EQ(H.BattleAction(0, 1, 0, 0, "duel"), "");
@@ -331,10 +323,7 @@ TEST_F(Actions, FireAndItsExtinguishing) {
   const TCase Cases[] = {{GPlain, 60, 30, 50}, {GForest, 100, 0, 95}, {GMarsh, 60, 90, 5}, {GRiver, 80, 30, 30}};
   for (const TCase& C : Cases) {
     TGame H;
-    NewFixtureCampaign(H);
-    OpenField(H);
-    Deploy(H, 1, 0, 10, 5);
-    Deploy(H, 2, 1, 9, 5);
+    Face(H, 9);
     Stats(H, 1, 60, 30, 50, 70, C.Wisdom);
     Stats(H, 2, 60, 30, 50, 70, C.EnemyWisdom);
     Ground(H, 9, 5, C.Ground);
@@ -369,10 +358,7 @@ TEST_F(Actions, ChargeMoveRestReinforceRetreat) {
 
   // Rest up to 40 at most, never beyond the maximum.
   TGame H;
-  NewFixtureCampaign(H);
-  OpenField(H);
-  Deploy(H, 1, 0, 10, 5);
-  Deploy(H, 2, 1, 9, 5);
+  Face(H, 9);
   Deploy(H, 50, 0, 16, 0);
   SetAt(H, "/battle/reserve", ParseJson("[60, 61]"));
   TGame::Put(H.C(1), "body", 39);

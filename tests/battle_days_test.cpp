@@ -9,8 +9,6 @@
 
 namespace {
 
-int64_t N(const TJson* O, const TKey& K) { return TGame::N(O, K); }
-
 // Commander 1 (unit 0) defends at (15, 5); commander 2 (unit 1) attacks from (2, 5).
 class Days : public ::testing::Test {
  protected:

@@ -8,8 +8,6 @@
 
 namespace {
 
-int64_t N(const TJson* O, const TKey& K) { return TGame::N(O, K); }
-
 class BattleEnd : public ::testing::Test {
  protected:
   TGame G;

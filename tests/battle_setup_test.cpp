@@ -26,7 +26,6 @@ class BattleSetup : public ::testing::Test {
       if ((At == 1 || At == 2) && Cid != 11) Place(G, Cid, int(At), int(At), "follower");
     }
   }
-  int64_t N(const TJson* O, const TKey& K) { return TGame::N(O, K); }
   void Begin() { G.BeginBattle(2, 1, 2); }
 };
 

@@ -167,7 +167,8 @@ void Compare(const TLook& Then, const TLook& Now, TSeen& Seen) {
 // figures read after every step as the rules would read them next. Computer
 // captors release their prisoners at once, so nobody dies on their own: now
 // and then the test puts someone picked at random to death.
-TEST(Census, MatchesItsDefinitionAfterEveryStepOfAnObservedCampaign) {
+// Long: a whole campaign, compared after every step. The soak runs it.
+TEST(CensusSoak, MatchesItsDefinitionAfterEveryStepOfAnObservedCampaign) {
   TGame G;
   G.NewGame(std::string(KV_ASSETS) + "/data/world.json", 3, 0, 2, {}, 7);
   std::mt19937 Pick(18);

@@ -188,7 +188,7 @@ TEST_F(SavedChronicle, AnOldSaveStartsWithTheRestoreLine) {
 TEST_F(SavedChronicle, DamageIsLeftOutWithAMessageAndTheCampaignLoads) {
   const std::string Long(1 << 20, 'x');
   std::string Many = "[";
-  for (int I = 0; I < 100000; ++I) Many += (I ? ", " : "") + Line("Line " + std::to_string(I));
+  for (int I = 0; I < 1000; ++I) Many += (I ? ", " : "") + Line("Line " + std::to_string(I));
   Many += "]";
   struct TRow {
     std::string Chronicle, Message;

@@ -10,8 +10,6 @@
 
 namespace {
 
-int64_t N(const TJson* O, const TKey& K) { return TGame::N(O, K); }
-
 // The first generator state whose next draw of Limit satisfies Ok.
 int64_t SeedWhere(const std::function<bool(int64_t)>& Ok, int64_t Limit = 100) {
   for (int64_t Seed = 1;; ++Seed) {
@@ -796,7 +794,10 @@ TEST_F(Execute, ARefusedOrderChangesNothing) {
   }
 }
 
-TEST_F(Execute, IdsThatNameNothingAreRefusedOrHarmless) {
+// Long: every order with every odd id. The soak runs it.
+using ExecuteSoak = Execute;
+
+TEST_F(ExecuteSoak, IdsThatNameNothingAreRefusedOrHarmless) {
   // Every kind with actors, targets and amounts that name no record: no exception, and the campaign stays valid.
   const int32_t Odd[] = {0, -1, 256, 50, 300, 100000};
   for (int K = 0; K < OrderCount; ++K)

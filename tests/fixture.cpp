@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -180,17 +181,22 @@ void Own(TGame& G, int PID, int FID, int Governor) {
 }
 
 void NewFixtureCampaign(TGame& G) {
-  G.Data = std::make_unique<TJson>(FixtureCampaign());
+  static const TJson Built = [] {
+    TGame First;
+    First.Data = std::make_unique<TJson>(FixtureCampaign());
+    const int Homes[][2] = {{1, 1}, {2, 2}, {11, 25}};
+    for (const auto& [Fid, Home] : Homes) {
+      TJson* F = First.F(Fid);
+      TGame::Put(F, "home", Home);
+      TGame::Put(F, "active", true);
+      Place(First, Fid, Home, Fid, "leader");
+      Own(First, Home, Fid, Fid);
+    }
+    TGame::Put(First.F(1), "human", true);
+    return *First.Data;
+  }();
+  G.Data = std::make_unique<TJson>(Built);
   G.ClearLog();
-  const int Homes[][2] = {{1, 1}, {2, 2}, {11, 25}};
-  for (const auto& [Fid, Home] : Homes) {
-    TJson* F = G.F(Fid);
-    TGame::Put(F, "home", Home);
-    TGame::Put(F, "active", true);
-    Place(G, Fid, Home, Fid, "leader");
-    Own(G, Home, Fid, Fid);
-  }
-  TGame::Put(G.F(1), "human", true);
 }
 
 void SetAt(TGame& G, const std::string& Pointer, TJson V) {
@@ -213,7 +219,9 @@ void RemoveAt(TGame& G, const std::string& Pointer) {
   }
 }
 
-TJson FixtureScenario(int Number) {
+namespace {
+
+TJson BuildScenario(int Number) {
   TGame G;
   G.Data = std::make_unique<TJson>(FixtureCampaign());
   TJson* Doc = G.Data.get();
@@ -259,18 +267,37 @@ TJson FixtureScenario(int Number) {
   return std::move(*G.Data);
 }
 
+}  // namespace
+
+TJson FixtureScenario(int Number) {
+  // Built once: the tests ask for the same four scenarios many times over.
+  static const TJson Built[] = {BuildScenario(1), BuildScenario(2), BuildScenario(3), BuildScenario(4)};
+  return Built[Number - 1];
+}
+
 std::string WriteFixtureWorld(const std::string& Folder) {
-  TJson Book = TJson::Object(), Scenarios = TJson::Array();
-  for (int K = 1; K <= 4; ++K) Scenarios.Push(FixtureScenario(K));
-  Book.Add("scenarios", std::move(Scenarios));
+  static const std::string Text = [] {
+    TJson Book = TJson::Object(), Scenarios = TJson::Array();
+    for (int K = 1; K <= 4; ++K) Scenarios.Push(FixtureScenario(K));
+    Book.Add("scenarios", std::move(Scenarios));
+    return WriteJson(Book);
+  }();
   const std::string File = Folder + "/world.json";
-  std::ofstream(File, std::ios::binary) << WriteJson(Book);
+  std::ofstream(File, std::ios::binary) << Text;
   return File;
 }
 
 std::string FreshFolder(const std::string& Name) {
   namespace fs = std::filesystem;
-  fs::path Folder = fs::temp_directory_path() / ("kestmarch-test-" + std::to_string(getpid())) / Name;
+  static const fs::path Mine = [] {
+    fs::path Folder = fs::temp_directory_path() / ("kestmarch-test-" + std::to_string(getpid()));
+    std::atexit([] {
+      std::error_code Ignored;
+      fs::remove_all(fs::temp_directory_path() / ("kestmarch-test-" + std::to_string(getpid())), Ignored);
+    });
+    return Folder;
+  }();
+  const fs::path Folder = Mine / Name;
   fs::remove_all(Folder);
   fs::create_directories(Folder);
   return Folder.string();

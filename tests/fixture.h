@@ -11,7 +11,11 @@
 #include <string>
 
 TJson FixtureCampaign();
+// Gives G a copy of the campaign below, built once: factions 1, 2 and 11 at home.
 void NewFixtureCampaign(TGame& G);
+
+// A number of a record, short for the tests' many reads.
+inline int64_t N(const TJson* O, const TKey& K) { return TGame::N(O, K); }
 
 // Moves character CID to province PID as a member of faction FID with Role.
 void Place(TGame& G, int CID, int PID, int FID, const std::string& Role);
@@ -41,7 +45,7 @@ bool Logged(const TGame& G, const std::string& Line);
 // Lays terrain Code on cell (Q, R) of the battle under way.
 void Ground(TGame& G, int Q, int R, int Code);
 
-// A fresh, empty folder for one test's files.
+// A fresh, empty folder for one test's files; the test program removes it when it exits.
 std::string FreshFolder(const std::string& Name);
 
 // A battle already under way: faction 2 marches from province 2 against

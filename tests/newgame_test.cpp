@@ -174,7 +174,10 @@ TEST_F(NewGame, LeaderChoicesThatAreRefused) {
   EXPECT_EQ(TGame::N(G.Data.get(), "humanCount"), 7);
 }
 
-TEST_F(NewGame, BrokenWorldBooksAreReportedAndChangeNothing) {
+// Long: a world book written and read twice a case. The soak runs it.
+using NewGameSoak = NewGame;
+
+TEST_F(NewGameSoak, BrokenWorldBooksAreReportedAndChangeNothing) {
   struct TCase {
     const char* Name;
     std::function<void()> Break;

@@ -2,8 +2,8 @@
 // are replayed, the document hashed after every month, and the hashes folded
 // into one digest a campaign; the digests and the final save's text (its
 // timestamp blanked) must match tests/data/replay_hashes.txt, recorded from a
-// build whose rules were trusted. The default run replays two seeds a
-// scenario; the soak build (KV_REPLAY_SEEDS=25) replays all that were recorded.
+// build whose rules were trusted. The default run replays the first seed of
+// each scenario; the soak replays the other 24 that were recorded.
 //
 // KV_RECORD_REPLAY=FILE writes the table anew instead of comparing: do that
 // only for a change that is meant to alter how campaigns play.
@@ -92,11 +92,11 @@ TEST_P(ReplayTest, MonthlyHashesAndFinalSaveMatchTheRecord) {
   EXPECT_EQ(Now.Save, Then.Save) << "the final save's text differs from the record";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ReplayTest,
-                         testing::Combine(testing::Values(1, 2, 3, 4), testing::Range(1, KV_REPLAY_SEEDS + 1)),
-                         [](const auto& Info) {
-                           return "Scenario" + std::to_string(std::get<0>(Info.param)) + "Seed" +
-                                  std::to_string(std::get<1>(Info.param));
-                         });
+std::string Named(const testing::TestParamInfo<std::tuple<int, int>>& Info) {
+  return "Scenario" + std::to_string(std::get<0>(Info.param)) + "Seed" + std::to_string(std::get<1>(Info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ReplayTest, testing::Combine(testing::Values(1, 2, 3, 4), testing::Values(1)), Named);
+INSTANTIATE_TEST_SUITE_P(Soak, ReplayTest, testing::Combine(testing::Values(1, 2, 3, 4), testing::Range(2, 26)), Named);
 
 }  // namespace
