@@ -138,8 +138,10 @@ void TArt::Dither(int64_t X, int64_t Y, int64_t AW, int64_t AH, uint32_t A, uint
     for (int64_t X_ = X0; X_ < X1; ++X_) Put(X_, Y_, (X_ + Y_) % Step == 0 ? B : A);
 }
 
-void TArt::Paste(const TArt* Source, int64_t SX, int64_t SY, int64_t SW, int64_t SH, int64_t DX, int64_t DY,
-                 int64_t DW, int64_t DH, int64_t Opacity, bool Smooth, bool Grey) {
+void TArt::Paste(const TArt* Source, TArea From, TArea To, int64_t Opacity, uint32_t Flags) {
+  const auto [SX, SY, SW, SH] = From;
+  const auto [DX, DY, DW, DH] = To;
+  const bool Smooth = Flags & PSmooth, Grey = Flags & PGrey;
   if (!Source || DW <= 0 || DH <= 0 || SW <= 0 || SH <= 0) return;
   Opacity = std::clamp<int64_t>(Opacity, 0, 255);
   Dirty = true;

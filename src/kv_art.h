@@ -20,6 +20,15 @@ constexpr uint32_t ABlack = 0x000000, ANavy = 0x1C2C70, AJade = 0x2E7D4F, ATeal 
                    ALeaf = 0x78C870, AIce = 0xC8E0EC, ACoral = 0xE0705C, AOrchid = 0xD45CD4, AGold = 0xF0D850,
                    AWhite = 0xF4F4EC;
 
+// A region of a canvas.
+struct TArea {
+  int64_t X, Y, W, H;
+};
+
+// How Paste treats the pixels it copies: PSmooth averages four samples for
+// each pixel (for a picture shrunk a long way), PGrey mutes the colours.
+enum TPasteFlags : uint32_t { PSmooth = 1, PGrey = 2 };
+
 class TArt {
  public:
   const int32_t W, H;
@@ -40,8 +49,9 @@ class TArt {
   void Tri(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, int64_t X3, int64_t Y3, uint32_t C);
   void Oval(int64_t X, int64_t Y, int64_t RX, int64_t RY, uint32_t C);
   void Dither(int64_t X, int64_t Y, int64_t AW, int64_t AH, uint32_t A, uint32_t B, int64_t Step);
-  void Paste(const TArt* Source, int64_t SX, int64_t SY, int64_t SW, int64_t SH, int64_t DX, int64_t DY,
-             int64_t DW, int64_t DH, int64_t Opacity, bool Smooth, bool Grey);
+  // Source's region From, scaled to the nearest pixel onto region To of this
+  // canvas and laid over it with Opacity 0..255.
+  void Paste(const TArt* Source, TArea From, TArea To, int64_t Opacity = 255, uint32_t Flags = 0);
 
   void Upload(SDL_Renderer* Renderer);
   void Draw(SDL_Renderer* Renderer, int X, int Y, int AW, int AH);

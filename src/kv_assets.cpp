@@ -62,23 +62,23 @@ int PortraitIndex(int32_t CID, bool Woman, const std::string& Profession) {
 bool IllustratedPortrait(TArt& A, int32_t CID, bool Woman, const std::string& Profession) {
   // A landscape detail stands in for character 0, nobody.
   if (CID == 0 && Scene) {
-    A.Paste(Scene.get(), Scene->W / 4, 0, 3 * int64_t(Scene->H) / 4, Scene->H, 0, 0, A.W, A.H, 255, true, false);
+    A.Paste(Scene.get(), {Scene->W / 4, 0, 3 * int64_t(Scene->H) / 4, Scene->H}, {0, 0, A.W, A.H}, 255, PSmooth);
     return true;
   }
   if (!Faces || CID <= 0) return false;
   TCell C = CellOf(*Faces, PortraitIndex(CID, Woman, Profession));
-  A.Paste(Faces.get(), C.X + 2, C.Y + 2, C.W - 4, C.H - 4, 0, 0, A.W, A.H, 255, true, false);
+  A.Paste(Faces.get(), {C.X + 2, C.Y + 2, C.W - 4, C.H - 4}, {0, 0, A.W, A.H}, 255, PSmooth);
   return true;
 }
 
 bool IllustratedTitle(TArt& A) {
   if (!Scene) return false;
-  A.Paste(Scene.get(), 0, 0, Scene->W, Scene->H, 0, 0, A.W, A.H, 255, true, false);
+  A.Paste(Scene.get(), {0, 0, Scene->W, Scene->H}, {0, 0, A.W, A.H}, 255, PSmooth);
   return true;
 }
 
 void Sprite(TArt& A, int32_t Tile, int32_t X, int32_t Y, int32_t W, int32_t H, int32_t Opacity, bool Muted) {
   if (!Tiles || Tile < 0 || Tile > 15) return;
   TCell C = CellOf(*Tiles, Tile);
-  A.Paste(Tiles.get(), C.X, C.Y, C.W, C.H, X, Y, W, H, Opacity, false, Muted);
+  A.Paste(Tiles.get(), {C.X, C.Y, C.W, C.H}, {X, Y, W, H}, Opacity, Muted ? uint32_t(PGrey) : 0u);
 }

@@ -121,7 +121,7 @@ void DrawTitle() {
       // whole picture instead of its top-left quarter.
       TArt Sketch(TitleArtW / 2, TitleArtH / 2);
       PaintTitleSketch(Sketch);
-      TitleArt->Paste(&Sketch, 0, 0, Sketch.W, Sketch.H, 0, 0, TitleArtW, TitleArtH, 255, false, false);
+      TitleArt->Paste(&Sketch, {0, 0, Sketch.W, Sketch.H}, {0, 0, TitleArtW, TitleArtH});
     }
   }
   TitleArt->Draw(Ren, 140, 188, TitleArtW, TitleArtH);

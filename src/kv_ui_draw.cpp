@@ -280,7 +280,7 @@ void ComposePortrait(TArt& Picture, int32_t CID, bool Woman, const std::string& 
   // there and doubled, it fills the portrait instead of its top-left corner.
   TArt Sketch(Picture.W / 2, Picture.H / 2);
   Hero(Sketch, CID, Woman, Robe);
-  Picture.Paste(&Sketch, 0, 0, Sketch.W, Sketch.H, 0, 0, Picture.W, Picture.H, 255, false, false);
+  Picture.Paste(&Sketch, {0, 0, Sketch.W, Sketch.H}, {0, 0, Picture.W, Picture.H});
 }
 
 void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID) {

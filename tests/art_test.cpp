@@ -119,7 +119,7 @@ TEST(Canvas, FarAwayCoordinatesAreClippedQuickly) {
   A.Fill(Near, Near, Far, Far, ARed);
   A.Dither(Near, Near, Far, Far, ARed, AGold, 2);
   A.Line(Far, Far, Far - 3, Far, ARed);
-  A.Paste(&A, 0, 0, 8, 8, Near, Near, Far, Far, 255, true, false);
+  A.Paste(&A, {0, 0, 8, 8}, {Near, Near, Far, Far}, 255, PSmooth);
   A.Put(Far, Near, ARed);
   EXPECT_EQ(A.Get(Far, Near), 0u);
 }
@@ -130,13 +130,13 @@ TEST(Paste, ScalesToTheNearestPixel) {
   S.Put(1, 0, AGold);
   S.Put(0, 1, ASky);
   S.Put(1, 1, AJade);
-  D.Paste(&S, 0, 0, 2, 2, 0, 0, 4, 4, 255, false, false);
+  D.Paste(&S, {0, 0, 2, 2}, {0, 0, 4, 4});
   const uint32_t Expected[4][4] = {{ARed, ARed, AGold, AGold}, {ARed, ARed, AGold, AGold},
                                    {ASky, ASky, AJade, AJade}, {ASky, ASky, AJade, AJade}};
   for (int Y = 0; Y < 4; ++Y)
     for (int X = 0; X < 4; ++X) EXPECT_EQ(D.Get(X, Y), Expected[Y][X]) << X << "," << Y;
   TArt E(4, 4);  // a region reaching past the source is skipped there
-  E.Paste(&S, 1, 0, 2, 2, 0, 0, 4, 4, 255, false, false);
+  E.Paste(&S, {1, 0, 2, 2}, {0, 0, 4, 4});
   EXPECT_EQ(E.Get(0, 0), AGold);
   EXPECT_EQ(E.Raw(3, 0), 0u);
 }
@@ -145,19 +145,19 @@ TEST(Paste, BlendsByAlphaAndOpacity) {
   TArt S(1, 1), D(1, 1);
   S.Put(0, 0, 0xFF0000);
   D.Put(0, 0, 0x0000FF);
-  D.Paste(&S, 0, 0, 1, 1, 0, 0, 1, 1, 128, false, false);
+  D.Paste(&S, {0, 0, 1, 1}, {0, 0, 1, 1}, 128);
   EXPECT_EQ(D.Raw(0, 0), 0xFF80007Fu);  // 255 * 128 / 255 = 128 of red, 127 of blue
-  D.Paste(&S, 0, 0, 1, 1, 0, 0, 1, 1, 300, false, false);
+  D.Paste(&S, {0, 0, 1, 1}, {0, 0, 1, 1}, 300);
   EXPECT_EQ(D.Raw(0, 0), 0xFFFF0000u);
   S.Pixels[0] = 0x00FFFFFF;  // transparent source
-  D.Paste(&S, 0, 0, 1, 1, 0, 0, 1, 1, 255, false, false);
+  D.Paste(&S, {0, 0, 1, 1}, {0, 0, 1, 1});
   EXPECT_EQ(D.Raw(0, 0), 0xFFFF0000u);
   S.Pixels[0] = 0x8000FF00;  // a half-transparent source over an empty target
   TArt E(1, 1);
-  E.Paste(&S, 0, 0, 1, 1, 0, 0, 1, 1, 255, false, false);
+  E.Paste(&S, {0, 0, 1, 1}, {0, 0, 1, 1});
   EXPECT_EQ(E.Raw(0, 0), 0xFF008000u);
   D.Dirty = false;
-  D.Paste(&S, 0, 0, 1, 1, 0, 0, 1, 1, 0, false, false);
+  D.Paste(&S, {0, 0, 1, 1}, {0, 0, 1, 1}, 0);
   EXPECT_TRUE(D.Dirty);
   EXPECT_EQ(D.Raw(0, 0), 0xFFFF0000u);
 }
@@ -165,12 +165,12 @@ TEST(Paste, BlendsByAlphaAndOpacity) {
 TEST(Paste, SmoothAveragesFourSamplesAndGreyMutes) {
   TArt S(2, 2), D(1, 1);
   S.Pixels = {0xFF000000, 0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
-  D.Paste(&S, 0, 0, 2, 2, 0, 0, 1, 1, 255, true, false);
+  D.Paste(&S, {0, 0, 2, 2}, {0, 0, 1, 1}, 255, PSmooth);
   EXPECT_EQ(D.Raw(0, 0), 0xFF3F3F3Fu);
   TArt G(1, 1);
   TArt One(1, 1);
   One.Put(0, 0, 0xC86432);  // r 200, g 100, b 50: L = (6000 + 5900 + 550) / 100 = 124
-  G.Paste(&One, 0, 0, 1, 1, 0, 0, 1, 1, 255, false, true);
+  G.Paste(&One, {0, 0, 1, 1}, {0, 0, 1, 1}, 255, PGrey);
   EXPECT_EQ(G.Raw(0, 0), 0xFF000000u | (572 / 4) << 16 | (472 / 4) << 8 | 422 / 4);
 }
 
@@ -179,7 +179,7 @@ TEST(Paste, SmoothSamplesStayInsideANarrowSource) {
   S.Fill(0, 0, 3, 4, ARed);
   TArt D(8, 8);
   // The region is wider and taller than the sheet, as a narrow landscape cut for a portrait.
-  D.Paste(&S, 1, 0, 9, 6, 0, 0, 8, 8, 255, true, false);
+  D.Paste(&S, {1, 0, 9, 6}, {0, 0, 8, 8}, 255, PSmooth);
   EXPECT_EQ(D.Get(0, 0), ARed);
   EXPECT_EQ(D.Raw(7, 7), 0u);
 }
