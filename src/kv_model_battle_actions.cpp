@@ -2,12 +2,14 @@
 // Every condition is checked before anything changes or any number is
 // drawn; a refusal is a sentence, never an exception.
 #include "kv_model_battle.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 #include <cmath>
 #include <queue>
 
 using namespace Battlefield;
+using Rules::Allowance;
 
 double TGame::UnitPower(int64_t U) const {
   TJson *Unit = UnitObj(U), *Bt = Battle();
@@ -47,11 +49,6 @@ int32_t EntryCost(int64_t Ground, const TJson* Mover) {
       return TGame::B(Mover, "navigator") ? 4 : 8;
     default: return 3;
   }
-}
-
-int64_t Allowance(const TJson* Mover, bool Charge) {
-  const int64_t Full = TGame::N(Mover, "dexterity") / 20 + 8;
-  return Charge ? std::max<int64_t>(4, Full / 2) : Full;
 }
 
 }  // namespace
@@ -260,22 +257,15 @@ std::string TGame::BattleAction(int64_t I, int64_t Target, int64_t Q, int64_t R,
     int64_t CQ = -1, CR = -1;
     for (int64_t SR = 0; SR < FieldRows && CQ < 0; ++SR)
       for (int64_t SQ = 13; SQ < FieldCols && CQ < 0; ++SQ)
-        if (UnitAt(SQ, SR) < 0 && Terrain(SQ, SR) != GMountain && Terrain(SQ, SR) != GRiver) {
+        if (UnitAt(SQ, SR) < 0 && Rules::Deployable(0, SQ, Terrain(SQ, SR))) {
           CQ = SQ;
           CR = SR;
         }
     if (CQ < 0) return "No empty defender deployment cell.";
     const int64_t Id = NAt(Reserve, 0);
     Delete(Reserve, 0);
-    TJson* Newcomer = PushRecord(Units);
-    Put(Newcomer, "char", Id);
-    Put(Newcomer, "side", 0);
-    Put(Newcomer, "q", CQ);
-    Put(Newcomer, "r", CR);
-    Put(Newcomer, "active", true);
-    Put(Newcomer, "spent", true);  // they arrive too late to act today
-    Put(Newcomer, "arrows", N(Bt, "arms0") / 20 + 1);
-    Put(Newcomer, "dazzled", false);
+    // They arrive too late to act today.
+    Rules::AddUnit(Units, Id, 0, CQ, CR, true, N(Bt, "arms0") / 20 + 1);
     Note(S(C(Id), "name") + " reinforces the defenders.");
     Unit = UnitObj(I);  // the list grew: look the acting unit up again
   } else if (Action == "rest") {

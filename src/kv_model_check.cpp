@@ -6,11 +6,15 @@
 // check; players see its sentence as it stands, so the order of the tests is
 // part of the game. Nothing here writes to the campaign.
 #include "kv_model.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
+
+using Rules::Capacity;
+using Rules::Sworn;
 
 namespace {
 
@@ -27,10 +31,6 @@ struct TTurn {
 };
 
 bool In(int64_t V, int64_t Lo, int64_t Hi) { return V >= Lo && V <= Hi; }
-
-int64_t Capacity(const TJson* Pr) { return 5 * TGame::N(Pr, "castles"); }
-
-bool Sworn(const TJson* Ch) { return TGame::S(Ch, "role") == "sworn companion"; }
 
 bool Here(const TTurn& T, int64_t Cid) { return T.G.Local(Cid, T.Pid, T.Fid); }
 
@@ -82,7 +82,7 @@ bool Recruit(TTurn& T, const TNeed& Need) {
 bool Hunt(TTurn& T, const TNeed& Need) {
   const int64_t Month = TGame::N(T.G.Data.get(), "month");
   return Need(T.Cmd.Extra == 0 || T.Cmd.Extra == 1, "Choose Food or Fur for the hunt.") &&
-         Need(Month != 12 && Month != 1 && Month != 2, "Hunting is unavailable in winter; it resumes in March.") &&
+         Need(!Rules::Winter(Month), "Hunting is unavailable in winter; it resumes in March.") &&
          Need(T.G.HuntYield(T.Cmd.Actor, T.Cmd.Extra) > 0, "There is no room for more hunting supplies.");
 }
 
@@ -401,9 +401,9 @@ std::string TGame::Check(const TCommand& Cmd) const {
 
 int64_t TGame::WarCost(int64_t PID, int64_t FID) const {
   int64_t Gold = 0, Ready = 0;
-  for (int64_t Cid = 1; Cid <= 255 && Ready < 10; ++Cid) {
-    if (!Local(Cid, PID, FID) || N(C(Cid), "body") < 10) continue;
-    Gold += (N(C(Cid), "soldiers") + 3) / 3;
+  for (int64_t Cid = 1; Cid <= 255 && Ready < Rules::MostMarchers; ++Cid) {
+    if (!Rules::Marches(*this, Cid, PID, FID)) continue;
+    Gold += Rules::MarchPay(C(Cid));
     ++Ready;
   }
   return Gold;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kv_model.h"
+#include "kv_model_rules.h"
 
 #include <string>
 
@@ -17,13 +18,8 @@ struct TOrderRun {
   std::string Result;
 
   // The acting province's Key moves by Amount and stays within 0..Cap; a payment never goes below 0.
-  void Gain(const TKey& Key, int64_t Amount, int64_t Cap) const {
-    TGame::Put(Province, Key, Bound(TGame::N(Province, Key) + Amount, 0, Cap));
-  }
-  void Popular(int64_t Amount) const {
-    TJson* Fellowship = G.F(Fid);
-    TGame::Put(Fellowship, "popularity", Bound(TGame::N(Fellowship, "popularity") + Amount, 0, 999));
-  }
+  void Gain(const TKey& Key, int64_t Amount, int64_t Cap) const { Rules::Raise(Province, Key, Amount, Cap); }
+  void Popular(int64_t Amount) const { Rules::Raise(G.F(Fid), "popularity", Amount, 999); }
   // The exile party of the acting fellowship, made when it has gone missing.
   TJson* Party() const { return G.RoadParty(Fid, Pid); }
   std::string Name(const TJson* O) const { return TGame::S(O, "name"); }
