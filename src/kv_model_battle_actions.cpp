@@ -198,7 +198,8 @@ const char* CheckArchery(const TAct& A) {
   if (!Enemy(A)) return "Choose an active enemy.";
   if (TGame::N(A.Ch, "dexterity") < 61 || TGame::N(A.Unit, "arrows") < 1)
     return "Archery requires Dexterity 61 and a volley.";
-  if (A.Dist > 2 || !ClearRay(A.G, A.UQ, A.UR, A.FQ, A.FR)) return "Archery needs a clear straight ray at distance 1..2.";
+  if (A.Dist > 2 || !ClearRay(A.G, A.UQ, A.UR, A.FQ, A.FR))
+    return "Archery needs a clear straight ray at distance 1..2.";
   return nullptr;
 }
 
@@ -378,7 +379,7 @@ std::string TGame::BattleAction(int64_t I, int64_t Target, int64_t Q, int64_t R,
   const TBattleAction* Row = std::find_if(std::begin(Actions), std::end(Actions),
                                           [&](const TBattleAction& A) { return Action == A.Name; });
   if (Row == std::end(Actions)) return "Unknown battle action.";
-  const int64_t Cost = Row->Body == HeavyBody ? Rule("heavyBody", 20) : Row->Body;
+  const int64_t Cost = Row->Body == HeavyBody ? Rules::BodyCost(*this, Rules::BHeavy) : Row->Body;
   TJson* Foe = UnitObj(Target);
   const int64_t UQ = N(Unit, "q"), UR = N(Unit, "r"), FQ = N(Foe, "q"), FR = N(Foe, "r");
   TAct A{*this, I,  Target, Q,  R,  Bt, Unit, Ch, Foe, C(N(Foe, "char")), Side, UQ, UR, FQ, FR,

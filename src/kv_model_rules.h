@@ -17,6 +17,18 @@ inline bool Winter(int64_t Month) { return Month == 12 || Month == 1 || Month ==
 
 inline bool Sworn(const TJson* Character) { return TGame::S(Character, "role") == "sworn companion"; }
 
+// The Body an effort takes: orders by their weight, and the mist art the heavy rule.
+enum TBody { BNone, BLight, BStandard, BHeavy, BMission };
+inline int64_t BodyCost(const TGame& G, TBody Body) {
+  switch (Body) {
+    case BLight: return G.Rule("lightBody", 10);
+    case BStandard: return G.Rule("standardBody", 15);
+    case BHeavy: return G.Rule("heavyBody", 20);
+    case BMission: return G.Rule("missionBody", 25);
+    default: return 0;
+  }
+}
+
 // Member Key of O moves by Amount and stays within 0..Cap.
 inline void Raise(TJson* O, const TKey& Key, int64_t Amount, int64_t Cap) {
   TGame::Put(O, Key, Bound(TGame::N(O, Key) + Amount, 0, Cap));
