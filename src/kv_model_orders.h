@@ -64,7 +64,9 @@ int64_t KindFee(const TTurn& T);
 extern const TOrderKind KRest, KCultivate, KFlood, KBuild, KHunt, KSolicit, KTrain, KGive, KFeast, KGovernor, KPolicy,
     KRetire;
 // kv_model_orders_people.cpp
-extern const TOrderKind KTravel, KSettle, KRecruit, KReward, KOath, KDismiss, KMove, KTreaty, KInvite, KAbandon;
+extern const TOrderKind KTravel, KSettle, KRecruit, KReward, KOath, KDismiss, KMove, KAbandon;
+// kv_model_orders_missions.cpp
+extern const TOrderKind KTreaty, KInvite;
 // kv_model_orders_arms.cpp
 extern const TOrderKind KHire, KShip, KWeapons, KConvoy, KBeasts, KWar, KScout, KRedistribute, KAssignShip;
 // kv_model_orders_town.cpp
