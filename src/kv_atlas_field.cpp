@@ -6,6 +6,7 @@
 #include "kv_atlas_paint.h"
 
 #include "kv_assets.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,10 +199,7 @@ void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t C
   if (TGame::B(Bt, "deploy")) {
     if (U) Side = TGame::N(U, "side");
     for (int Id = 0; Id < FieldCells; ++Id) {
-      const int Q = Id % FieldCols;
-      const bool Zone = Side == 1 ? Q <= 3 : Q >= 13;
-      const int32_t T = Ground[size_t(Id)];
-      Lit[size_t(Id)] = Zone && T != GMountain && T != GRiver && !Occupied[size_t(Id)];
+      Lit[size_t(Id)] = Rules::Deployable(Side, Id % FieldCols, Ground[size_t(Id)]) && !Occupied[size_t(Id)];
     }
   } else if (U && TGame::B(U, "active") && !TGame::B(U, "spent") && TGame::N(U, "side") == Acting &&
              G.BattleHuman() && (Mode == "move" || Mode == "charge") && TGame::N(Ch, "body") > 10) {
@@ -226,7 +224,7 @@ void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t C
       Reach = G.Reachable(Selected, Charge);
       ReachKey = RangeKey;
     }
-    const int64_t Full = TGame::N(Ch, "dexterity") / 20 + 8, Allowance = Charge ? std::max<int64_t>(4, Full / 2) : Full;
+    const int64_t Allowance = Rules::Allowance(Ch, Charge);
     for (int Id = 0; Id < FieldCells; ++Id)
       Lit[size_t(Id)] = Reach[size_t(Id)] >= 1 && Reach[size_t(Id)] <= Allowance && !Occupied[size_t(Id)];
   }

@@ -192,6 +192,8 @@ class TGame {
   std::string Check(const TCommand& Cmd) const;
   std::string Describe(const TCommand& Cmd) const;
   std::string Execute(const TCommand& Cmd);
+  // The Gold an order takes from the stocks, as its preview quotes it; 0 without a campaign.
+  int64_t Fee(const TCommand& Cmd) const;
   // Gold an army marching from PID takes: a third of each ready companion's soldiers, ten at most.
   int64_t WarCost(int64_t PID, int64_t FID) const;
 

@@ -2,6 +2,7 @@
 // every candidate order goes through the same check and execution as a
 // player's, and the first that passes is the turn's order.
 #include "kv_model.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ void TGame::AIOrder() {
   if (N(Pr, "food") < std::max<int64_t>(Troops(Pid) / 2, 30) && TryOrder(OHunt, 0, 0)) return;
   if (N(Pr, "gold") < std::max<int64_t>(3 * Count(Pid), 25) && TryOrder(OSolicit, 0, 0)) return;
   if (N(Pr, "support") < 60 && TryOrder(OCultivate, 0, 0)) return;
-  if (Count(Pid) < std::min<int64_t>(5 * N(Pr, "castles"), 6))
+  if (Count(Pid) < std::min<int64_t>(Rules::Capacity(Pr), 6))
     for (int64_t Cid = 12; Cid <= 255; ++Cid)
       if (N(C(Cid), "faction") == 0 && N(C(Cid), "province") == Pid && TryOrder(ORecruit, Cid, 0)) return;
   const bool Develop = S(Pr, "policy") == "Develop";

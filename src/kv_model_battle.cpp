@@ -2,6 +2,7 @@
 // the setup of a battle when an army marches or an uprising begins, and the
 // check that decides a battle once a side has lost its army or commander.
 #include "kv_model_battle.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,7 +21,7 @@ double Battlefield::Defence(int64_t Ground) {
   }
 }
 
-bool Battlefield::HasRoom(const TGame& G, int64_t Pid) { return G.Count(Pid) < 5 * TGame::N(G.P(Pid), "castles"); }
+bool Battlefield::HasRoom(const TGame& G, int64_t Pid) { return G.Count(Pid) < Rules::Capacity(G.P(Pid)); }
 
 bool TGame::InBattle() const { return Data && Has(Data.get(), "battle"); }
 
@@ -66,9 +67,7 @@ class TMapRand {
  public:
   explicit TMapRand(uint32_t Seed) : X(Seed) {}
   int64_t operator()(uint32_t Limit) {
-    X ^= X << 13;
-    X ^= X >> 17;
-    X ^= X << 5;
+    X = Rules::NextState(X);
     return X % Limit;
   }
 
@@ -80,7 +79,7 @@ void LayTerrain(const TGame& G, TJson* Bt, const TJson* Dest) {
   TJson* Terrain = TGame::List(Bt, "terrain");
   TMapRand MapRand(uint32_t(uint64_t(TGame::N(Dest, "mapSeed"))));
   const int64_t Month = TGame::N(G.Data.get(), "month");
-  const bool Winter = Month == 12 || Month == 1 || Month == 2;
+  const bool Winter = Rules::Winter(Month);
   const bool River = TGame::B(Dest, "river");
   for (int64_t R = 0; R < FieldRows; ++R)
     for (int64_t Q = 0; Q < FieldCols; ++Q) {
@@ -135,28 +134,20 @@ void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
 
   auto AddUnit = [&](int64_t Cid, int64_t Side, int64_t Index) {
     const int64_t Q = Side == 0 ? 15 - Index / 7 : Index / 7 + 1, R = Index % 7 + 3;
-    TJson* U = PushRecord(List(Bt, "units"));
-    Put(U, "char", Cid);
-    Put(U, "side", Side);
-    Put(U, "q", Q);
-    Put(U, "r", R);
-    Put(U, "active", true);
-    Put(U, "spent", false);
-    Put(U, "arrows", N(P(N(C(Cid), "province")), "arms") / 20 + 1);
-    Put(U, "dazzled", false);
+    Rules::AddUnit(List(Bt, "units"), Cid, Side, Q, R, false, N(P(N(C(Cid), "province")), "arms") / 20 + 1);
     // A unit stands on open ground, even where a castle cell was laid.
     PutAt(List(Bt, "terrain"), size_t(CellOf(Q, R)), GPlain);
   };
   const std::vector<int64_t> Defenders = Garrison(*this, Dest, Defender);
   const auto Fielded = Defenders.begin() + std::min<ptrdiff_t>(ptrdiff_t(Defenders.size()), 10);
-  int64_t Attackers = 0, Placed = 0, WarCost = 0, AttackSoldiers = 0, DefenceSoldiers = 0;
+  const int64_t Pay = WarCost(Origin, FID);
+  int64_t Attackers = 0, Placed = 0, AttackSoldiers = 0, DefenceSoldiers = 0;
   for (int64_t Cid = 1; Cid <= 255; ++Cid) {
     TJson* Ch = C(Cid);
-    if (Local(Cid, Origin, FID) && N(Ch, "body") >= 10 && Attackers < 10) {
+    if (Rules::Marches(*this, Cid, Origin, FID) && Attackers < Rules::MostMarchers) {
       AddUnit(Cid, 1, Attackers++);
-      WarCost += (N(Ch, "soldiers") + 3) / 3;
       AttackSoldiers += N(Ch, "soldiers");
-      Put(Ch, "body", N(Ch, "body") - 10);
+      Put(Ch, "body", N(Ch, "body") - Rules::MarchBody);
     }
     const auto Defending = std::find(Defenders.begin(), Defenders.end(), Cid);
     if (Defending == Defenders.end()) continue;
@@ -175,7 +166,7 @@ void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
   TJson* Purse = Uprising ? Party(FID) : From;
   const int64_t Food1 = Purse ? std::min(N(Purse, "food"), RationCap(AttackSoldiers)) : 0;
   if (Purse) {
-    Put(Purse, "gold", std::max<int64_t>(0, N(Purse, "gold") - WarCost));
+    Put(Purse, "gold", std::max<int64_t>(0, N(Purse, "gold") - Pay));
     Put(Purse, "food", N(Purse, "food") - Food1);
   }
   const int64_t Food0 = std::min(N(Target, "food"), RationCap(DefenceSoldiers));

@@ -2,12 +2,14 @@
 // Every condition is checked before anything changes or any number is
 // drawn; a refusal is a sentence, never an exception.
 #include "kv_model_battle.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 #include <cmath>
 #include <queue>
 
 using namespace Battlefield;
+using Rules::Allowance;
 
 double TGame::UnitPower(int64_t U) const {
   TJson *Unit = UnitObj(U), *Bt = Battle();
@@ -47,11 +49,6 @@ int32_t EntryCost(int64_t Ground, const TJson* Mover) {
       return TGame::B(Mover, "navigator") ? 4 : 8;
     default: return 3;
   }
-}
-
-int64_t Allowance(const TJson* Mover, bool Charge) {
-  const int64_t Full = TGame::N(Mover, "dexterity") / 20 + 8;
-  return Charge ? std::max<int64_t>(4, Full / 2) : Full;
 }
 
 }  // namespace
@@ -127,15 +124,243 @@ int64_t Strike(TGame& G, double A, double D) {
   return Bound(int64_t(std::floor(double(Roll) * (18.0 * A / Against + 6.0) / 100.0)), 1, 40);
 }
 
-struct TActionCost {
-  const char* Action;
-  int64_t Body;
+// One action under way: the acting unit and its character, the unit aimed
+// at (Foe, nullptr when none) and the cell chosen.
+struct TAct {
+  TGame& G;
+  int64_t I, Target, Q, R;
+  TJson *Bt, *Unit, *Ch, *Foe, *Ech;
+  int64_t Side, UQ, UR, FQ, FR, Dist, Ground;
 };
 
-// The Body each action costs once carried out; the mist art costs the heavy rule.
-const TActionCost BodyCosts[] = {
-    {"move", 1}, {"charge", 3}, {"melee", 2},  {"archery", 1}, {"mist", -1},      {"duel", 5},
-    {"fire", 1}, {"extinguish", 1}, {"rest", 0}, {"reinforce", 0}, {"retreat", 0},
+using TCheck = const char* (*)(const TAct&);  // the refusal, or nullptr when the action may go ahead
+using TApply = const char* (*)(TAct&);        // nullptr, or the last word when the battle is over
+
+const char* Reach(const TAct& A, bool Charge) {
+  if (!OnField(A.Q, A.R)) return "Choose a cell inside the battlefield.";
+  if (A.G.UnitAt(A.Q, A.R) >= 0) return "That cell is occupied.";
+  if (A.G.Terrain(A.Q, A.R) == GMountain) return "Mountains are impassable.";
+  if (A.G.Reachable(A.I, Charge)[size_t(CellOf(A.Q, A.R))] > Allowance(A.Ch, Charge))
+    return "Destination is beyond movement allowance or blocked.";
+  return nullptr;
+}
+
+const char* CheckMove(const TAct& A) { return Reach(A, false); }
+
+const char* Move(TAct& A) {
+  TGame::Put(A.Unit, "q", A.Q);
+  TGame::Put(A.Unit, "r", A.R);
+  return nullptr;
+}
+
+const char* CheckCharge(const TAct& A) { return Reach(A, true); }
+
+// The first enemy next to the new cell is struck; caught unready, it does not strike back.
+const char* Charge(TAct& A) {
+  Move(A);
+  TJson* Units = TGame::List(A.Bt, "units");
+  for (size_t V = 0; V < TGame::Len(Units); ++V) {
+    TJson* Other = TGame::Item(Units, V);
+    if (!TGame::B(Other, "active") || TGame::N(Other, "side") == A.Side ||
+        TGame::HexDistance(A.Q, A.R, TGame::N(Other, "q"), TGame::N(Other, "r")) != 1)
+      continue;
+    const double D = Defence(A.G.Terrain(TGame::N(Other, "q"), TGame::N(Other, "r"))) * A.G.UnitPower(int64_t(V));
+    A.G.Hit(int64_t(V), Strike(A.G, A.G.UnitPower(A.I), D), 0);
+    A.G.Experience(TGame::N(A.Unit, "char"), 1, 0, 0);
+    break;
+  }
+  return nullptr;
+}
+
+// Every blow at a unit needs an active enemy to aim at.
+bool Enemy(const TAct& A) {
+  return TGame::B(A.Foe, "active") && TGame::N(A.Foe, "side") != A.Side && A.Ech;
+}
+
+const char* CheckMelee(const TAct& A) {
+  if (!Enemy(A)) return "Choose an active enemy.";
+  if (A.Dist != 1) return "Melee requires an adjacent enemy.";
+  return nullptr;
+}
+
+// A foe left standing strikes back with six tenths of a blow.
+const char* Melee(TAct& A) {
+  const double Power = A.G.UnitPower(A.I), D = Defence(A.Ground) * A.G.UnitPower(A.Target);
+  const int64_t Damage = Strike(A.G, Power, D);
+  A.G.Hit(A.Target, Damage, 0);
+  if (TGame::B(A.Foe, "active")) A.G.Hit(A.I, Strike(A.G, D, Power) * 60 / 100, 0);
+  A.G.Experience(TGame::N(A.Unit, "char"), 1, 0, 0);
+  A.G.Note(TGame::S(A.Ch, "name") + " strikes " + TGame::S(A.Ech, "name") + " for " + std::to_string(Damage) + ".");
+  return nullptr;
+}
+
+const char* CheckArchery(const TAct& A) {
+  if (!Enemy(A)) return "Choose an active enemy.";
+  if (TGame::N(A.Ch, "dexterity") < 61 || TGame::N(A.Unit, "arrows") < 1)
+    return "Archery requires Dexterity 61 and a volley.";
+  if (A.Dist > 2 || !ClearRay(A.G, A.UQ, A.UR, A.FQ, A.FR))
+    return "Archery needs a clear straight ray at distance 1..2.";
+  return nullptr;
+}
+
+const char* Archery(TAct& A) {
+  const int64_t Dexterity = TGame::N(A.Ch, "dexterity");
+  const double Base = Dexterity / 10.0 + 4.0 + TGame::N(A.Ch, "soldiers") / 20.0;
+  const double X = (TGame::N(A.Bt, Arms(A.Side)) / 100.0 + 0.5) * Base / Defence(A.Ground);
+  A.G.Hit(A.Target, std::max<int64_t>(1, int64_t(std::floor(X))), Dexterity >= 85 ? 2 : 0);
+  TGame::Put(A.Unit, "arrows", TGame::N(A.Unit, "arrows") - 1);
+  A.G.Experience(TGame::N(A.Unit, "char"), 0, 1, 0);
+  return nullptr;
+}
+
+const char* CheckMist(const TAct& A) {
+  if (!Enemy(A)) return "Choose an active enemy.";
+  const int64_t Wisdom = TGame::N(A.Ch, "wisdom");
+  if (TGame::N(A.Bt, "weather") != 1 || Wisdom < 80 || TGame::N(A.Ch, "body") < 50)
+    return "Mist art needs cloud, Wisdom 80 and Body 50.";
+  if (A.Dist > (Wisdom >= 90 ? 3 : 2) || !ClearRay(A.G, A.UQ, A.UR, A.FQ, A.FR))
+    return "Target is outside the mist range or line of sight.";
+  return nullptr;
+}
+
+const char* Mist(TAct& A) {
+  const int64_t Wisdom = TGame::N(A.Ch, "wisdom");
+  A.G.Hit(A.Target, Wisdom / 5, 5);
+  if (A.G.Rand(100) < Wisdom - 60) TGame::Put(A.Foe, "dazzled", true);
+  A.G.Experience(TGame::N(A.Unit, "char"), 0, 0, 5);
+  return nullptr;
+}
+
+const char* CheckDuel(const TAct& A) {
+  if (!Enemy(A)) return "Choose an active enemy.";
+  if (A.Dist != 1) return "A duel requires an adjacent enemy.";
+  if (A.Ground == GCastle) return "A castle defender refuses a duel.";
+  return nullptr;
+}
+
+// The foe's courage decides whether it accepts; then blows are exchanged until one falls.
+const char* Duel(TAct& A) {
+  TGame& G = A.G;
+  if (G.Rand(100) >= TGame::N(A.Ech, "courage")) {
+    G.Note(TGame::S(A.Ech, "name") + " refuses the duel.");
+    return nullptr;
+  }
+  auto Blow = [&G](const TJson* By, const TJson* At) {
+    return std::max<int64_t>(1, TGame::N(By, "strength") / 15 + G.Rand(4) - TGame::N(At, "dexterity") / 30);
+  };
+  for (int Exchange = 0; Exchange < 200; ++Exchange) {
+    G.Hit(A.Target, 0, Blow(A.Ch, A.Ech));
+    if (!TGame::B(A.Foe, "active")) break;
+    G.Hit(A.I, 0, Blow(A.Ech, A.Ch));
+    if (!TGame::B(A.Unit, "active")) break;
+  }
+  G.Experience(TGame::B(A.Unit, "active") ? TGame::N(A.Unit, "char") : TGame::N(A.Foe, "char"), 15, 15, 0);
+  return nullptr;
+}
+
+const char* CheckFire(const TAct& A) {
+  if (!Enemy(A)) return "Choose an active enemy.";
+  const int64_t Weather = TGame::N(A.Bt, "weather");
+  if (A.Dist != 1 || TGame::N(A.Ch, "wisdom") < 60 || Weather == 2 || Weather == 3)
+    return "Fire requires adjacency, Wisdom 60 and dry weather.";
+  return nullptr;
+}
+
+const char* Fire(TAct& A) {
+  int64_t Odds = TGame::N(A.Ch, "wisdom") / 2 + 30 - TGame::N(A.Ech, "wisdom") / 3;
+  if (A.Ground == GForest) Odds += 15;
+  if (A.Ground == GRiver || A.Ground == GMarsh) Odds -= 30;
+  if (A.G.Rand(100) < Bound(Odds, 5, 95)) TGame::Push(TGame::List(A.G.Battle(), "fires"), CellOf(A.FQ, A.FR));
+  A.G.Experience(TGame::N(A.Unit, "char"), 0, 1, 1);
+  return nullptr;
+}
+
+const char* CheckExtinguish(const TAct& A) {
+  if (TGame::N(A.Ch, "dexterity") < 40) return "Extinguish requires Dexterity 40.";
+  if (!OnField(A.Q, A.R)) return "Choose a cell inside the battlefield.";
+  if (TGame::HexDistance(A.UQ, A.UR, A.Q, A.R) > 1) return "Select your own or adjacent cell.";
+  return nullptr;
+}
+
+// Every fire listed on the cell needs its own success.
+const char* Extinguish(TAct& A) {
+  const int64_t Odds = Bound(TGame::N(A.Ch, "dexterity") - (A.G.Terrain(A.Q, A.R) == GForest ? 20 : 0), 10, 95);
+  for (size_t F = TGame::Len(TGame::List(A.Bt, "fires")); F-- > 0;)
+    if (TGame::NAt(TGame::List(A.G.Battle(), "fires"), F) == CellOf(A.Q, A.R) && A.G.Rand(100) < Odds)
+      TGame::Delete(TGame::List(A.G.Battle(), "fires"), F);
+  A.G.Experience(TGame::N(A.Unit, "char"), 0, 0, 1);
+  return nullptr;
+}
+
+const char* Rest(TAct& A) {
+  const int64_t Body = TGame::N(A.Ch, "body");
+  if (Body < 40) TGame::Put(A.Ch, "body", std::min(Body + 2, std::min<int64_t>(TGame::N(A.Ch, "bodyMax"), 40)));
+  return nullptr;
+}
+
+// The first free cell of the defenders' zone, row by row; false when there is none.
+bool ReinforcementCell(const TGame& G, int64_t& Q, int64_t& R) {
+  for (R = 0; R < FieldRows; ++R)
+    for (Q = 13; Q < FieldCols; ++Q)
+      if (G.UnitAt(Q, R) < 0 && Rules::Deployable(0, Q, G.Terrain(Q, R))) return true;
+  return false;
+}
+
+const char* CheckReinforce(const TAct& A) {
+  if (A.Side != 0) return "Only defenders can call reinforcements.";
+  TJson* Units = TGame::List(A.Bt, "units");
+  int64_t Defending = 0;
+  for (size_t V = 0; V < TGame::Len(Units); ++V)
+    Defending += TGame::B(TGame::Item(Units, V), "active") && TGame::N(TGame::Item(Units, V), "side") == 0;
+  if (Defending >= 10) return "Ten defenders are already active.";
+  if (TGame::Len(TGame::List(A.Bt, "reserve")) == 0) return "No reserve remains.";
+  int64_t Q, R;
+  if (!ReinforcementCell(A.G, Q, R)) return "No empty defender deployment cell.";
+  return nullptr;
+}
+
+// The first of the reserve arrives, too late to act today.
+const char* Reinforce(TAct& A) {
+  int64_t Q, R;
+  ReinforcementCell(A.G, Q, R);
+  TJson* Reserve = TGame::List(A.Bt, "reserve");
+  const int64_t Id = TGame::NAt(Reserve, 0);
+  TGame::Delete(Reserve, 0);
+  Rules::AddUnit(TGame::List(A.Bt, "units"), Id, 0, Q, R, true, TGame::N(A.Bt, "arms0") / 20 + 1);
+  A.G.Note(TGame::S(A.G.C(Id), "name") + " reinforces the defenders.");
+  A.Unit = A.G.UnitObj(A.I);  // the list grew: look the acting unit up again
+  return nullptr;
+}
+
+// A withdrawing commander gives the battle away.
+const char* Retreat(TAct& A) {
+  TGame::Put(A.Unit, "active", false);
+  if (TGame::N(A.Unit, "char") != TGame::N(A.Bt, Commander(A.Side))) return nullptr;
+  A.G.BattleEnd(1 - A.Side);
+  return "The commander withdraws.";
+}
+
+// Body: what the action costs once carried out; the mist art costs the heavy rule.
+constexpr int64_t HeavyBody = -1;
+struct TBattleAction {
+  const char* Name;
+  int64_t Body;
+  TCheck Check;  // nullptr when every unit that may act may do it
+  TApply Apply;
+};
+
+const TBattleAction Actions[] = {
+    {"move", 1, CheckMove, Move},
+    {"charge", 3, CheckCharge, Charge},
+    {"melee", 2, CheckMelee, Melee},
+    {"archery", 1, CheckArchery, Archery},
+    {"mist", HeavyBody, CheckMist, Mist},
+    {"duel", 5, CheckDuel, Duel},
+    {"fire", 1, CheckFire, Fire},
+    {"extinguish", 1, CheckExtinguish, Extinguish},
+    {"rest", 0, nullptr, Rest},
+    {"reinforce", 0, CheckReinforce, Reinforce},
+    {"retreat", 0, nullptr, Retreat},
 };
 
 }  // namespace
@@ -151,155 +376,21 @@ std::string TGame::BattleAction(int64_t I, int64_t Target, int64_t Q, int64_t R,
     return "Select an unspent unit on the acting side.";
   if (N(Ch, "body") <= 10 && Action != "rest") return "Body is 10 or less: this unit must rest.";
 
-  const TActionCost* Row = std::find_if(std::begin(BodyCosts), std::end(BodyCosts),
-                                        [&](const TActionCost& A) { return Action == A.Action; });
-  if (Row == std::end(BodyCosts)) return "Unknown battle action.";
-  const int64_t Cost = Row->Body < 0 ? Rule("heavyBody", 20) : Row->Body;
-  const int64_t UQ = N(Unit, "q"), UR = N(Unit, "r");
+  const TBattleAction* Row = std::find_if(std::begin(Actions), std::end(Actions),
+                                          [&](const TBattleAction& A) { return Action == A.Name; });
+  if (Row == std::end(Actions)) return "Unknown battle action.";
+  const int64_t Cost = Row->Body == HeavyBody ? Rules::BodyCost(*this, Rules::BHeavy) : Row->Body;
   TJson* Foe = UnitObj(Target);
-  TJson* Ech = C(N(Foe, "char"));
-  const int64_t FQ = N(Foe, "q"), FR = N(Foe, "r");
-  const int64_t Dist = Foe ? HexDistance(UQ, UR, FQ, FR) : 999;
-  const int64_t Ground = Terrain(FQ, FR);
-  const std::string Name = S(Ch, "name");
-
-  if (Action == "move" || Action == "charge") {
-    const bool Charge = Action == "charge";
-    if (!OnField(Q, R)) return "Choose a cell inside the battlefield.";
-    if (UnitAt(Q, R) >= 0) return "That cell is occupied.";
-    if (Terrain(Q, R) == GMountain) return "Mountains are impassable.";
-    if (Reachable(I, Charge)[size_t(CellOf(Q, R))] > Allowance(Ch, Charge))
-      return "Destination is beyond movement allowance or blocked.";
-    if (N(Ch, "body") < Cost) return "Insufficient Body.";
-    Put(Unit, "q", Q);
-    Put(Unit, "r", R);
-    if (Charge) {
-      TJson* Units = List(Bt, "units");
-      for (size_t V = 0; V < Len(Units); ++V) {
-        TJson* Other = Item(Units, V);
-        if (!B(Other, "active") || N(Other, "side") == Side || HexDistance(Q, R, N(Other, "q"), N(Other, "r")) != 1)
-          continue;
-        // The charged unit is caught unready and does not strike back.
-        const double D = Defence(Terrain(N(Other, "q"), N(Other, "r"))) * UnitPower(int64_t(V));
-        Hit(int64_t(V), Strike(*this, UnitPower(I), D), 0);
-        Experience(N(Unit, "char"), 1, 0, 0);
-        break;
-      }
-    }
-  } else if (Action == "melee" || Action == "archery" || Action == "mist" || Action == "duel" || Action == "fire") {
-    if (!B(Foe, "active") || N(Foe, "side") == Side || !Ech) return "Choose an active enemy.";
-    const int64_t Dexterity = N(Ch, "dexterity"), Wisdom = N(Ch, "wisdom");
-    if (Action == "melee" && Dist != 1) return "Melee requires an adjacent enemy.";
-    if (Action == "archery") {
-      if (Dexterity < 61 || N(Unit, "arrows") < 1) return "Archery requires Dexterity 61 and a volley.";
-      if (Dist > 2 || !ClearRay(*this, UQ, UR, FQ, FR)) return "Archery needs a clear straight ray at distance 1..2.";
-    }
-    if (Action == "mist") {
-      if (N(Bt, "weather") != 1 || Wisdom < 80 || N(Ch, "body") < 50) return "Mist art needs cloud, Wisdom 80 and Body 50.";
-      if (Dist > (Wisdom >= 90 ? 3 : 2) || !ClearRay(*this, UQ, UR, FQ, FR))
-        return "Target is outside the mist range or line of sight.";
-    }
-    if (Action == "duel") {
-      if (Dist != 1) return "A duel requires an adjacent enemy.";
-      if (Ground == GCastle) return "A castle defender refuses a duel.";
-    }
-    if (Action == "fire" && (Dist != 1 || Wisdom < 60 || N(Bt, "weather") == 2 || N(Bt, "weather") == 3))
-      return "Fire requires adjacency, Wisdom 60 and dry weather.";
-    if (N(Ch, "body") < Cost) return "Insufficient Body.";
-
-    const int64_t Cid = N(Unit, "char"), Eid = N(Foe, "char");
-    if (Action == "melee") {
-      const double A = UnitPower(I), D = Defence(Ground) * UnitPower(Target);
-      const int64_t Damage = Strike(*this, A, D);
-      Hit(Target, Damage, 0);
-      if (B(Foe, "active")) {
-        const int64_t Roll = Rand(31) + 85;
-        const double Against = std::max(double(float(A)), 1.0);
-        const int64_t Back = Bound(int64_t(std::floor(double(Roll) * (18.0 * D / Against + 6.0) / 100.0)), 1, 40);
-        Hit(I, Back * 60 / 100, 0);
-      }
-      Experience(Cid, 1, 0, 0);
-      Note(Name + " strikes " + S(Ech, "name") + " for " + std::to_string(Damage) + ".");
-    } else if (Action == "archery") {
-      const double Base = Dexterity / 10.0 + 4.0 + N(Ch, "soldiers") / 20.0;
-      const double X = (N(Bt, Arms(Side)) / 100.0 + 0.5) * Base / Defence(Ground);
-      Hit(Target, std::max<int64_t>(1, int64_t(std::floor(X))), Dexterity >= 85 ? 2 : 0);
-      Put(Unit, "arrows", N(Unit, "arrows") - 1);
-      Experience(Cid, 0, 1, 0);
-    } else if (Action == "mist") {
-      Hit(Target, Wisdom / 5, 5);
-      if (Rand(100) < Wisdom - 60) Put(Foe, "dazzled", true);
-      Experience(Cid, 0, 0, 5);
-    } else if (Action == "duel") {
-      if (Rand(100) >= N(Ech, "courage")) {
-        Note(S(Ech, "name") + " refuses the duel.");
-      } else {
-        for (int Exchange = 0; Exchange < 200; ++Exchange) {
-          Hit(Target, 0, std::max<int64_t>(1, N(Ch, "strength") / 15 + Rand(4) - N(Ech, "dexterity") / 30));
-          if (!B(Foe, "active")) break;
-          Hit(I, 0, std::max<int64_t>(1, N(Ech, "strength") / 15 + Rand(4) - N(Ch, "dexterity") / 30));
-          if (!B(Unit, "active")) break;
-        }
-        Experience(B(Unit, "active") ? Cid : Eid, 15, 15, 0);
-      }
-    } else {
-      int64_t Odds = Wisdom / 2 + 30 - N(Ech, "wisdom") / 3;
-      if (Ground == GForest) Odds += 15;
-      if (Ground == GRiver || Ground == GMarsh) Odds -= 30;
-      if (Rand(100) < Bound(Odds, 5, 95)) Push(List(Battle(), "fires"), CellOf(FQ, FR));
-      Experience(Cid, 0, 1, 1);
-    }
-  } else if (Action == "reinforce") {
-    if (Side != 0) return "Only defenders can call reinforcements.";
-    TJson* Units = List(Bt, "units");
-    int64_t Defending = 0;
-    for (size_t V = 0; V < Len(Units); ++V) Defending += B(Item(Units, V), "active") && N(Item(Units, V), "side") == 0;
-    if (Defending >= 10) return "Ten defenders are already active.";
-    TJson* Reserve = List(Bt, "reserve");
-    if (Len(Reserve) == 0) return "No reserve remains.";
-    int64_t CQ = -1, CR = -1;
-    for (int64_t SR = 0; SR < FieldRows && CQ < 0; ++SR)
-      for (int64_t SQ = 13; SQ < FieldCols && CQ < 0; ++SQ)
-        if (UnitAt(SQ, SR) < 0 && Terrain(SQ, SR) != GMountain && Terrain(SQ, SR) != GRiver) {
-          CQ = SQ;
-          CR = SR;
-        }
-    if (CQ < 0) return "No empty defender deployment cell.";
-    const int64_t Id = NAt(Reserve, 0);
-    Delete(Reserve, 0);
-    TJson* Newcomer = PushRecord(Units);
-    Put(Newcomer, "char", Id);
-    Put(Newcomer, "side", 0);
-    Put(Newcomer, "q", CQ);
-    Put(Newcomer, "r", CR);
-    Put(Newcomer, "active", true);
-    Put(Newcomer, "spent", true);  // they arrive too late to act today
-    Put(Newcomer, "arrows", N(Bt, "arms0") / 20 + 1);
-    Put(Newcomer, "dazzled", false);
-    Note(S(C(Id), "name") + " reinforces the defenders.");
-    Unit = UnitObj(I);  // the list grew: look the acting unit up again
-  } else if (Action == "rest") {
-    if (N(Ch, "body") < 40) Put(Ch, "body", std::min(N(Ch, "body") + 2, std::min<int64_t>(N(Ch, "bodyMax"), 40)));
-  } else if (Action == "extinguish") {
-    const int64_t Dexterity = N(Ch, "dexterity");
-    if (Dexterity < 40) return "Extinguish requires Dexterity 40.";
-    if (!OnField(Q, R)) return "Choose a cell inside the battlefield.";
-    if (HexDistance(UQ, UR, Q, R) > 1) return "Select your own or adjacent cell.";
-    const int64_t Odds = Bound(Dexterity - (Terrain(Q, R) == GForest ? 20 : 0), 10, 95);
-    // Every fire listed on the cell needs its own success.
-    for (size_t F = Len(List(Bt, "fires")); F-- > 0;)
-      if (NAt(List(Battle(), "fires"), F) == CellOf(Q, R) && Rand(100) < Odds) Delete(List(Battle(), "fires"), F);
-    Experience(N(Unit, "char"), 0, 0, 1);
-  } else {  // retreat
-    Put(Unit, "active", false);
-    if (N(Unit, "char") == N(Bt, Commander(Side))) {
-      BattleEnd(1 - Side);
-      return "The commander withdraws.";
-    }
-  }
+  const int64_t UQ = N(Unit, "q"), UR = N(Unit, "r"), FQ = N(Foe, "q"), FR = N(Foe, "r");
+  TAct A{*this, I,  Target, Q,  R,  Bt, Unit, Ch, Foe, C(N(Foe, "char")), Side, UQ, UR, FQ, FR,
+         Foe ? HexDistance(UQ, UR, FQ, FR) : 999, Terrain(FQ, FR)};
+  if (const char* Refusal = Row->Check ? Row->Check(A) : nullptr) return Refusal;
+  // Rest, reinforcement and retreat cost nothing: an exhausted unit may still rest.
+  if (Cost > 0 && N(Ch, "body") < Cost) return "Insufficient Body.";
+  if (const char* Over = Row->Apply(A)) return Over;
 
   Put(Ch, "body", std::max<int64_t>(0, N(Ch, "body") - Cost));
-  Put(Unit, "spent", true);
+  Put(A.Unit, "spent", true);
   BattleCheck();
   if (!InBattle()) return "Battle resolved.";
   PassSpentSides();

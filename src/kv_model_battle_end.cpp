@@ -3,6 +3,7 @@
 // its home takes to the road, and computer captors decide at once. Then the
 // captor's decisions about one prisoner, up to the Chancellor's execution.
 #include "kv_model_battle.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 
@@ -51,7 +52,7 @@ void TGame::BattleEnd(int64_t Winner) {
     Put(Target, "skill", Survivors > 0 ? N(Bt, "skill1") : 0);
     Put(Target, "arms", Survivors > 0 ? N(Bt, "arms1") : 0);
     const int64_t Swing = N(Target, "support") >= Rule("taxSupport", 40) ? 12 : -12;
-    Put(F(Attacker), "popularity", Bound(N(F(Attacker), "popularity") + Swing, 0, 999));
+    Rules::Raise(F(Attacker), "popularity", Swing, 999);
     Put(Target, "support", std::max<int64_t>(0, N(Target, "support") - 10));
     // A won uprising carries the party's stocks into its new lair.
     if (TJson* Stocks = Uprising ? Party(Attacker) : nullptr) {
@@ -120,7 +121,7 @@ void TGame::BattleEnd(int64_t Winner) {
 
   // Captives beyond the garrison's room wait outside it, the newest ids first.
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
-    const int64_t Room = 5 * N(P(Pid), "castles");
+    const int64_t Room = Rules::Capacity(P(Pid));
     for (int64_t Cid = 255; Cid >= 1 && Count(Pid) > Room; --Cid) {
       TJson* Ch = C(Cid);
       if (!B(Ch, "captured") || N(Ch, "province") != Pid) continue;
@@ -199,7 +200,7 @@ std::string TGame::PrisonerAction(int64_t Cid, int64_t Fid, const std::string& A
     Put(Ch, "body", std::max<int64_t>(1, N(Ch, "body")));
     Result = Name + " is released.";
   } else if (Action == "recruit") {
-    if (Count(N(Ch, "province")) > 5 * N(Pr, "castles")) return "No room in this province. Release a captive.";
+    if (Count(N(Ch, "province")) > Rules::Capacity(Pr)) return "No room in this province. Release a captive.";
     const int64_t Odds = Bound(N(Holder, "popularity") / 10 + 10 + Compatible(Fid, Cid) / 2 + N(Leader, "wisdom") / 5 -
                                    N(Ch, "integrity") / 4 - 15,
                                5, 95);

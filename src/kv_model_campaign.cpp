@@ -1,6 +1,7 @@
 // The campaign document's accessors, its random generator and the derived
 // queries every rule uses (who is local, how many people a province holds).
 #include "kv_model.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -142,9 +143,7 @@ int64_t TGame::Rand(int64_t Limit) {
   if (RandTrace) RandTrace->push_back(Limit);
   const TJson* State = std::as_const(*Data).Find("rng");
   uint32_t X = State && State->IsInt() ? uint32_t(uint64_t(State->Int())) : 1u;
-  X ^= X << 13;
-  X ^= X >> 17;
-  X ^= X << 5;
+  X = Rules::NextState(X);
   if (X == 0) X = 1;
   // The generator's member keeps its place in the document.
   Data->Set("rng", TJson(int64_t(X)));
@@ -190,7 +189,7 @@ bool TGame::AwaitsPlayer() const {
   if (!Data || Finished() || ChangedHands() || !Human(Faction())) return false;
   if (IsExile()) return true;
   const int64_t Governor = N(P(Province()), "governor");
-  return Governor == Faction() || S(C(Governor), "role") == "sworn companion";
+  return Governor == Faction() || Rules::Sworn(C(Governor));
 }
 
 bool TGame::Finished() const { return B(Data.get(), "ended"); }

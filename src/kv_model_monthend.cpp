@@ -8,16 +8,15 @@
 // beast rolls when a new beast may come, the market roll; then per living
 // character the wanderer's rolls and the desertion roll. Nothing else draws.
 #include "kv_model.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 #include <string>
 
+using Rules::Raise;
+using Rules::Sworn;
+
 namespace {
-
-// Member K of O moves by A and stays within 0..Cap.
-void IncCap(TJson* O, const TKey& K, int64_t A, int64_t Cap) { TGame::Put(O, K, Bound(TGame::N(O, K) + A, 0, Cap)); }
-
-bool Sworn(const TJson* Ch) { return TGame::S(Ch, "role") == "sworn companion"; }
 
 std::string Name(const TJson* O) { return TGame::S(O, "name"); }
 
@@ -28,7 +27,7 @@ void PayWages(TGame& G, int64_t Pid, int64_t Fid) {
   TGame::Put(Pr, "gold", std::max<int64_t>(0, Gold - People));
   if (People <= Gold) return;
   for (int64_t Cid = 1; Cid <= 255; ++Cid)
-    if (G.Local(Cid, Pid, Fid) && !Sworn(G.C(Cid))) IncCap(G.C(Cid), "loyalty", -10, 100);
+    if (G.Local(Cid, Pid, Fid) && !Sworn(G.C(Cid))) Raise(G.C(Cid), "loyalty", -10, 100);
 }
 
 // Rations: a tenth of a food per soldier, rounded up. Hunger takes soldiers
@@ -46,12 +45,12 @@ int64_t FeedTroops(TGame& G, int64_t Pid, int64_t Fid, int64_t& Need) {
   for (int64_t Cid = 1; Cid <= 255; ++Cid) {
     if (!Garrison(Cid)) continue;
     const int64_t Share = TGame::N(G.C(Cid), "soldiers") * Loss / std::max<int64_t>(Troops, 1);
-    IncCap(G.C(Cid), "soldiers", -Share, 100);
+    Raise(G.C(Cid), "soldiers", -Share, 100);
     Remaining -= Share;
   }
   for (int64_t Cid = 1; Cid <= 255 && Remaining > 0; ++Cid) {
     if (!Garrison(Cid) || TGame::N(G.C(Cid), "soldiers") <= 0) continue;
-    IncCap(G.C(Cid), "soldiers", -1, 100);
+    Raise(G.C(Cid), "soldiers", -1, 100);
     --Remaining;
   }
   return Loss;
@@ -61,29 +60,29 @@ int64_t FeedTroops(TGame& G, int64_t Pid, int64_t Fid, int64_t& Need) {
 void Weather(TGame& G, int64_t Pid, int64_t Fid, int64_t Roll) {
   TJson* Pr = G.P(Pid);
   const int64_t Month = TGame::N(G.Data.get(), "month");
-  const bool Winter = Month == 12 || Month == 1 || Month == 2;
+  const bool Winter = Rules::Winter(Month);
   // The northern rows of the map see more snow.
   const int64_t SnowOdds = TGame::N(Pr, "r") < 3 ? 12 : 3;
   if (Month >= 6 && Month <= 8 && Roll < std::max<int64_t>(1, 12 - TGame::N(Pr, "flood") / 10)) {
-    IncCap(Pr, "flood", -5, 100);
-    IncCap(Pr, "land", -10, 100);
-    IncCap(Pr, "wealth", -8, 100);
-    IncCap(Pr, "food", -(TGame::N(Pr, "food") / 10), 9999);
-    IncCap(Pr, "rate", 10, 100);
+    Raise(Pr, "flood", -5, 100);
+    Raise(Pr, "land", -10, 100);
+    Raise(Pr, "wealth", -8, 100);
+    Raise(Pr, "food", -(TGame::N(Pr, "food") / 10), 9999);
+    Raise(Pr, "rate", 10, 100);
     if (G.Human(Fid)) G.Note("Typhoon strikes " + Name(Pr) + ".");
   } else if (Winter && Roll < SnowOdds) {
     TGame::Put(Pr, "snow", true);
-    IncCap(Pr, "land", -3, 100);
-    IncCap(Pr, "support", -2, 100);
+    Raise(Pr, "land", -3, 100);
+    Raise(Pr, "support", -2, 100);
   } else if (Roll < 2 && TGame::N(Pr, "epidemic") == 0) {
     TGame::Put(Pr, "epidemic", 2);
   } else if ((Month == 3 || Month == 9) && Roll < 15) {
-    IncCap(Pr, "support", 5, 100);
+    Raise(Pr, "support", 5, 100);
     for (int64_t Cid = 1; Cid <= 255; ++Cid) {
       if (!G.Local(Cid, Pid, Fid)) continue;
       TJson* Ch = G.C(Cid);
-      IncCap(Ch, "body", 3, TGame::N(Ch, "bodyMax"));
-      IncCap(Ch, "loyalty", 3, 100);
+      Raise(Ch, "body", 3, TGame::N(Ch, "bodyMax"));
+      Raise(Ch, "loyalty", 3, 100);
     }
   }
 }
@@ -92,13 +91,13 @@ void Weather(TGame& G, int64_t Pid, int64_t Fid, int64_t Roll) {
 void Epidemic(TGame& G, int64_t Pid, int64_t Fid) {
   TJson* Pr = G.P(Pid);
   if (TGame::N(Pr, "epidemic") <= 0) return;
-  IncCap(Pr, "wealth", -5, 100);
-  IncCap(Pr, "support", -5, 100);
+  Raise(Pr, "wealth", -5, 100);
+  Raise(Pr, "support", -5, 100);
   for (int64_t Cid = 1; Cid <= 255; ++Cid) {
     if (!G.Local(Cid, Pid, Fid)) continue;
     TJson* Ch = G.C(Cid);
-    IncCap(Ch, "body", -10, TGame::N(Ch, "bodyMax"));
-    IncCap(Ch, "soldiers", -(TGame::N(Ch, "soldiers") * 5 / 100), 100);
+    Raise(Ch, "body", -10, TGame::N(Ch, "bodyMax"));
+    Raise(Ch, "soldiers", -(TGame::N(Ch, "soldiers") * 5 / 100), 100);
   }
   TGame::Put(Pr, "epidemic", Bound(TGame::N(Pr, "epidemic") - 1, 0, 2));
 }
@@ -129,7 +128,7 @@ void Beasts(TGame& G, int64_t Pid, int64_t Fid) {
   const int64_t Beast = TGame::N(Pr, "beast");
   if (Beast <= 0) return;
   const int64_t Before = TGame::N(Pr, "food"), Lost = (Before + 19) / 20;
-  IncCap(Pr, "food", -Lost, 9999);
+  Raise(Pr, "food", -Lost, 9999);
   if (!G.Human(Fid)) return;
   const int64_t After = TGame::N(Pr, "food");
   const std::string Food = std::to_string(Before) + " -> " + std::to_string(After);
@@ -153,7 +152,7 @@ void Beasts(TGame& G, int64_t Pid, int64_t Fid) {
 
 void Market(TGame& G, int64_t Pid) {
   TJson* Pr = G.P(Pid);
-  IncCap(Pr, "rate", G.Rand(11) - 5, 100);
+  Raise(Pr, "rate", G.Rand(11) - 5, 100);
   if (TGame::N(Pr, "rate") < 20) TGame::Put(Pr, "rate", 20);
   // Training and equipment belong to soldiers; a province without any keeps neither.
   if (G.Troops(Pid) == 0) {
@@ -207,7 +206,7 @@ void People(TGame& G) {
       const int64_t Next = G.Rand(int64_t(TGame::Len(Near)));
       if (TGame::Len(Near) > 0) TGame::Put(Ch, "province", TGame::NAt(Near, size_t(Next)));
     }
-    IncCap(Ch, "body", Recovery, TGame::N(Ch, "bodyMax"));
+    Raise(Ch, "body", Recovery, TGame::N(Ch, "bodyMax"));
     const int64_t Fid = TGame::N(Ch, "faction"), Loyalty = TGame::N(Ch, "loyalty");
     if (Fid <= 0 || Cid == Fid || Sworn(Ch) || Loyalty >= 30 || G.Rand(100) >= 30 - Loyalty) continue;
     TGame::Put(Ch, "faction", 0);
@@ -264,10 +263,10 @@ void AgePeople(TGame& G) {
   for (int64_t Cid = 1; Cid <= 255; ++Cid) {
     TJson* Ch = G.C(Cid);
     if (!TGame::B(Ch, "alive")) continue;
-    IncCap(Ch, "age", 1, 999);
+    Raise(Ch, "age", 1, 999);
     const int64_t Fid = TGame::N(Ch, "faction");
     if (Fid > 0 && Cid != Fid && !Sworn(Ch))
-      IncCap(Ch, "loyalty", -((100 - G.Compatible(Cid, Fid)) / 15 + 1), 100);
+      Raise(Ch, "loyalty", -((100 - G.Compatible(Cid, Fid)) / 15 + 1), 100);
   }
 }
 
@@ -281,19 +280,19 @@ void TaxAndDecay(TGame& G) {
       const int64_t Mercy = TGame::N(G.C(TGame::N(Pr, "governor")), "mercy");
       const int64_t GoldTax = TGame::N(Pr, "wealth") * Support * (150 - Mercy) / 1000;
       const int64_t FoodTax = TGame::N(Pr, "land") * Support * (150 - Mercy) / 500;
-      IncCap(Pr, "gold", GoldTax, 9999);
-      IncCap(Pr, "food", FoodTax, 9999);
+      Raise(Pr, "gold", GoldTax, 9999);
+      Raise(Pr, "food", FoodTax, 9999);
       const TActing About(G, 0, Pid, Owner);
       if (G.Human(Owner))
         G.Note("Annual tax " + Name(Pr) + ": " + std::to_string(GoldTax) + " Gold / " + std::to_string(FoodTax) +
                " Food.");
     }
-    IncCap(Pr, "skill", -3, 100);
-    IncCap(Pr, "arms", -3, 100);
-    IncCap(Pr, "flood", -2, 100);
-    IncCap(Pr, "land", -2, 100);
-    IncCap(Pr, "wealth", -2, 100);
-    IncCap(Pr, "support", -1, 100);
+    Raise(Pr, "skill", -3, 100);
+    Raise(Pr, "arms", -3, 100);
+    Raise(Pr, "flood", -2, 100);
+    Raise(Pr, "land", -2, 100);
+    Raise(Pr, "wealth", -2, 100);
+    Raise(Pr, "support", -1, 100);
   }
 }
 

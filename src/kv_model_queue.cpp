@@ -2,12 +2,13 @@
 // after anything changes hands: governors, homes, exile parties and the end
 // of the campaign by captivity.
 #include "kv_model.h"
+#include "kv_model_rules.h"
 
 #include <string>
 
-namespace {
+using Rules::Sworn;
 
-bool Sworn(const TJson* Ch) { return TGame::S(Ch, "role") == "sworn companion"; }
+namespace {
 
 int64_t FactionCount(const TGame& G) { return int64_t(TGame::Len(TGame::List(G.Data.get(), "factions"))); }
 

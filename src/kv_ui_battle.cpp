@@ -3,6 +3,7 @@
 // panels, and the controls of the battle's phase (the defence question, the
 // deployment or the grid of actions). Also the screen's side of input: presses
 // on the battlefield, the battle keys and the battle buttons.
+#include "kv_model_rules.h"
 #include "kv_ui_state.h"
 
 #include <array>
@@ -229,13 +230,11 @@ void Act(int64_t Target) {
   MessageText = G.BattleAction(BattleUnit, BattleTarget, CursorQ, CursorR, BattleMode);
 }
 
-bool InDeploymentZone(int64_t Side, int64_t Q) { return Side == 1 ? Q < 4 : Q > 12; }
-
 // During deployment the interface itself moves the selected banner; only a
 // banner the player may select, and only onto an empty cell of its own zone.
 void PlaceSelected(int32_t Q, int32_t R) {
   TJson* U = G.UnitObj(BattleUnit);
-  if (!U || !CanSelectBattleUnit(BattleUnit) || G.UnitAt(Q, R) >= 0 || !InDeploymentZone(UnitSide(BattleUnit), Q) ||
+  if (!U || !CanSelectBattleUnit(BattleUnit) || G.UnitAt(Q, R) >= 0 || !Rules::InZone(UnitSide(BattleUnit), Q) ||
       G.Terrain(Q, R) == GMountain)
     return;
   TGame::Put(U, "q", Q);

@@ -469,7 +469,9 @@ void DrawTown() {
   Text(1048, 266, "Fur " + Num(int32_t(TGame::N(P, "fur"))), Ink, 20);
   Text(808, 310, "QUOTED PRICES / GOLD", Plum, 20);
   const bool Smithy = TGame::B(P, "smithy"), Shipyard = TGame::B(P, "shipyard");
-  const int64_t Rate = TGame::N(P, "rate");
+  // A point of arms and a ship, priced as the orders take them.
+  const int64_t ArmsPoint = G.Fee(Command(OBuyArms, int32_t(V), 0, 1, 0));
+  const int64_t Ship = G.Fee(Command(OBuyShip, int32_t(V), 0, 1, 0));
   const struct {
     int32_t Y;
     const char* Label;
@@ -478,8 +480,8 @@ void DrawTown() {
   } Prices[] = {
       {350, "Food: buy / sell", G.TradeQuote(OBuyFood, PID) + " / " + G.TradeQuote(OSellFood, PID), true},
       {386, "Fur: buy / sell", G.TradeQuote(OBuyFur, PID) + " / " + G.TradeQuote(OSellFur, PID), true},
-      {422, "Arms: per point", Num(int32_t((Rate + 4) / 5)), Smithy},
-      {458, "Ship: each", Num(int32_t((Rate + 1) / 2)), Shipyard},
+      {422, "Arms: per point", Num(int32_t(ArmsPoint)), Smithy},
+      {458, "Ship: each", Num(int32_t(Ship)), Shipyard},
   };
   for (const auto& Line : Prices) {
     Text(808, Line.Y, Line.Label, Ink, 18);

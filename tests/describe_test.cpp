@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -195,4 +196,126 @@ TEST(DescribeOrders, EveryKindPreviewsWithoutACampaign) {
             "All local companions recover 10 Body, followed by month-end recovery. Cost: 0 Body, 0 Gold.");
   EXPECT_EQ(G.Describe(Command(OShip, 1, 0, 0, 0)),
             "Build one ship for the companion. Requires Navigation and Dexterity 70. Cost: 15 Body, 20 Gold.");
+}
+
+namespace {
+
+// Faction 1 gives up province 1 and takes the road with a party of 30 Gold;
+// its turn is current.
+void Road(TGame& G) {
+  Own(G, 1, 0, 0);
+  TGame::Put(G.F(1), "home", 0);
+  for (int Cid : {1, 3, 4}) Place(G, Cid, 1, 1, "exile");
+  SetAt(G, "/exileParties", ParseJson(R"([{"leader":1,"province":1,"food":40,"gold":30}])"));
+  SetAt(G, "/queue", ParseJson("[-1, 2, 25]"));
+  SetAt(G, "/queueOwners", ParseJson(R"({"-1":1,"2":2,"25":11})"));
+}
+
+void Town(TGame& G) {
+  TGame::Put(G.Data.get(), "town", true);
+  TGame::Put(G.Data.get(), "townActor", 1);
+}
+
+// The next draw is 0, so that every gamble succeeds.
+void Lucky(TGame& G) {
+  for (int64_t Seed = 1;; ++Seed) {
+    TGame::Put(G.Data.get(), "rng", Seed);
+    if (Foresee(G).Rand(100) == 0) return;
+  }
+}
+
+void Rested(TGame& G, int Cid) { TGame::Put(G.C(Cid), "body", TGame::N(G.C(Cid), "bodyMax")); }
+
+// The Gold of the acting fellowship's stocks: its province 1 and its road party.
+int64_t Purse(const TGame& G) { return TGame::N(G.P(1), "gold") + TGame::N(G.Party(1), "gold"); }
+
+}  // namespace
+
+// What the preview quotes is what the order takes: Body from the actor and
+// Gold from the stocks, beyond what the order earns (Income).
+TEST(DescribeOrders, TheQuotedCostIsWhatExecuteTakes) {
+  struct TTaken {
+    TCommand Cmd;
+    std::function<void(TGame&)> Change;
+    std::function<int64_t(const TGame&)> Income = nullptr;
+  };
+  const auto Nothing = [](TGame&) {};
+  const TTaken Cases[] = {
+      {Command(ORest, 4, 0, 0, 0), [](TGame& G) { Rested(G, 4); }},
+      {Command(OTravel, 1, 2, 0, 0), Road},
+      {Command(OSettle, 1, 0, 0, 0), Road},
+      {Command(ORecruit, 4, 50, 0, 0), Nothing},
+      {Command(OCultivate, 4, 0, 0, 0), Nothing},
+      {Command(OFlood, 4, 0, 0, 0), Nothing},
+      {Command(OBuild, 4, 0, 0, 0), Nothing},
+      {Command(OHunt, 4, 0, 0, 0), Nothing},
+      {Command(OSolicit, 4, 0, 0, 1), Nothing},  // metal, so that the Gold shows only a fee
+      {Command(OTrain, 4, 0, 0, 0), Nothing},
+      {Command(OHire, 4, 0, 10, 0), Nothing},
+      {Command(OGive, 4, 0, 200, 0), Nothing},
+      {Command(OReward, 4, 3, 30, 0), Nothing},
+      {Command(OFeast, 4, 0, 0, 0), [](TGame& G) { Rested(G, 4); }},
+      {Command(OOath, 4, 3, 0, 0), [](TGame& G) { TGame::Put(G.C(3), "loyalty", 95); }},
+      {Command(ODismiss, 1, 3, 0, 0), Nothing},
+      {Command(OShip, 4, 0, 0, 0), [](TGame& G) { TGame::Put(G.C(4), "navigator", true); }},
+      {Command(OWeapons, 4, 0, 20, 0),
+       [](TGame& G) {
+         TGame::Put(G.C(4), "wisdom", 50);
+         TGame::Put(G.P(1), "metal", 50);
+       }},
+      {Command(OMove, 4, 8, 0, 0), Nothing},
+      {Command(OConvoy, 4, 8, 100, 0),
+       [](TGame& G) {
+         Place(G, 5, 8, 1, "follower");
+         Own(G, 8, 1, 5);
+       }},
+      {Command(OTreaty, 4, 2, 0, 0), Nothing},
+      {Command(OInvite, 4, 2, 0, 0), Lucky},  // the allowance is paid only for those who come
+      {Command(OTown, 1, 0, 0, 0), Nothing},
+      {Command(OBuyFood, 1, 0, 3, 0), Town},
+      {Command(OSellFood, 1, 0, 3, 0), Town, [](const TGame& G) { return G.TradeTotal(OSellFood, 1, 3); }},
+      {Command(OBuyFur, 1, 0, 2, 0), Town},
+      {Command(OSellFur, 1, 0, 2, 0), Town, [](const TGame& G) { return G.TradeTotal(OSellFur, 1, 2); }},
+      {Command(OBuyArms, 1, 0, 5, 0),
+       [](TGame& G) {
+         Town(G);
+         TGame::Put(G.P(1), "smithy", true);
+       }},
+      {Command(OBuyShip, 1, 0, 1, 0),
+       [](TGame& G) {
+         Town(G);
+         TGame::Put(G.P(1), "shipyard", true);
+       }},
+      {Command(OBeasts, 4, 0, 0, 0), Lucky},  // a failure costs more Body
+      {Command(OWar, 4, 2, 0, 0), Nothing},
+      {Command(OScout, 1, 49, 0, 0), Nothing},
+      {Command(ORedistribute, 1, 3, 4, 0), Nothing},
+      {Command(OAssignShip, 1, 3, 0, 0), [](TGame& G) { TGame::Put(G.C(1), "ship", true); }},
+      {Command(OGovernor, 4, 3, 0, 0), [](TGame& G) { TGame::Put(G.C(1), "province", 8); }},
+      {Command(OPolicy, 1, 0, 1, 0), Nothing},
+      {Command(OAbandon, 1, 0, 0, 0), Nothing},
+      {Command(ORetire, 1, 0, 0, 0), Nothing},
+      {Command(ODivination, 1, 50, 0, 0), Town},
+      {Command(ORumors, 1, 0, 0, 0), Town},
+  };
+  bool Covered[OrderCount] = {};
+  for (const TTaken& C : Cases) {
+    SCOPED_TRACE(OrderNames[C.Cmd.Kind]);
+    Covered[C.Cmd.Kind] = true;
+    TGame G;
+    Preview(G);
+    TGame::Put(G.P(1), "gold", 500);
+    TGame::Put(G.Data.get(), "month", 5);
+    C.Change(G);
+    ASSERT_EQ(G.Check(C.Cmd), "");
+    const std::string Text = G.Describe(C.Cmd);
+    long long Body = -1, Gold = -1;
+    ASSERT_EQ(std::sscanf(Text.c_str() + Text.rfind("Cost: "), "Cost: %lld Body, %lld Gold.", &Body, &Gold), 2);
+    const int64_t BodyBefore = TGame::N(G.C(C.Cmd.Actor), "body"), GoldBefore = Purse(G);
+    const int64_t Income = C.Income ? C.Income(G) : 0;
+    G.Execute(C.Cmd);
+    EXPECT_EQ(BodyBefore - TGame::N(G.C(C.Cmd.Actor), "body"), Body);
+    EXPECT_EQ(GoldBefore - Purse(G) + Income, Gold);
+  }
+  for (int K = 0; K < OrderCount; ++K) EXPECT_TRUE(Covered[K]) << OrderNames[K];
 }

@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "kv_model_rules.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -314,15 +316,7 @@ TJson* OpenField(TGame& G) {
 }
 
 int64_t Deploy(TGame& G, int CID, int Side, int Q, int R) {
-  TJson* U = TGame::PushRecord(TGame::List(G.Battle(), "units"));
-  TGame::Put(U, "char", CID);
-  TGame::Put(U, "side", Side);
-  TGame::Put(U, "q", Q);
-  TGame::Put(U, "r", R);
-  TGame::Put(U, "active", true);
-  TGame::Put(U, "spent", false);
-  TGame::Put(U, "arrows", 1);
-  TGame::Put(U, "dazzled", false);
+  Rules::AddUnit(TGame::List(G.Battle(), "units"), CID, Side, Q, R, false, 1);
   return int64_t(TGame::Len(TGame::List(G.Battle(), "units")) - 1);
 }
 

@@ -1,0 +1,80 @@
+// The model's small rules, each stated here once for every file that needs
+// it: the model's own files, the battlefield picture and the tests' fixture.
+#pragma once
+
+#include "kv_model.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Rules {
+
+// A province holds five people for each castle.
+inline int64_t Capacity(const TJson* Province) { return 5 * TGame::N(Province, "castles"); }
+
+// December, January and February: no hunting, snow on the roads, ice on the marshes.
+inline bool Winter(int64_t Month) { return Month == 12 || Month == 1 || Month == 2; }
+
+inline bool Sworn(const TJson* Character) { return TGame::S(Character, "role") == "sworn companion"; }
+
+// The Body an effort takes: orders by their weight, and the mist art the heavy rule.
+enum TBody { BNone, BLight, BStandard, BHeavy, BMission };
+inline int64_t BodyCost(const TGame& G, TBody Body) {
+  switch (Body) {
+    case BLight: return G.Rule("lightBody", 10);
+    case BStandard: return G.Rule("standardBody", 15);
+    case BHeavy: return G.Rule("heavyBody", 20);
+    case BMission: return G.Rule("missionBody", 25);
+    default: return 0;
+  }
+}
+
+// Member Key of O moves by Amount and stays within 0..Cap.
+inline void Raise(TJson* O, const TKey& Key, int64_t Amount, int64_t Cap) {
+  TGame::Put(O, Key, Bound(TGame::N(O, Key) + Amount, 0, Cap));
+}
+
+// An army takes the first ten local companions by id who have the Body to
+// march; each gives that Body and is paid a third of its soldiers in Gold.
+constexpr int64_t MarchBody = 10, MostMarchers = 10;
+inline bool Marches(const TGame& G, int64_t Cid, int64_t Pid, int64_t Fid) {
+  return G.Local(Cid, Pid, Fid) && TGame::N(G.C(Cid), "body") >= MarchBody;
+}
+inline int64_t MarchPay(const TJson* Character) { return (TGame::N(Character, "soldiers") + 3) / 3; }
+
+// One step of the xorshift generator the campaign and the battlefield's terrain share.
+inline uint32_t NextState(uint32_t X) {
+  X ^= X << 13;
+  X ^= X >> 17;
+  X ^= X << 5;
+  return X;
+}
+
+// The movement points a unit led by Mover has in one action; a charge halves them.
+inline int64_t Allowance(const TJson* Mover, bool Charge) {
+  const int64_t Full = TGame::N(Mover, "dexterity") / 20 + 8;
+  return Charge ? std::max<int64_t>(4, Full / 2) : Full;
+}
+
+// Attackers deploy in columns 0..3, defenders in 13..17; a banner stands on
+// neither Mountain nor River (the river's column lies in no zone).
+inline bool InZone(int64_t Side, int64_t Q) { return Side == 1 ? Q <= 3 : Q >= 13; }
+inline bool Deployable(int64_t Side, int64_t Q, int64_t Ground) {
+  return InZone(Side, Q) && Ground != GMountain && Ground != GRiver;
+}
+
+// Appends a unit record, ready to act unless Spent; returns it.
+inline TJson* AddUnit(TJson* Units, int64_t Cid, int64_t Side, int64_t Q, int64_t R, bool Spent, int64_t Arrows) {
+  TJson* U = TGame::PushRecord(Units);
+  TGame::Put(U, "char", Cid);
+  TGame::Put(U, "side", Side);
+  TGame::Put(U, "q", Q);
+  TGame::Put(U, "r", R);
+  TGame::Put(U, "active", true);
+  TGame::Put(U, "spent", Spent);
+  TGame::Put(U, "arrows", Arrows);
+  TGame::Put(U, "dazzled", false);
+  return U;
+}
+
+}  // namespace Rules
