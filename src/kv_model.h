@@ -84,9 +84,16 @@ class TGame {
   TJson* RoadParty(int64_t FID, int64_t PID);
 
   // Fields of a record; O may be nullptr.
-  static int64_t N(const TJson* O, const TKey& Key, int64_t Default = 0);
+  // (Inline: the rules read fields millions of times a campaign.)
+  static int64_t N(const TJson* O, const TKey& Key, int64_t Default = 0) {
+    const TJson* V = O ? O->Find(Key) : nullptr;
+    return V && V->IsInt() ? V->Int() : Default;
+  }
   static std::string S(const TJson* O, const TKey& Key, const std::string& Default = "");
-  static bool B(const TJson* O, const TKey& Key);
+  static bool B(const TJson* O, const TKey& Key) {
+    const TJson* V = O ? O->Find(Key) : nullptr;
+    return V && V->Kind() == JTrue;
+  }
   static void Put(TJson* O, const TKey& Key, int64_t V);
   static void Put(TJson* O, const TKey& Key, int V) { Put(O, Key, int64_t(V)); }
   static void Put(TJson* O, const TKey& Key, bool V);
@@ -94,7 +101,10 @@ class TGame {
   static void Put(TJson* O, const TKey& Key, const char* V) { Put(O, Key, std::string(V)); }
 
   // Lists inside a record: the array member, its length, an element, an integer element.
-  static TJson* List(const TJson* O, const TKey& Key);
+  static TJson* List(const TJson* O, const TKey& Key) {
+    const TJson* V = O ? O->Find(Key) : nullptr;
+    return V && V->IsArray() ? const_cast<TJson*>(V) : nullptr;
+  }
   static size_t Len(const TJson* L);
   static TJson* Item(const TJson* L, size_t I);
   static int64_t NAt(const TJson* L, size_t I, int64_t Default = 0);
@@ -240,7 +250,17 @@ class TGame {
   // a damaged chronicle is left out with a line that says why.
   void WriteChronicle(std::string& Out) const;
   void RestoreChronicle(const TJson* Saved);
-  TJson* Record(const TKey& ListKey, int64_t Id, int64_t Limit) const;
+  // Record Id of the list ListKey (provinces, characters or factions, as
+  // Which 0, 1 or 2); where the lists stand is kept while the document's top
+  // level keeps its layout.
+  TJson* Record(size_t Which, const TKey& ListKey, int64_t Id, int64_t Limit) const;
+  const TJson* RecordList(size_t Which) const;  // nullptr when it is missing or not a list
+  struct TRecordLists {
+    const TJson* Doc = nullptr;
+    uint64_t Serial = 0, Layout = 0;
+    std::array<const TJson*, 3> Lists{};
+  };
+  mutable TRecordLists RecordLists;
   // What is known of provinces 0..49 (0, no province, holds those on the
   // road) in the document Doc, in its incarnation Serial: the residents of
   // each, ByProvince[Start[PID]..Start[PID + 1]), and each province's troops
