@@ -316,8 +316,13 @@ template <class TOut>
 void EmitString(std::string_view S, TOut& Out) {
   static const char Hex[] = "0123456789ABCDEF";
   Out('"');
-  for (char Ch : S) {
-    unsigned char B = static_cast<unsigned char>(Ch);
+  // Runs that need no escape go out whole.
+  size_t Plain = 0;
+  for (size_t I = 0; I < S.size(); ++I) {
+    const unsigned char B = static_cast<unsigned char>(S[I]);
+    if (B >= 32 && B != '\\' && B != '"') continue;
+    Out(S.substr(Plain, I - Plain));
+    Plain = I + 1;
     switch (B) {
       case '\\': Out("\\\\"); break;
       case '"': Out("\\\""); break;
@@ -327,15 +332,12 @@ void EmitString(std::string_view S, TOut& Out) {
       case 12: Out("\\f"); break;
       case 13: Out("\\r"); break;
       default:
-        if (B < 32) {
-          Out("\\u00");
-          Out(Hex[B >> 4]);
-          Out(Hex[B & 15]);
-        } else {
-          Out(Ch);
-        }
+        Out("\\u00");
+        Out(Hex[B >> 4]);
+        Out(Hex[B & 15]);
     }
   }
+  Out(S.substr(Plain));
   Out('"');
 }
 

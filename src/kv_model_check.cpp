@@ -36,7 +36,7 @@ bool Here(const TTurn& T, int64_t Cid) { return T.G.Local(Cid, T.Pid, T.Fid); }
 
 int64_t PeopleHere(const TTurn& T) {
   int64_t People = 0;
-  for (int64_t Cid = 1; Cid <= 255; ++Cid) People += Here(T, Cid);
+  for (const int64_t Cid : T.G.Residents(T.Pid)) People += Here(T, Cid);
   return People;
 }
 
@@ -401,7 +401,8 @@ std::string TGame::Check(const TCommand& Cmd) const {
 
 int64_t TGame::WarCost(int64_t PID, int64_t FID) const {
   int64_t Gold = 0, Ready = 0;
-  for (int64_t Cid = 1; Cid <= 255 && Ready < 10; ++Cid) {
+  for (const int64_t Cid : Residents(PID)) {
+    if (Ready == 10) break;
     if (!Local(Cid, PID, FID) || N(C(Cid), "body") < 10) continue;
     Gold += (N(C(Cid), "soldiers") + 3) / 3;
     ++Ready;

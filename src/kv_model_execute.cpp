@@ -14,7 +14,7 @@ const char* Developed(TOrder K) { return K == OCultivate ? "land" : K == OFlood 
 const char* Goods(TOrder K) { return K == OBuyFood || K == OSellFood ? "Food" : "Fur"; }
 
 void LocalsRecover(TOrderRun& Run, int64_t Loyalty) {
-  for (int64_t Cid = 1; Cid <= 255; ++Cid) {
+  for (const int64_t Cid : Run.G.Residents(Run.Pid)) {
     if (!Run.G.Local(Cid, Run.Pid, Run.Fid)) continue;
     TJson* Ch = Run.G.C(Cid);
     TGame::Put(Ch, "body", std::min(TGame::N(Ch, "body") + 10, TGame::N(Ch, "bodyMax")));
@@ -85,7 +85,7 @@ void Carry(TOrderRun& Run) {
       break;
     case OTravel: {
       Run.BodyCost = G.Rule("lightBody", 10);
-      for (int64_t Cid = 1; Cid <= 255; ++Cid)
+      for (const int64_t Cid : G.Residents(Run.Pid))
         if (G.Local(Cid, Run.Pid, Run.Fid)) TGame::Put(G.C(Cid), "province", Cmd.Target);
       TGame::Put(Run.Party(), "province", Cmd.Target);
       Run.Result = "The party arrives in " + Run.Name(Run.TargetProvince) + ".";
