@@ -10,31 +10,17 @@ int64_t Bound(int64_t V, int64_t Lo, int64_t Hi) { return std::max(Lo, std::min(
 
 int64_t Negate(int64_t V) { return V == INT64_MIN ? INT64_MAX : -V; }
 
-const TJson* TGame::RecordList(size_t Which) const {
-  TRecordLists& Known = RecordLists;
-  if (Known.Doc != Data.get() || Known.Serial != Data->Serial() || Known.Layout != Data->Layout()) {
-    Known = {Data.get(), Data->Serial(), Data->Layout(), {}};
-    const TKey Keys[] = {"provinces", "characters", "factions"};
-    // The members themselves, whatever they hold now: a value put later goes where they stand.
-    for (size_t I = 0; I < Known.Lists.size(); ++I) Known.Lists[I] = std::as_const(*Data).Find(Keys[I]);
-  }
-  const TJson* L = Known.Lists[Which];
-  return L && L->IsArray() ? L : nullptr;
+void TGame::FindRecordLists() const {
+  RecordLists = {Data.get(), Data->Serial(), Data->Layout(), {}};
+  const TKey Keys[] = {"provinces", "characters", "factions"};
+  // The members themselves, whatever they hold now: a value put later goes where they stand.
+  for (size_t I = 0; I < RecordLists.Lists.size(); ++I) RecordLists.Lists[I] = std::as_const(*Data).Find(Keys[I]);
 }
 
-TJson* TGame::Record(size_t Which, const TKey& ListKey, int64_t Id, int64_t Limit) const {
-  if (!Data || Id < 1 || Id > Limit) return nullptr;
-  const TJson* L = RecordList(Which);
-  // The document must hold every record; a short list is a programming error.
-  if (!L || size_t(Id) > L->Size())
-    throw std::out_of_range("Record " + std::to_string(Id) + " of " + std::string(ListKey.Name) +
-                            " is missing from the campaign.");
-  return const_cast<TJson*>(&L->At(size_t(Id - 1)));
+void TGame::MissingRecord(const TKey& ListKey, int64_t Id) {
+  throw std::out_of_range("Record " + std::to_string(Id) + " of " + std::string(ListKey.Name) +
+                          " is missing from the campaign.");
 }
-
-TJson* TGame::P(int64_t Id) const { return Record(0, "provinces", Id, 49); }
-
-TJson* TGame::C(int64_t Id) const { return Record(1, "characters", Id, 255); }
 
 TJson* TGame::F(int64_t Id) const {
   if (!Data || Id < 1 || size_t(Id) > Len(RecordList(2))) return nullptr;
@@ -64,26 +50,6 @@ TJson& Writable(TJson* O, const TKey& Key) {
 void TGame::Put(TJson* O, const TKey& Key, int64_t V) { Writable(O, Key).Put(Key, TJson(V)); }
 void TGame::Put(TJson* O, const TKey& Key, bool V) { Writable(O, Key).Put(Key, TJson(V)); }
 void TGame::Put(TJson* O, const TKey& Key, const std::string& V) { Writable(O, Key).Put(Key, TJson(V)); }
-
-size_t TGame::Len(const TJson* L) { return L && L->IsArray() ? L->Size() : 0; }
-
-TJson* TGame::Item(const TJson* L, size_t I) {
-  return I < Len(L) ? const_cast<TJson*>(&L->At(I)) : nullptr;
-}
-
-int64_t TGame::NAt(const TJson* L, size_t I, int64_t Default) {
-  const TJson* V = Item(L, I);
-  return V && V->IsInt() ? V->Int() : Default;
-}
-
-bool TGame::Has(const TJson* O, const TKey& Key) { return O && O->IsObject() && O->Find(Key); }
-
-TJson* TGame::Obj(const TJson* O, const TKey& Key) {
-  const TJson* V = O && O->IsObject() ? O->Find(Key) : nullptr;
-  return IsRecord(V) ? const_cast<TJson*>(V) : nullptr;
-}
-
-bool TGame::IsRecord(const TJson* V) { return V && V->IsObject(); }
 
 namespace {
 TJson& Reshaped(TJson* L) {
