@@ -78,8 +78,9 @@ int Observe(const std::vector<std::string>& Args) {
   ShowLog();
 
   int64_t Months = 0, Turns = 0, Battles = 0;
-  // Steps taken at the current entry since Anchor, the document's hash then,
-  // was taken; hashing only once per StallSteps keeps long battles cheap.
+  // Steps taken at the current entry; the document's hash, Anchor, is taken
+  // halfway through StallSteps and compared at its end, so that the many
+  // short stays at one entry (a battle's days) are never hashed.
   int64_t Streak = 0;
   std::string Anchor;
   std::string Stop;
@@ -107,9 +108,9 @@ int Observe(const std::vector<std::string>& Args) {
     }
     const TPlace Now = PlaceOf(G);
     if (Now == Here) {
-      if (Streak++ == 0) {
+      if (++Streak == StallSteps / 2) {
         Anchor = G.StateHash();
-      } else if (Streak > StallSteps) {
+      } else if (Streak == StallSteps) {
         if (G.StateHash() == Anchor) {
           Stop = "stalled at queue entry " + std::to_string(Now.Index) + ": " + std::to_string(G.Current());
           Code = 4;

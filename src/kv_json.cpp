@@ -22,20 +22,25 @@ bool TJson::SameScalar(const TJson& A, const TJson& B) {
     case JFalse:
     case JTrue: return true;
     case JInt: return A.Int_ == B.Int_;
-    case JString: return A.Text_ == B.Text_;
+    case JString: return A.Body_->Text == B.Body_->Text;
     default: return false;
   }
 }
 
-TJson::TJson(const TJson& O)
-    : Kind_(O.Kind_), Int_(O.Int_), Text_(O.Text_), Items_(O.Items_), Keys_(O.Keys_), Hashes_(O.Hashes_),
-      Index_(O.Index_), Serial_(++Serials_) {}
+TJson::TJson(std::string V) : Kind_(JString), Serial_(++Serials_), Body_(std::make_unique<TBody>()) {
+  Body_->Text = std::move(V);
+}
 
+TJson::TJson(const TJson& O)
+    : Kind_(O.Kind_), Int_(O.Int_), Serial_(++Serials_), Body_(O.Body_ ? std::make_unique<TBody>(*O.Body_) : nullptr) {}
+
+// The node moved from is left null.
 TJson::TJson(TJson&& O) noexcept
-    : Kind_(O.Kind_), Int_(O.Int_), Text_(std::move(O.Text_)), Items_(std::move(O.Items_)),
-      Keys_(std::move(O.Keys_)), Hashes_(std::move(O.Hashes_)), Index_(std::move(O.Index_)), Serial_(++Serials_) {
+    : Kind_(O.Kind_), Int_(O.Int_), Serial_(++Serials_), Body_(std::move(O.Body_)) {
   // A number or a flag is copied; anything else is taken from the node moved from.
-  if (Kind_ == JString || Kind_ == JArray || Kind_ == JObject) ++Writes_;
+  if (Body_) ++Writes_;
+  O.Kind_ = JNull;
+  O.Int_ = 0;
 }
 
 TJson& TJson::operator=(const TJson& O) {
@@ -59,123 +64,125 @@ TJson& TJson::operator=(TJson&& O) noexcept {
 void TJson::Swap(TJson& O) noexcept {
   std::swap(Kind_, O.Kind_);
   std::swap(Int_, O.Int_);
-  Text_.swap(O.Text_);
-  Items_.swap(O.Items_);
-  Keys_.swap(O.Keys_);
-  Hashes_.swap(O.Hashes_);
-  Index_.swap(O.Index_);
+  Body_.swap(O.Body_);
 }
 
 TJson TJson::Object() {
   TJson V;
   V.Kind_ = JObject;
+  V.Body_ = std::make_unique<TBody>();
   return V;
 }
 
 TJson TJson::Array() {
   TJson V;
   V.Kind_ = JArray;
+  V.Body_ = std::make_unique<TBody>();
   return V;
 }
 
-const TJson& TJson::At(size_t I) const {
-  if (I >= Items_.size()) throw std::out_of_range("JSON element " + std::to_string(I) + " is missing.");
-  return Items_[I];
+const std::string& TJson::Text() const {
+  static const std::string None;
+  return Kind_ == JString ? Body_->Text : None;
 }
 
+void TJson::Missing(size_t I) { throw std::out_of_range("JSON element " + std::to_string(I) + " is missing."); }
+
 void TJson::Push(TJson V) {
+  if (Kind_ != JArray) throw std::logic_error("Element pushed onto a value that is not an array.");
   ++Writes_;
-  Items_.push_back(std::move(V));
+  Body_->Items.push_back(std::move(V));
 }
 
 void TJson::Erase(size_t I) {
   std::as_const(*this).At(I);
   ++Writes_;
   if (Kind_ == JObject) {
-    EraseMember(I);
+    EraseMember(Body_->Order[I]);
   } else {
-    Items_.erase(Items_.begin() + std::ptrdiff_t(I));
+    Body_->Items.erase(Body_->Items.begin() + std::ptrdiff_t(I));
   }
 }
 
 void TJson::Reindex() {
-  Index_.clear();
-  if (Items_.size() <= ScanLimit) return;
+  TBody& B = *Body_;
+  B.Index.clear();
+  if (B.Items.size() <= ScanLimit) return;
   size_t Slots = 16;
-  while (Slots < 2 * Items_.size()) Slots *= 2;
-  Index_.assign(Slots, 0);
-  for (size_t I = 0; I < Items_.size(); ++I) {
-    size_t Slot = Hashes_[I] & (Slots - 1);
-    while (Index_[Slot] != 0) Slot = (Slot + 1) & (Slots - 1);
-    Index_[Slot] = uint32_t(I + 1);
+  while (Slots < 2 * B.Items.size()) Slots *= 2;
+  B.Index.assign(Slots, 0);
+  for (size_t I = 0; I < B.Items.size(); ++I) {
+    size_t Slot = B.Members[I].Hash & (Slots - 1);
+    while (B.Index[Slot] != 0) Slot = (Slot + 1) & (Slots - 1);
+    B.Index[Slot] = uint32_t(I + 1);
   }
 }
 
-// Takes V's contents as the last member.
+// Takes V's contents as the last member, in a new slot.
 void TJson::Append(const TKey& K, TJson& V) {
-  Keys_.emplace_back(K.Name);
-  Hashes_.push_back(K.Hash);
-  Items_.emplace_back();
-  Items_.back().Swap(V);
-  if (Items_.size() <= ScanLimit) return;
-  if (2 * Items_.size() > Index_.size()) {
+  TBody& B = *Body_;
+  ++B.Layout;
+  B.Members.push_back({K.Hash, uint32_t(K.Name.size()), K.Head, std::string(K.Name)});
+  B.Order.push_back(uint32_t(B.Items.size()));
+  B.Items.emplace_back();
+  B.Items.back().Swap(V);
+  if (B.Items.size() <= ScanLimit) return;
+  if (2 * B.Items.size() > B.Index.size()) {
     Reindex();
     return;
   }
-  size_t Slot = K.Hash & (Index_.size() - 1);
-  while (Index_[Slot] != 0) Slot = (Slot + 1) & (Index_.size() - 1);
-  Index_[Slot] = uint32_t(Items_.size());
+  size_t Slot = K.Hash & (B.Index.size() - 1);
+  while (B.Index[Slot] != 0) Slot = (Slot + 1) & (B.Index.size() - 1);
+  B.Index[Slot] = uint32_t(B.Items.size());
 }
 
-void TJson::EraseMember(size_t I) {
-  for (size_t J = I; J + 1 < Items_.size(); ++J) Items_[J].Swap(Items_[J + 1]);
-  Items_.pop_back();
-  Keys_.erase(Keys_.begin() + std::ptrdiff_t(I));
-  Hashes_.erase(Hashes_.begin() + std::ptrdiff_t(I));
+// The slots after the one erased each step back one.
+void TJson::EraseMember(size_t Slot) {
+  TBody& B = *Body_;
+  ++B.Layout;
+  B.Items.erase(B.Items.begin() + std::ptrdiff_t(Slot));
+  B.Members.erase(B.Members.begin() + std::ptrdiff_t(Slot));
+  B.Order.erase(std::find(B.Order.begin(), B.Order.end(), uint32_t(Slot)));
+  for (uint32_t& S : B.Order)
+    if (S > Slot) --S;
   Reindex();
 }
 
 void TJson::Add(const TKey& K, TJson V) {
   if (Kind_ != JObject) throw std::logic_error("Member added to a value that is not an object.");
-  if (IndexOf(K) >= 0) throw std::runtime_error("Duplicate member \"" + std::string(K.Name) + "\".");
+  if (SlotOf(K) >= 0) throw std::runtime_error("Duplicate member \"" + std::string(K.Name) + "\".");
   ++NamedWrites_[K.Hash % NameSlots];
   Append(K, V);
 }
 
 void TJson::Put(const TKey& K, TJson V) {
-  const std::ptrdiff_t Found = IndexOf(K);
+  const std::ptrdiff_t Found = SlotOf(K);
   if (Found < 0) {
     Add(K, std::move(V));
     return;
   }
-  if (!SameScalar(Items_[size_t(Found)], V)) ++NamedWrites_[K.Hash % NameSlots];
-  // The member moves to the end: its followers each step back one place, and
-  // the table's slots keep their keys, only the positions they hold change.
-  const size_t I = size_t(Found), Last = Items_.size() - 1;
-  for (size_t J = I; J < Last; ++J) Items_[J].Swap(Items_[J + 1]);
-  Items_[Last].Swap(V);
-  if (I == Last) return;
-  std::rotate(Keys_.begin() + std::ptrdiff_t(I), Keys_.begin() + std::ptrdiff_t(I) + 1, Keys_.end());
-  std::rotate(Hashes_.begin() + std::ptrdiff_t(I), Hashes_.begin() + std::ptrdiff_t(I) + 1, Hashes_.end());
-  for (uint32_t& Slot : Index_)
-    if (Slot == I + 1)
-      Slot = uint32_t(Last + 1);
-    else if (Slot > I + 1)
-      --Slot;
+  const uint32_t Slot = uint32_t(Found);
+  TBody& B = *Body_;
+  if (!SameScalar(B.Items[Slot], V)) ++NamedWrites_[K.Hash % NameSlots];
+  B.Items[Slot].Swap(V);
+  // The value stays in its slot; only its place in the order moves to the end.
+  if (B.Order.back() == Slot) return;
+  const auto At = std::find(B.Order.begin(), B.Order.end(), Slot);
+  std::rotate(At, At + 1, B.Order.end());
 }
 
 void TJson::Set(const TKey& K, TJson V) {
-  const std::ptrdiff_t Found = IndexOf(K);
+  const std::ptrdiff_t Found = SlotOf(K);
   if (Found < 0) {
     Add(K, std::move(V));
     return;
   }
-  if (!SameScalar(Items_[size_t(Found)], V)) ++NamedWrites_[K.Hash % NameSlots];
-  Items_[size_t(Found)].Swap(V);
+  if (!SameScalar(Body_->Items[size_t(Found)], V)) ++NamedWrites_[K.Hash % NameSlots];
+  Body_->Items[size_t(Found)].Swap(V);
 }
 
 void TJson::Remove(const TKey& K) {
-  const std::ptrdiff_t Found = IndexOf(K);
+  const std::ptrdiff_t Found = SlotOf(K);
   if (Found < 0) return;
   ++NamedWrites_[K.Hash % NameSlots];
   EraseMember(size_t(Found));
@@ -309,8 +316,13 @@ template <class TOut>
 void EmitString(std::string_view S, TOut& Out) {
   static const char Hex[] = "0123456789ABCDEF";
   Out('"');
-  for (char Ch : S) {
-    unsigned char B = static_cast<unsigned char>(Ch);
+  // Runs that need no escape go out whole.
+  size_t Plain = 0;
+  for (size_t I = 0; I < S.size(); ++I) {
+    const unsigned char B = static_cast<unsigned char>(S[I]);
+    if (B >= 32 && B != '\\' && B != '"') continue;
+    Out(S.substr(Plain, I - Plain));
+    Plain = I + 1;
     switch (B) {
       case '\\': Out("\\\\"); break;
       case '"': Out("\\\""); break;
@@ -320,15 +332,12 @@ void EmitString(std::string_view S, TOut& Out) {
       case 12: Out("\\f"); break;
       case 13: Out("\\r"); break;
       default:
-        if (B < 32) {
-          Out("\\u00");
-          Out(Hex[B >> 4]);
-          Out(Hex[B & 15]);
-        } else {
-          Out(Ch);
-        }
+        Out("\\u00");
+        Out(Hex[B >> 4]);
+        Out(Hex[B & 15]);
     }
   }
+  Out(S.substr(Plain));
   Out('"');
 }
 

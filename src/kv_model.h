@@ -76,17 +76,24 @@ class TGame {
   bool MonthEnding = false;              // month-end lines belong to nobody's turn
 
   // Records inside the document, or nullptr ("nothing").
-  TJson* P(int64_t Id) const;
-  TJson* C(int64_t Id) const;
+  TJson* P(int64_t Id) const { return Record(0, "provinces", Id, 49); }
+  TJson* C(int64_t Id) const { return Record(1, "characters", Id, 255); }
   TJson* F(int64_t Id) const;
   TJson* Party(int64_t Id) const;
   // The exile party of faction FID, made {leader, province PID, food 0, gold 0} when it has none.
   TJson* RoadParty(int64_t FID, int64_t PID);
 
   // Fields of a record; O may be nullptr.
-  static int64_t N(const TJson* O, const TKey& Key, int64_t Default = 0);
+  // (Inline: the rules read fields millions of times a campaign.)
+  static int64_t N(const TJson* O, const TKey& Key, int64_t Default = 0) {
+    const TJson* V = O ? O->Find(Key) : nullptr;
+    return V && V->IsInt() ? V->Int() : Default;
+  }
   static std::string S(const TJson* O, const TKey& Key, const std::string& Default = "");
-  static bool B(const TJson* O, const TKey& Key);
+  static bool B(const TJson* O, const TKey& Key) {
+    const TJson* V = O ? O->Find(Key) : nullptr;
+    return V && V->Kind() == JTrue;
+  }
   static void Put(TJson* O, const TKey& Key, int64_t V);
   static void Put(TJson* O, const TKey& Key, int V) { Put(O, Key, int64_t(V)); }
   static void Put(TJson* O, const TKey& Key, bool V);
@@ -94,15 +101,24 @@ class TGame {
   static void Put(TJson* O, const TKey& Key, const char* V) { Put(O, Key, std::string(V)); }
 
   // Lists inside a record: the array member, its length, an element, an integer element.
-  static TJson* List(const TJson* O, const TKey& Key);
-  static size_t Len(const TJson* L);
-  static TJson* Item(const TJson* L, size_t I);
-  static int64_t NAt(const TJson* L, size_t I, int64_t Default = 0);
+  static TJson* List(const TJson* O, const TKey& Key) {
+    const TJson* V = O ? O->Find(Key) : nullptr;
+    return V && V->IsArray() ? const_cast<TJson*>(V) : nullptr;
+  }
+  static size_t Len(const TJson* L) { return L && L->IsArray() ? L->Size() : 0; }
+  static TJson* Item(const TJson* L, size_t I) { return I < Len(L) ? const_cast<TJson*>(&L->At(I)) : nullptr; }
+  static int64_t NAt(const TJson* L, size_t I, int64_t Default = 0) {
+    const TJson* V = Item(L, I);
+    return V && V->IsInt() ? V->Int() : Default;
+  }
 
   // Shapes, for the checks that guard a document: a member exists, is an object, a value is a record.
-  static bool Has(const TJson* O, const TKey& Key);
-  static TJson* Obj(const TJson* O, const TKey& Key);
-  static bool IsRecord(const TJson* V);
+  static bool Has(const TJson* O, const TKey& Key) { return O && O->Find(Key); }
+  static TJson* Obj(const TJson* O, const TKey& Key) {
+    const TJson* V = O ? O->Find(Key) : nullptr;
+    return IsRecord(V) ? const_cast<TJson*>(V) : nullptr;
+  }
+  static bool IsRecord(const TJson* V) { return V && V->IsObject(); }
 
   // Building and reshaping: new members, list elements appended, changed in place or deleted.
   // Add raises the JSON layer's duplicate-member error when the key exists.
@@ -249,7 +265,31 @@ class TGame {
   // a damaged chronicle is left out with a line that says why.
   void WriteChronicle(std::string& Out) const;
   void RestoreChronicle(const TJson* Saved);
-  TJson* Record(const TKey& ListKey, int64_t Id, int64_t Limit) const;
+  // Record Id of the list ListKey (provinces, characters or factions, as
+  // Which 0, 1 or 2); where the lists stand is kept while the document's top
+  // level keeps its layout.
+  TJson* Record(size_t Which, const TKey& ListKey, int64_t Id, int64_t Limit) const {
+    if (!Data || Id < 1 || Id > Limit) return nullptr;
+    const TJson* L = RecordList(Which);
+    // The document must hold every record; a short list is a programming error.
+    if (!L || size_t(Id) > L->Size()) MissingRecord(ListKey, Id);
+    return const_cast<TJson*>(&L->At(size_t(Id - 1)));
+  }
+  [[noreturn]] static void MissingRecord(const TKey& ListKey, int64_t Id);
+  // nullptr when it is missing or not a list.
+  const TJson* RecordList(size_t Which) const {
+    const TRecordLists& Known = RecordLists;
+    if (Known.Doc != Data.get() || Known.Serial != Data->Serial() || Known.Layout != Data->Layout()) FindRecordLists();
+    const TJson* L = Known.Lists[Which];
+    return L && L->IsArray() ? L : nullptr;
+  }
+  void FindRecordLists() const;
+  struct TRecordLists {
+    const TJson* Doc = nullptr;
+    uint64_t Serial = 0, Layout = 0;
+    std::array<const TJson*, 3> Lists{};
+  };
+  mutable TRecordLists RecordLists;
   // What is known of provinces 0..49 (0, no province, holds those on the
   // road) in the document Doc, in its incarnation Serial: the residents of
   // each, ByProvince[Start[PID]..Start[PID + 1]), and each province's troops

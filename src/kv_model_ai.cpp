@@ -62,14 +62,14 @@ void TGame::AIOrder() {
   if (N(Pr, "gold") < std::max<int64_t>(3 * Count(Pid), 25) && TryOrder(OSolicit, 0, 0)) return;
   if (N(Pr, "support") < 60 && TryOrder(OCultivate, 0, 0)) return;
   if (Count(Pid) < std::min<int64_t>(Rules::Capacity(Pr), 6))
-    for (int64_t Cid = 12; Cid <= 255; ++Cid)
-      if (N(C(Cid), "faction") == 0 && N(C(Cid), "province") == Pid && TryOrder(ORecruit, Cid, 0)) return;
+    for (const int64_t Cid : Residents(Pid))
+      if (Cid >= 12 && N(C(Cid), "faction") == 0 && N(C(Cid), "province") == Pid && TryOrder(ORecruit, Cid, 0)) return;
   const bool Develop = S(Pr, "policy") == "Develop";
   if (!Develop)
     for (int64_t Next : Neighbours) {
       // A refused move changes nothing, so the head count holds for the whole neighbour.
       if (N(P(Next), "owner") != 0 || Count(Pid) <= 1) continue;
-      for (int64_t Cid = 1; Cid <= 255; ++Cid) {
+      for (const int64_t Cid : Residents(Pid)) {
         if (!Local(Cid, Pid, Fid) || Cid == Fid) continue;
         Actor = Cid;
         if (TryOrder(OMove, Next, 0)) return;
@@ -77,7 +77,7 @@ void TGame::AIOrder() {
       Actor = Governor;
     }
   if (Troops(Pid) < 60 * Count(Pid) && N(Pr, "gold") > 100)
-    for (int64_t Cid = 1; Cid <= 255; ++Cid) {
+    for (const int64_t Cid : Residents(Pid)) {
       if (!Local(Cid, Pid, Fid) || N(C(Cid), "soldiers") >= 80) continue;
       Actor = Cid;
       if (TryOrder(OHire, 0, std::min<int64_t>(100 - N(C(Cid), "soldiers"), 10))) return;

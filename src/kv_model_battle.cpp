@@ -101,7 +101,7 @@ void LayTerrain(const TGame& G, TJson* Bt, const TJson* Dest) {
 // governor always fights: beyond ten he takes the tenth place.
 std::vector<int64_t> Garrison(const TGame& G, int64_t Dest, int64_t Defender) {
   std::vector<int64_t> Ids;
-  for (int64_t Cid = 1; Cid <= 255; ++Cid)
+  for (const int64_t Cid : G.Residents(Dest))
     if (G.Local(Cid, Dest, Defender)) Ids.push_back(Cid);
   const int64_t Governor = TGame::N(G.P(Dest), "governor");
   auto At = std::find(Ids.begin(), Ids.end(), Governor);

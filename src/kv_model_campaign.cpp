@@ -11,23 +11,21 @@ int64_t Bound(int64_t V, int64_t Lo, int64_t Hi) { return std::max(Lo, std::min(
 
 int64_t Negate(int64_t V) { return V == INT64_MIN ? INT64_MAX : -V; }
 
-TJson* TGame::Record(const TKey& ListKey, int64_t Id, int64_t Limit) const {
-  if (!Data || Id < 1 || Id > Limit) return nullptr;
-  const TJson* L = List(Data.get(), ListKey);
-  // The document must hold every record; a short list is a programming error.
-  if (!L || size_t(Id) > L->Size())
-    throw std::out_of_range("Record " + std::to_string(Id) + " of " + std::string(ListKey.Name) +
-                            " is missing from the campaign.");
-  return const_cast<TJson*>(&L->At(size_t(Id - 1)));
+void TGame::FindRecordLists() const {
+  RecordLists = {Data.get(), Data->Serial(), Data->Layout(), {}};
+  const TKey Keys[] = {"provinces", "characters", "factions"};
+  // The members themselves, whatever they hold now: a value put later goes where they stand.
+  for (size_t I = 0; I < RecordLists.Lists.size(); ++I) RecordLists.Lists[I] = std::as_const(*Data).Find(Keys[I]);
 }
 
-TJson* TGame::P(int64_t Id) const { return Record("provinces", Id, 49); }
-
-TJson* TGame::C(int64_t Id) const { return Record("characters", Id, 255); }
+void TGame::MissingRecord(const TKey& ListKey, int64_t Id) {
+  throw std::out_of_range("Record " + std::to_string(Id) + " of " + std::string(ListKey.Name) +
+                          " is missing from the campaign.");
+}
 
 TJson* TGame::F(int64_t Id) const {
-  if (!Data || Id < 1 || size_t(Id) > Len(List(Data.get(), "factions"))) return nullptr;
-  return Record("factions", Id, Id);
+  if (!Data || Id < 1 || size_t(Id) > Len(RecordList(2))) return nullptr;
+  return Record(2, "factions", Id, Id);
 }
 
 TJson* TGame::Party(int64_t Id) const {
@@ -37,19 +35,9 @@ TJson* TGame::Party(int64_t Id) const {
   return nullptr;
 }
 
-int64_t TGame::N(const TJson* O, const TKey& Key, int64_t Default) {
-  const TJson* V = O && O->IsObject() ? O->Find(Key) : nullptr;
-  return V && V->IsInt() ? V->Int() : Default;
-}
-
 std::string TGame::S(const TJson* O, const TKey& Key, const std::string& Default) {
   const TJson* V = O && O->IsObject() ? O->Find(Key) : nullptr;
   return V && V->IsString() ? V->Text() : Default;
-}
-
-bool TGame::B(const TJson* O, const TKey& Key) {
-  const TJson* V = O && O->IsObject() ? O->Find(Key) : nullptr;
-  return V && V->Kind() == JTrue;
 }
 
 namespace {
@@ -63,31 +51,6 @@ TJson& Writable(TJson* O, const TKey& Key) {
 void TGame::Put(TJson* O, const TKey& Key, int64_t V) { Writable(O, Key).Put(Key, TJson(V)); }
 void TGame::Put(TJson* O, const TKey& Key, bool V) { Writable(O, Key).Put(Key, TJson(V)); }
 void TGame::Put(TJson* O, const TKey& Key, const std::string& V) { Writable(O, Key).Put(Key, TJson(V)); }
-
-TJson* TGame::List(const TJson* O, const TKey& Key) {
-  const TJson* V = O && O->IsObject() ? O->Find(Key) : nullptr;
-  return V && V->IsArray() ? const_cast<TJson*>(V) : nullptr;
-}
-
-size_t TGame::Len(const TJson* L) { return L && L->IsArray() ? L->Size() : 0; }
-
-TJson* TGame::Item(const TJson* L, size_t I) {
-  return I < Len(L) ? const_cast<TJson*>(&L->At(I)) : nullptr;
-}
-
-int64_t TGame::NAt(const TJson* L, size_t I, int64_t Default) {
-  const TJson* V = Item(L, I);
-  return V && V->IsInt() ? V->Int() : Default;
-}
-
-bool TGame::Has(const TJson* O, const TKey& Key) { return O && O->IsObject() && O->Find(Key); }
-
-TJson* TGame::Obj(const TJson* O, const TKey& Key) {
-  const TJson* V = O && O->IsObject() ? O->Find(Key) : nullptr;
-  return IsRecord(V) ? const_cast<TJson*>(V) : nullptr;
-}
-
-bool TGame::IsRecord(const TJson* V) { return V && V->IsObject(); }
 
 namespace {
 TJson& Reshaped(TJson* L) {

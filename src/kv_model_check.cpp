@@ -63,7 +63,8 @@ std::string TGame::Check(const TCommand& Cmd) const {
 
 int64_t TGame::WarCost(int64_t PID, int64_t FID) const {
   int64_t Gold = 0, Ready = 0;
-  for (int64_t Cid = 1; Cid <= 255 && Ready < Rules::MostMarchers; ++Cid) {
+  for (const int64_t Cid : Residents(PID)) {
+    if (Ready == Rules::MostMarchers) break;
     if (!Rules::Marches(*this, Cid, PID, FID)) continue;
     Gold += Rules::MarchPay(C(Cid));
     ++Ready;

@@ -26,7 +26,7 @@ void PayWages(TGame& G, int64_t Pid, int64_t Fid) {
   const int64_t People = G.Count(Pid), Gold = TGame::N(Pr, "gold");
   TGame::Put(Pr, "gold", std::max<int64_t>(0, Gold - People));
   if (People <= Gold) return;
-  for (int64_t Cid = 1; Cid <= 255; ++Cid)
+  for (const int64_t Cid : G.Residents(Pid))
     if (G.Local(Cid, Pid, Fid) && !Sworn(G.C(Cid))) Raise(G.C(Cid), "loyalty", -10, 100);
 }
 
@@ -42,13 +42,15 @@ int64_t FeedTroops(TGame& G, int64_t Pid, int64_t Fid, int64_t& Need) {
   if (Loss <= 0) return Loss;
   auto Garrison = [&](int64_t Cid) { return G.Local(Cid, Pid, Fid) && TGame::S(G.C(Cid), "role") != "exile"; };
   int64_t Remaining = Loss;
-  for (int64_t Cid = 1; Cid <= 255; ++Cid) {
+  const TGame::TResidents Here = G.Residents(Pid);
+  for (const int64_t Cid : Here) {
     if (!Garrison(Cid)) continue;
     const int64_t Share = TGame::N(G.C(Cid), "soldiers") * Loss / std::max<int64_t>(Troops, 1);
     Raise(G.C(Cid), "soldiers", -Share, 100);
     Remaining -= Share;
   }
-  for (int64_t Cid = 1; Cid <= 255 && Remaining > 0; ++Cid) {
+  for (const int64_t Cid : Here) {
+    if (Remaining <= 0) break;
     if (!Garrison(Cid) || TGame::N(G.C(Cid), "soldiers") <= 0) continue;
     Raise(G.C(Cid), "soldiers", -1, 100);
     --Remaining;
@@ -78,7 +80,7 @@ void Weather(TGame& G, int64_t Pid, int64_t Fid, int64_t Roll) {
     TGame::Put(Pr, "epidemic", 2);
   } else if ((Month == 3 || Month == 9) && Roll < 15) {
     Raise(Pr, "support", 5, 100);
-    for (int64_t Cid = 1; Cid <= 255; ++Cid) {
+    for (const int64_t Cid : G.Residents(Pid)) {
       if (!G.Local(Cid, Pid, Fid)) continue;
       TJson* Ch = G.C(Cid);
       Raise(Ch, "body", 3, TGame::N(Ch, "bodyMax"));
@@ -93,7 +95,7 @@ void Epidemic(TGame& G, int64_t Pid, int64_t Fid) {
   if (TGame::N(Pr, "epidemic") <= 0) return;
   Raise(Pr, "wealth", -5, 100);
   Raise(Pr, "support", -5, 100);
-  for (int64_t Cid = 1; Cid <= 255; ++Cid) {
+  for (const int64_t Cid : G.Residents(Pid)) {
     if (!G.Local(Cid, Pid, Fid)) continue;
     TJson* Ch = G.C(Cid);
     Raise(Ch, "body", -10, TGame::N(Ch, "bodyMax"));

@@ -10,7 +10,7 @@ namespace {
 const TJson* Governor(const TTurn& T) { return T.G.C(TGame::N(T.Pr, "governor")); }
 
 void LocalsRecover(TOrderRun& Run, int64_t Loyalty) {
-  for (int64_t Cid = 1; Cid <= 255; ++Cid) {
+  for (const int64_t Cid : Run.G.Residents(Run.Pid)) {
     if (!Run.G.Local(Cid, Run.Pid, Run.Fid)) continue;
     TJson* Ch = Run.G.C(Cid);
     TGame::Put(Ch, "body", std::min(TGame::N(Ch, "body") + 10, TGame::N(Ch, "bodyMax")));

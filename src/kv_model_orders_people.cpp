@@ -13,7 +13,7 @@ std::string Name(const TJson* O) { return TGame::S(O, "name"); }
 
 int64_t PeopleHere(const TTurn& T) {
   int64_t People = 0;
-  for (int64_t Cid = 1; Cid <= 255; ++Cid) People += Here(T, Cid);
+  for (const int64_t Cid : T.G.Residents(T.Pid)) People += Here(T, Cid);
   return People;
 }
 
@@ -30,7 +30,7 @@ std::string TravelPreview(const TTurn& T) {
 
 void Travel(TOrderRun& Run) {
   TGame& G = Run.G;
-  for (int64_t Cid = 1; Cid <= 255; ++Cid)
+  for (const int64_t Cid : G.Residents(Run.Pid))
     if (G.Local(Cid, Run.Pid, Run.Fid)) TGame::Put(G.C(Cid), "province", Run.Cmd.Target);
   TGame::Put(Run.Party(), "province", Run.Cmd.Target);
   Run.Result = "The party arrives in " + Run.Name(Run.TargetProvince) + ".";

@@ -83,7 +83,7 @@ void TGame::Load(const std::string& FileName) {
   if (!State || !State->IsObject()) throw std::runtime_error("The save file holds no campaign state.");
 
   auto Copy = std::make_unique<TJson>(std::move(*State));
-  if (HashText(WriteJson(*Copy)) != S(&Envelope, "checksum"))
+  if (HashJson(*Copy) != S(&Envelope, "checksum"))
     throw std::runtime_error("Save checksum failed. Your current campaign is unchanged.");
 
   std::swap(Data, Copy);

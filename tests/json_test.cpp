@@ -49,7 +49,11 @@ TEST(JsonText, WritesEveryPieceExactly) {
       {R"({"\n":1})", R"({ "\n" : 1 })"},
       {"  {\n \"x\" :\t[ 1 , 2 ] }  ", R"({ "x" : [1, 2] })"},
   };
-  for (const auto& C : Cases) EXPECT_EQ(RoundTrip(C.In), C.Out) << C.In;
+  for (const auto& C : Cases) {
+    EXPECT_EQ(RoundTrip(C.In), C.Out) << C.In;
+    // Loading checks a save's checksum by hashing the tree without writing its text.
+    EXPECT_EQ(HashJson(ParseJson(C.In)), HashText(C.Out)) << C.In;
+  }
 }
 
 TEST(JsonText, NulAndDeleteSurviveARoundTrip) {
