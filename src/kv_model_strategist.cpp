@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <vector>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -36,7 +38,13 @@ class TPlanner {
   }
 
   void Play() {
-    if (Fed() || Attack() || Hold() || Gather() || Supply() || Court() || Beasts() || Arm() || Train() ||
+    if (getenv("KV_DEBUG_PLAN") && Writ)
+      fprintf(stderr, "y%lld m%lld f%lld p%lld goal%lld(owner%lld) front%lld route%lld army%.0f def%.0f court%lld food%lld gold%lld n%zu\n",
+              (long long)TGame::N(G.Data.get(), "year"), (long long)TGame::N(G.Data.get(), "month"), (long long)Fid,
+              (long long)Pid, (long long)Goal, (long long)Owner(Goal), (long long)Front, (long long)Route[size_t(Pid)],
+              Force(Pid, Fid, true), Goal ? Defence(Goal) : 0.0, (long long)ChancellorHome(),
+              (long long)TGame::N(Pr, "food"), (long long)TGame::N(Pr, "gold"), People(Pid, Fid).size());
+    if (Fed() || Attack() || Claim() || Provision() || Hold() || Gather() || Supply() || Court() || Beasts() || Arm() || Train() ||
         Recruit() || Expand() || Earn() || Develop())
       return;
     // Even Rest refused: close the entry so that the campaign goes on.
@@ -108,7 +116,11 @@ class TPlanner {
   // welcome us (a conquest where Support is low costs popularity).
   int64_t ChooseGoal() const {
     const int64_t Court = ChancellorHome();
-    if (Writ && Court > 0) return Court;
+    const bool Near = TGame::N(G.F(Fid), "popularity") * 4 >= G.Rule("writPopularity", 250) * 3;
+    if ((Writ || Near) && Court > 0) {
+      const int64_t Step = TowardCourt(Court);
+      if (Step > 0 && (Step != Court || Writ)) return Step;
+    }
     int64_t Best = 0;
     double BestScore = 0;
     for (int64_t P = 1; P <= Provinces; ++P) {
@@ -125,6 +137,32 @@ class TPlanner {
     }
     return Best;
   }
+  // The province beside our land on the shortest road to the court: the court
+  // itself once we border it, else the next province to claim or take.
+  int64_t TowardCourt(int64_t Court) const {
+    std::array<int64_t, Provinces + 1> Far;
+    Far.fill(Unreached);
+    std::vector<int64_t> Queue{Court};
+    Far[size_t(Court)] = 0;
+    for (size_t I = 0; I < Queue.size(); ++I)
+      for (int64_t Q : NeighboursOf(Queue[I]))
+        if (Q >= 1 && Q <= Provinces && Far[size_t(Q)] == Unreached) {
+          Far[size_t(Q)] = Far[size_t(Queue[I])] + 1;
+          Queue.push_back(Q);
+        }
+    int64_t Best = 0;
+    for (int64_t P = 1; P <= Provinces; ++P) {
+      if (Ours(P) || (Owner(P) > 0 && !Hostile(P)) || Far[size_t(P)] == Unreached) continue;
+      bool Bordering = false;
+      for (int64_t Q : NeighboursOf(P)) Bordering = Bordering || Ours(Q);
+      if (!Bordering) continue;
+      if (Best == 0 || Far[size_t(P)] < Far[size_t(Best)] ||
+          (Far[size_t(P)] == Far[size_t(Best)] && Defence(P) < Defence(Best)))
+        Best = P;
+    }
+    return Best;
+  }
+
   // Our province beside the goal with the strongest army: the staging ground.
   int64_t ChooseFront() const {
     if (Goal == 0) return 0;
@@ -140,7 +178,7 @@ class TPlanner {
     }
     return Best;
   }
-  // Steps from each of our provinces to the front through our own land.
+  // Steps from each of our provinces to the front through our own or unclaimed land.
   void MeasureRoutes() {
     Route.fill(Unreached);
     if (Front == 0) return;
@@ -148,7 +186,7 @@ class TPlanner {
     Route[size_t(Front)] = 0;
     for (size_t I = 0; I < Queue.size(); ++I)
       for (int64_t Q : NeighboursOf(Queue[I]))
-        if (Q >= 1 && Q <= Provinces && Ours(Q) && Route[size_t(Q)] == Unreached) {
+        if (Q >= 1 && Q <= Provinces && (Ours(Q) || Owner(Q) == 0) && Route[size_t(Q)] == Unreached) {
           Route[size_t(Q)] = Route[size_t(Queue[I])] + 1;
           Queue.push_back(Q);
         }
@@ -215,6 +253,22 @@ class TPlanner {
     if (TGame::N(Pr, "food") < 30 * std::max<int64_t>(1, (Soldiers + 99) / 100) / 2) return false;
     Muster(Pid);
     return Try(OWar, Governor, Best, 0);
+  }
+
+  // The road to the court runs through unclaimed land: a companion from the front claims the next province.
+  bool Claim() {
+    if (Pid != Front || Owner(Goal) != 0) return false;
+    for (int64_t Cid : People(Pid, Fid))
+      if (Cid != Fid && Cid != Governor && Try(OMove, Cid, Goal, 0)) return true;
+    return false;
+  }
+
+  // The front keeps what a march needs: the Gold the army takes and Food for its stores.
+  bool Provision() {
+    if (Pid != Front) return false;
+    if (TGame::N(Pr, "gold") < G.WarCost(Pid, Fid) + 3 * G.Count(Pid) + 10 && Try(OSolicit, Governor, 0, 0))
+      return true;
+    return TGame::N(Pr, "food") < Reserve() && Try(OHunt, Governor, 0, 0);
   }
 
   // A border that an army could take is reinforced before anything else.
@@ -319,9 +373,9 @@ class TPlanner {
 
   // Unclaimed land beside us is claimed by a spare companion, away from the front.
   bool Expand() {
-    if (Pid == Front || TGame::S(Pr, "policy") == "Develop" || Threatened(Pid)) return false;
+    if (TGame::S(Pr, "policy") == "Develop" || Threatened(Pid)) return false;
     const std::vector<int64_t> Here = People(Pid, Fid);
-    if (Here.size() < 3) return false;
+    if (Pid == Front || Here.size() < 3) return false;
     for (int64_t Q : NeighboursOf(Pid)) {
       if (Owner(Q) != 0) continue;
       for (int64_t Cid : Here)
