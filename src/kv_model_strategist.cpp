@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -30,7 +28,7 @@ class TPlanner {
       : G(Game), Pid(Pid), Fid(Fid), Governor(Governor), Pr(G.P(Pid)) {
     // Each harder step asks for a smaller edge before it marches.
     const int64_t Difficulty = Bound(TGame::N(G.Data.get(), "difficulty"), 3, 5);
-    Edge = 1.9 - 0.2 * double(Difficulty - 3);
+    Edge = 1.5 - 0.2 * double(Difficulty - 3);
     Writ = TGame::B(G.F(Fid), "writ");
     Goal = ChooseGoal();
     Front = ChooseFront();
@@ -38,14 +36,8 @@ class TPlanner {
   }
 
   void Play() {
-    if (getenv("KV_DEBUG_PLAN") && Writ)
-      fprintf(stderr, "y%lld m%lld f%lld p%lld goal%lld(owner%lld) front%lld route%lld army%.0f def%.0f court%lld food%lld gold%lld n%zu\n",
-              (long long)TGame::N(G.Data.get(), "year"), (long long)TGame::N(G.Data.get(), "month"), (long long)Fid,
-              (long long)Pid, (long long)Goal, (long long)Owner(Goal), (long long)Front, (long long)Route[size_t(Pid)],
-              Force(Pid, Fid, true), Goal ? Defence(Goal) : 0.0, (long long)ChancellorHome(),
-              (long long)TGame::N(Pr, "food"), (long long)TGame::N(Pr, "gold"), People(Pid, Fid).size());
-    if (Fed() || Attack() || Claim() || Provision() || Hold() || Gather() || Supply() || Court() || Beasts() || Arm() || Train() ||
-        Recruit() || Expand() || Earn() || Develop())
+    if (Fed() || Attack() || Claim() || Hold() || Recruit() || Expand() || Court(100) || Provision() || Gather() ||
+        Supply() || Court(1) || Beasts() || Arm() || Train() || Earn() || Develop())
       return;
     // Even Rest refused: close the entry so that the campaign goes on.
     if (!Try(ORest, Governor, 0, 0)) G.FinishOrder();
@@ -55,7 +47,7 @@ class TPlanner {
   TGame& G;
   const int64_t Pid, Fid, Governor;
   TJson* Pr;
-  double Edge = 1.9;
+  double Edge = 1.5;
   bool Writ = false;
   int64_t Goal = 0, Front = 0;
   std::array<int64_t, Provinces + 1> Route{};  // steps from each province of ours to the front
@@ -246,7 +238,8 @@ class TPlanner {
         Best = Q;
       }
     }
-    if (Best == 0) return false;
+    // A leader alone is a fellowship's whole life: he never marches without companions.
+    if (Best == 0 || People(Pid, Fid).size() < 2) return false;
     // The army eats on the march: without its stores it would starve before the walls.
     int64_t Soldiers = 0;
     for (int64_t Cid : People(Pid, Fid)) Soldiers += TGame::N(G.C(Cid), "soldiers");
@@ -274,7 +267,7 @@ class TPlanner {
   // A border that an army could take is reinforced before anything else.
   bool Hold() {
     if (!Threatened(Pid)) return false;
-    return Hire(true) || (TGame::N(Pr, "skill") < 80 && Try(OTrain, Governor, 0, 0));
+    return Hire(true) || (TGame::N(Pr, "skill") < 50 && Try(OTrain, Governor, 0, 0));
   }
 
   // The next province on the way to the front.
@@ -319,9 +312,9 @@ class TPlanner {
   }
 
   // Popularity for the Writ: what the province can spare is given to its people.
-  bool Court() {
+  bool Court(int64_t Least) {
     const int64_t Spare = TGame::N(Pr, "food") - Reserve();
-    if (Spare < 1) return false;
+    if (Spare < Least || (Least > 1 && Writ)) return false;
     const bool Wanted = TGame::N(G.F(Fid), "popularity") < G.Rule("writPopularity", 250) + 50;
     if (!Wanted && Spare < 400) return false;
     return Try(OGive, Governor, 0, std::min<int64_t>(Spare, 1000));
@@ -356,6 +349,7 @@ class TPlanner {
   bool Arm() { return Hire(false); }
 
   bool Train() {
+    if (Pid != Front && Pid != TGame::N(G.F(Fid), "home") && !Threatened(Pid)) return false;
     const int64_t Aim = Pid == Front ? 85 : 60;
     return TGame::N(Pr, "skill") < Aim && G.Troops(Pid) >= 50 && Try(OTrain, Governor, 0, 0);
   }
@@ -366,7 +360,7 @@ class TPlanner {
     for (int64_t Cid : G.Residents(Pid)) {
       if (TGame::N(G.C(Cid), "faction") != 0) continue;
       const TCommand Ask = Command(ORecruit, int32_t(Governor), int32_t(Cid), 0, 0);
-      if (G.Chance(Ask) >= 45 && Try(ORecruit, Governor, Cid, 0)) return true;
+      if (G.Chance(Ask) >= 60 && Try(ORecruit, Governor, Cid, 0)) return true;
     }
     return false;
   }
@@ -375,7 +369,7 @@ class TPlanner {
   bool Expand() {
     if (TGame::S(Pr, "policy") == "Develop" || Threatened(Pid)) return false;
     const std::vector<int64_t> Here = People(Pid, Fid);
-    if (Pid == Front || Here.size() < 3) return false;
+    if (Pid == Front || Here.size() < 2) return false;
     for (int64_t Q : NeighboursOf(Pid)) {
       if (Owner(Q) != 0) continue;
       for (int64_t Cid : Here)
