@@ -37,7 +37,7 @@ class TPlanner {
 
   void Play() {
     if (Fed() || Attack() || Claim() || Hold() || Recruit() || Expand() || Court(100) || Provision() || Gather() ||
-        Supply() || Court(1) || Beasts() || Arm() || Train() || Earn() || Develop())
+        Supply() || Court(1) || Beasts() || Hire(false) || Train() || Earn() || Develop())
       return;
     // Even Rest refused: close the entry so that the campaign goes on.
     if (!Try(ORest, Governor, 0, 0)) G.FinishOrder();
@@ -228,8 +228,11 @@ class TPlanner {
     for (int64_t Q : NeighboursOf(Pid)) {
       if (!Hostile(Q) || (Q == Court && !Writ)) continue;
       double Odds = Army / std::max(1.0, Defence(Q));
-      // The Chancellor's home ends the campaign: worth a little more daring.
-      if (Q == Court) Odds *= 1.15;
+      // The Chancellor's home ends the campaign: worth more daring than any other march, and first of them.
+      if (Q == Court && Odds * 1.15 >= Edge) {
+        Best = Q;
+        break;
+      }
       // A province whose people resent us costs popularity; only a clear edge pays for it.
       if (TGame::N(G.P(Q), "support") < G.Rule("taxSupport", 40) && Q != Court) Odds *= 0.8;
       if (Q == Goal) Odds *= 1.05;
@@ -346,7 +349,6 @@ class TPlanner {
     }
     return false;
   }
-  bool Arm() { return Hire(false); }
 
   bool Train() {
     if (Pid != Front && Pid != TGame::N(G.F(Fid), "home") && !Threatened(Pid)) return false;
