@@ -270,7 +270,26 @@ class TPlanner {
   // A border that an army could take is reinforced before anything else.
   bool Hold() {
     if (!Threatened(Pid)) return false;
-    return Hire(true) || (TGame::N(Pr, "skill") < 50 && Try(OTrain, Governor, 0, 0));
+    return Peace() || Hire(true) || (TGame::N(Pr, "skill") < 50 && Try(OTrain, Governor, 0, 0));
+  }
+
+  // A rival strong enough to take the province is offered a treaty, unless
+  // it is the Chancellor or stands where we mean to march.
+  bool Peace() {
+    int64_t Rival = 0;
+    double Most = 0;
+    for (int64_t Q : NeighboursOf(Pid)) {
+      const int64_t Of = Owner(Q);
+      if (!Hostile(Q) || Of == 11 || Of == Owner(Goal)) continue;
+      const double Army = Force(Q, Of, true);
+      if (Army > Most) {
+        Most = Army;
+        Rival = Of;
+      }
+    }
+    if (Rival == 0 || Most <= 0.8 * Defence(Pid)) return false;
+    const TCommand Offer = Command(OTreaty, int32_t(Governor), int32_t(Rival), 0, 0);
+    return G.Chance(Offer) >= 50 && Try(OTreaty, Governor, Rival, 0);
   }
 
   // The next province on the way to the front.
