@@ -289,7 +289,7 @@ class TPlanner {
     }
     if (Rival == 0 || Most <= 0.8 * Defence(Pid)) return false;
     const TCommand Offer = Command(OTreaty, int32_t(Governor), int32_t(Rival), 0, 0);
-    return G.Chance(Offer) >= 50 && Try(OTreaty, Governor, Rival, 0);
+    return G.Chance(Offer) >= 35 && Try(OTreaty, Governor, Rival, 0);
   }
 
   // The next province on the way to the front.
