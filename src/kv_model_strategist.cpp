@@ -280,7 +280,7 @@ class TPlanner {
     double Most = 0;
     for (int64_t Q : NeighboursOf(Pid)) {
       const int64_t Of = Owner(Q);
-      if (!Hostile(Q) || Of == 11 || Of == Owner(Goal)) continue;
+      if (!Hostile(Q) || (Of == 11 && Writ) || Of == Owner(Goal)) continue;
       const double Army = Force(Q, Of, true);
       if (Army > Most) {
         Most = Army;
