@@ -192,6 +192,13 @@ class TPlanner {
     return Most;
   }
   bool Threatened(int64_t P) const { return Threat(P) > 0.8 * Defence(P); }
+  // A garrison of Soldiers in P would tempt a rival: armies above a hundred
+  // march on garrisons much smaller than themselves.
+  bool Tempting(int64_t P, int64_t Soldiers) const {
+    for (int64_t Q : NeighboursOf(P))
+      if (Hostile(Q) && G.Troops(Q) > 100 && 2 * G.Troops(Q) > 3 * Soldiers) return true;
+    return false;
+  }
 
   // Food kept back: three months of rations, and the march's own stores at the front.
   int64_t Reserve() const {
@@ -269,7 +276,7 @@ class TPlanner {
 
   // A border that an army could take is reinforced before anything else.
   bool Hold() {
-    if (!Threatened(Pid)) return false;
+    if (!Threatened(Pid) && !Tempting(Pid, G.Troops(Pid))) return false;
     return Peace() || Hire(true) || (TGame::N(Pr, "skill") < 50 && Try(OTrain, Governor, 0, 0));
   }
 
@@ -315,7 +322,10 @@ class TPlanner {
       if (Mover == 0 || TGame::N(G.C(Cid), "soldiers") > TGame::N(G.C(Mover), "soldiers")) Mover = Cid;
     }
     if (Mover == 0) return false;
+    // The governor keeps his soldiers where taking them would invite an attack.
+    const bool Guarded = Tempting(Pid, TGame::N(G.C(Governor), "soldiers"));
     for (int64_t Cid : Here) {
+      if (Cid == Governor && Guarded) continue;
       const int64_t Room = 100 - TGame::N(G.C(Mover), "soldiers");
       const int64_t Amount = std::min(Room, TGame::N(G.C(Cid), "soldiers"));
       if (Cid != Mover && Amount > 0) Try(ORedistribute, Cid, Mover, Amount);
