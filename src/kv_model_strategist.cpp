@@ -36,7 +36,7 @@ class TPlanner {
   }
 
   void Play() {
-    if (Fed() || Attack() || Claim() || Hold() || Recruit() || Expand() || Court(100) || Provision() || Gather() ||
+    if (Fed() || Attack() || Claim() || Provision() || Hold() || Recruit() || Expand() || Court(100) || Gather() ||
         Supply() || Court(1) || Beasts() || Hire(false) || Train() || Earn() || Develop())
       return;
     // Even Rest refused: close the entry so that the campaign goes on.
@@ -215,6 +215,7 @@ class TPlanner {
       (TGame::N(G.C(Cid), "body") >= 10 && Ready.size() < 10 ? Ready : Tired).push_back(Cid);
     for (int64_t Giver : Tired)
       for (int64_t Taker : Ready) {
+        if (Giver == Fid) break;
         const int64_t Room = 100 - TGame::N(G.C(Taker), "soldiers");
         const int64_t Amount = std::min(Room, TGame::N(G.C(Giver), "soldiers"));
         if (Amount > 0) Try(ORedistribute, Giver, Taker, Amount);
@@ -230,6 +231,7 @@ class TPlanner {
     if (TGame::S(Pr, "policy") == "Develop" || TGame::N(Pr, "food") <= 0) return false;
     const int64_t Court = ChancellorHome();
     const double Army = Force(Pid, Fid, true);
+    const double Caution = G.Local(Fid, Pid, Fid) ? 2.0 : 1.0;
     int64_t Best = 0;
     double BestOdds = 0;
     for (int64_t Q : NeighboursOf(Pid)) {
@@ -243,7 +245,8 @@ class TPlanner {
       // A province whose people resent us costs popularity; only a clear edge pays for it.
       if (TGame::N(G.P(Q), "support") < G.Rule("taxSupport", 40) && Q != Court) Odds *= 0.8;
       if (Q == Goal) Odds *= 1.05;
-      if (Odds >= Edge && Odds > BestOdds) {
+      // The leader's capture would end the fellowship: he marches only at overwhelming odds.
+      if (Odds >= Edge * Caution && Odds > BestOdds) {
         BestOdds = Odds;
         Best = Q;
       }
@@ -325,7 +328,8 @@ class TPlanner {
     // The governor keeps his soldiers where taking them would invite an attack.
     const bool Guarded = Tempting(Pid, TGame::N(G.C(Governor), "soldiers"));
     for (int64_t Cid : Here) {
-      if (Cid == Governor && Guarded) continue;
+      // Nor does the leader give up his own: soldiers are what stands between him and capture.
+      if ((Cid == Governor && Guarded) || Cid == Fid) continue;
       const int64_t Room = 100 - TGame::N(G.C(Mover), "soldiers");
       const int64_t Amount = std::min(Room, TGame::N(G.C(Cid), "soldiers"));
       if (Cid != Mover && Amount > 0) Try(ORedistribute, Cid, Mover, Amount);
@@ -369,7 +373,7 @@ class TPlanner {
   // Soldiers are hired where they will fight or walk from; Gold for the march stays.
   bool Hire(bool Urgent) {
     const int64_t Price = (TGame::N(Pr, "rate") + 9) / 10;
-    const int64_t Keep = Urgent ? 20 : 60 + G.WarCost(Pid, Fid);
+    const int64_t Keep = (Urgent ? 20 : 60) + (Urgent && Pid != Front ? 0 : G.WarCost(Pid, Fid));
     const int64_t Budget = (TGame::N(Pr, "gold") - Keep) / std::max<int64_t>(1, Price);
     if (Budget < 5) return false;
     for (int64_t Cid : People(Pid, Fid)) {
