@@ -39,7 +39,9 @@ namespace {
 const char* const Usage =
     "usage: kestmarch-cli new -o SAVE [--world PATH] [--scenario N] [--leaders L1,L2,...] [--difficulty D] "
     "[--seed S] | verify SAVE | call SAVE [-o OUT] OPERATION... | render WHAT -o PNG [options] | "
-    "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate | --validate-steps] [--quiet] [--attributed] | saves [FOLDER] | --help | --version";
+    "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate | --validate-steps] [--quiet] [--attributed] | saves [FOLDER] | "
+    "tournament [--scenarios A-B] [--seeds A-B] [--difficulty D] [--jobs N] [--style FID=standard|strategist ...] "
+    "[--months M] [--each] [--world PATH] | --help | --version";
 
 const char* const Help =
     "The headless companion of Kestmarch: starts campaigns, checks saves, calls model operations,\n"
@@ -51,6 +53,7 @@ const char* const Help =
     "  render     paint a picture (hero, portrait, atlas, field, figures, screen) as a PNG\n"
     "  observe    let the computer play a campaign, printing the chronicle\n"
     "  saves      list every save of every campaign, newest first\n"
+    "  tournament play many observed campaigns and tabulate how they ended and how each computer style fared\n"
     "\n"
     "The world book defaults to the one installed with the program. See kestmarch-cli(6).\n";
 
@@ -306,6 +309,7 @@ int main(int Argc, char** Argv) {
     if (Sub == "render") return Render(Args);
     if (Sub == "observe") return Observe(Args);
     if (Sub == "saves") return Saves(Args);
+    if (Sub == "tournament") return Tournament(Args);
     throw TUsageError("unknown subcommand: " + Sub);
   } catch (const TUsageError& E) {
     std::cerr << Usage << "\n" << E.what() << "\n";

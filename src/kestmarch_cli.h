@@ -53,3 +53,6 @@ int Observe(const std::vector<std::string>& Args);
 
 // kestmarch-cli saves [FOLDER]: every save in the per-user folder or FOLDER, newest first.
 int Saves(const std::vector<std::string>& Args);
+
+// kestmarch-cli tournament: many observed campaigns, and a table of how they ended.
+int Tournament(const std::vector<std::string>& Args);

@@ -223,6 +223,10 @@ class TGame {
   bool WaitsForPlayer() const;
   bool BattleWaitsForPlayer() const;
   void AIOrder();
+  // Fellowship FID is computer-led and plays the strategist's style (its "style" key).
+  bool Strategist(int64_t FID) const;
+  // The strategist's order for the current queue entry.
+  void PlanOrder();
 
   // Riots.
   std::string ResolveRiot(int64_t PID, bool Pay);
@@ -257,6 +261,10 @@ class TGame {
   void ResolveBattle();
   void BattleEnd(int64_t Winner);
   std::string PrisonerAction(int64_t Cid, int64_t Fid, const std::string& Action);
+  // On the harder difficulties the Chancellor, once released, goes back to a
+  // province of his own fellowship, which stands again; false when that is not
+  // the rule here or he has nowhere to go.
+  bool ReturnToCourt();
 
  private:
   TAttribution Attribute() const;

@@ -14,7 +14,10 @@ void TGame::AdvanceAI(int64_t MaxOrders) {
       continue;
     }
     if (AwaitsPlayer()) return;
-    AIOrder();
+    if (Strategist(Faction()))
+      PlanOrder();
+    else
+      AIOrder();
   }
 }
 

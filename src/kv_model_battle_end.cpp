@@ -190,6 +190,8 @@ std::string TGame::PrisonerAction(int64_t Cid, int64_t Fid, const std::string& A
       if (Pr) Put(Pr, "support", std::max<int64_t>(0, N(Pr, "support") - 5));
       Result = Name + " is executed. Popularity -10, Support -5.";
     }
+  } else if (Action == "release" && Cid == 11 && ReturnToCourt()) {
+    Result = Name + " pays his ransom and rides back to his court in " + S(P(N(Ch, "province")), "name") + ".";
   } else if (Action == "release") {
     Put(Ch, "captured", false);
     Put(Ch, "overflow", false);

@@ -170,6 +170,11 @@ void TGame::NewGame(const std::string& FileName, int64_t Scenario, int64_t Leade
     if (B(Fresh.F(Leader), "human")) throw std::runtime_error("Each player must choose a different leader.");
     Put(Fresh.F(Leader), "human", true);
   }
+  // On the harder difficulties the rivals play the strategist; a save keeps
+  // the style, so that it continues with the same computer players.
+  if (Bound(Difficulty, 1, 5) >= 3)
+    for (int64_t K = 1; K <= ChoosableLeaders; ++K)
+      if (!B(Fresh.F(K), "human")) Put(Fresh.F(K), "style", "strategist");
 
   for (int64_t K = 1; K <= CharacterCount; ++K) {
     TJson* Ch = Fresh.C(K);

@@ -192,8 +192,13 @@ std::string TGame::Validate() const {
       if (!IsRecord(Item(L, I))) return "Invalid record in " + std::string(Key.Name) + ".";
   }
   if (FactionCount < 255) return "Faction records are incomplete.";
-  for (int64_t Fid = 1; Fid <= FactionCount; ++Fid)
+  for (int64_t Fid = 1; Fid <= FactionCount; ++Fid) {
     if (N(F(Fid), "id") != Fid) return "Faction IDs are inconsistent.";
+    // No style is the standard one: saves from before the strategist carry none.
+    const std::string Style = Has(F(Fid), "style") ? S(F(Fid), "style", "?") : "standard";
+    if (Style != "standard" && Style != "strategist")
+      return "Fellowship " + std::to_string(Fid) + " has an unknown computer style.";
+  }
 
   TJson* Queue = List(Doc, "queue");
   int64_t Index = N(Doc, "queueIndex");

@@ -136,6 +136,13 @@ namespace {
 
 const char* const ScenarioTitles[4] = {"The Exiles", "Gathering Rain", "Verses of Defiance", "The Broken Banner"};
 const char* const DifficultyNames[5] = {"Gentle", "Standard", "Resolute", "Severe", "Relentless"};
+// What each difficulty does, in one line under its button.
+const char* const DifficultyNotes[5] = {
+    "Rivals play by the book; you may swear up to nine companions.",
+    "Rivals play by the book; up to eight sworn companions.",
+    "Rivals plan for the Writ and gather their armies; seven sworn.",
+    "Rivals plan for the Writ and march at good odds; six sworn.",
+    "Rivals plan for the Writ and strike at narrow odds; five sworn."};
 
 }  // namespace
 
@@ -152,6 +159,7 @@ void DrawSetupChoices() {
          "Scenario: " + Num(SetupScenario) + " / " + ScenarioTitles[Bound(SetupScenario, 1, 4) - 1]);
   Button(54, 190, 670, 45, 21, "Human players: " + Num(SetupPlayers) + " (0 = observation)");
   Button(54, 250, 670, 45, 22, std::string("Difficulty: ") + DifficultyNames[Bound(SetupDifficulty, 1, 5) - 1]);
+  Text(66, 297, DifficultyNotes[Bound(SetupDifficulty, 1, 5) - 1], Cream, 12);
   Button(54, 310, 670, 45, 23, "World seed: " + std::to_string(SetupSeed) + " / fixed attributes");
   for (int32_t I = 0; I < PlayerRows(); ++I)
     Button(54, 378 + 37 * I, 670, 31, 30 + I, "Player " + Num(I + 1) + ": " + LeaderName(Leaders[I]));

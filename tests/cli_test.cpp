@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <utime.h>
 #include <sys/wait.h>
@@ -288,4 +289,48 @@ TEST_F(CliTest, SavesListsEveryCampaignsSaves) {
   EXPECT_EQ(Rows[2].rfind("Autosave 1 / Gathering Rain / Character 1 / March 312 / 2001-02-0", 0), 0u) << Rows[2];
   EXPECT_NE(Rows[2].find(Saves + "campaigns/one/auto1.json"), std::string::npos);
   EXPECT_EQ(Cli({"saves", Saves, Saves}).Code, 2);
+}
+
+TEST_F(CliTest, TournamentTableIsDeterministicAndItsCountsAddUp) {
+  const std::string World = WriteFixtureWorld(Folder);
+  const std::vector<std::string> Args = {"tournament", "--world", World, "--scenarios", "1-2", "--seeds", "1-2",
+                                         "--difficulty", "4", "--months", "3", "--style", "1=standard"};
+  auto With = [&](const std::string& Jobs) {
+    std::vector<std::string> A = Args;
+    A.insert(A.end(), {"--jobs", Jobs});
+    return Cli(A);
+  };
+  const TRun Two = With("2");
+  ASSERT_EQ(Two.Code, 0) << Two.Out;
+  EXPECT_EQ(With("2").Out, Two.Out);
+  EXPECT_EQ(With("1").Out, Two.Out);
+
+  // Rows by their first word: campaigns, invasion, defeated, unfinished, writs, court wars.
+  std::map<std::string, std::vector<int64_t>> Rows;
+  std::istringstream Lines(Two.Out);
+  for (std::string L; std::getline(Lines, L);) {
+    std::istringstream Words(L);
+    std::string First;
+    Words >> First;
+    std::vector<int64_t> Numbers;
+    for (int64_t V; Numbers.size() < 6 && Words >> V;) Numbers.push_back(V);
+    if (!Numbers.empty() && !Rows.count(First)) Rows[First] = Numbers;
+  }
+  ASSERT_TRUE(Rows.count("1") && Rows.count("2") && Rows.count("all")) << Two.Out;
+  for (const std::string Row : {"1", "2", "all"}) {
+    const std::vector<int64_t>& R = Rows[Row];
+    ASSERT_EQ(R.size(), 6u) << Row;
+    EXPECT_EQ(R[1] + R[2] + R[3], R[0]) << "every campaign ends one way, row " << Row;
+  }
+  EXPECT_EQ(Rows["1"][0], 2);
+  for (size_t Column = 0; Column < 6; ++Column)
+    EXPECT_EQ(Rows["1"][Column] + Rows["2"][Column], Rows["all"][Column]) << "column " << Column;
+  // Ten fellowships a campaign: the one made standard and nine strategists.
+  EXPECT_EQ(Rows["standard"][0], 4);
+  EXPECT_EQ(Rows["strategist"][0], 36);
+
+  for (const char* Bad : {"11=strategist", "3=clever", "3"})
+    EXPECT_EQ(Cli({"tournament", "--world", World, "--style", Bad}).Code, 2) << Bad;
+  EXPECT_EQ(Cli({"tournament", "--world", World, "--scenarios", "0-2"}).Code, 2);
+  EXPECT_EQ(Cli({"tournament", "--world", World, "--jobs", "0"}).Code, 2);
 }

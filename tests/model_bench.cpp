@@ -119,12 +119,12 @@ void BM_BattleAI(benchmark::State& S) {
 // The computer's turns in fast mode (AdvanceAI(8), one call a tick) over a
 // whole observed campaign of the Exiles; the slowest calls are what a player
 // would notice. Battle steps are played between them untimed: they have their
-// own benchmarks above.
+// own benchmarks above. The argument is the difficulty: 5 has every rival a strategist.
 void BM_AdvanceAI8(benchmark::State& S) {
   std::vector<double> Calls;
   for (auto _ : S) {
     TGame G;
-    G.NewGame(std::string(KV_ASSETS) + "/data/world.json", 1, 0, 2, {}, 11);
+    G.NewGame(std::string(KV_ASSETS) + "/data/world.json", 1, 0, S.range(0), {}, 11);
     while (!G.Finished()) {
       if (G.InBattle()) {
         TGame::Put(G.Battle(), "deploy", false);
@@ -161,6 +161,6 @@ BENCHMARK(BM_SaveLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveBattle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleAI)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Reachable)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AdvanceAI8)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AdvanceAI8)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -146,15 +146,16 @@ TEST_F(SetupScreen, ChoicesNameTheSettingsAndOneRowPerPlayer) {
   struct TCase {
     int32_t Scenario, Players, Difficulty;
     uint32_t Seed;
-    std::string Scene, Humans, Level, World;
+    std::string Scene, Humans, Level, World, Note;
   };
   const std::vector<TCase> Cases = {
       {1, 1, 2, 730127, "Scenario: 1 / The Exiles", "Human players: 1 (0 = observation)", "Difficulty: Standard",
-       "World seed: 730127 / fixed attributes"},
+       "World seed: 730127 / fixed attributes", "Rivals play by the book; up to eight sworn companions."},
       {3, 0, 5, 4294967295u, "Scenario: 3 / Verses of Defiance", "Human players: 0 (0 = observation)",
-       "Difficulty: Relentless", "World seed: 4294967295 / fixed attributes"},
+       "Difficulty: Relentless", "World seed: 4294967295 / fixed attributes",
+       "Rivals plan for the Writ and strike at narrow odds; five sworn."},
       {4, 7, 1, 0, "Scenario: 4 / The Broken Banner", "Human players: 7 (0 = observation)", "Difficulty: Gentle",
-       "World seed: 0 / fixed attributes"},
+       "World seed: 0 / fixed attributes", "Rivals play by the book; you may swear up to nine companions."},
   };
   const std::string Players[7] = {"Garrick Thorne", "Osric Brand", "Idris Fenwick", "Corran Vale",
                                   "Wren Calloway",  "Evan Rook",   "Haldor Crane"};
@@ -171,6 +172,8 @@ TEST_F(SetupScreen, ChoicesNameTheSettingsAndOneRowPerPlayer) {
     ExpectButton(1, {54, 190, 670, 45, 21, C.Humans, 0});
     ExpectButton(2, {54, 250, 670, 45, 22, C.Level, 0});
     ExpectButton(3, {54, 310, 670, 45, 23, C.World, 0});
+    // What the difficulty does, in the gap under its button.
+    EXPECT_TRUE(Shows(66, 297, C.Note, Cream, 12));
     for (int I = 0; I < C.Players; ++I)
       ExpectButton(4 + I, {54, 378 + 37 * I, 670, 31, 30 + I, "Player " + std::to_string(I + 1) + ": " + Players[I], 0});
     ExpectButton(4 + C.Players, {804, 642, 196, 48, 24, "Begin", 0});
