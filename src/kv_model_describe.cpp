@@ -80,7 +80,8 @@ std::string Sentence(const TGame& G, const TCommand& Cmd) {
     case ORecruit:
       return "Invite " + Name(Target) + " to join you. Chance " + Chance + "%. Failure costs 1 Popularity.";
     case OCultivate: case OFlood: case OBuild:
-      return "Development +" + Num(Stat(Actor, "strength") / 10 + 3) + ", Support +" +
+      return std::string(Cmd.Kind == OCultivate ? "Land" : Cmd.Kind == OFlood ? "Flood" : "Wealth") + " +" +
+             Num(Stat(Actor, "strength") / 10 + 3) + ", Support +" +
              Num(Stat(Governor, "mercy") / 25 + 1) + ". No Gold required.";
     case OHunt: {
       const std::string Yield = Num(G.HuntYield(Cmd.Actor, Cmd.Extra));

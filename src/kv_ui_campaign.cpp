@@ -125,6 +125,7 @@ void DrawTitle() {
     }
   }
   TitleArt->Draw(Ren, 140, 188, TitleArtW, TitleArtH);
+  NotePicture(140, 188, TitleArtW, TitleArtH);
   Text(164, 120, "KESTMARCH", Gold, 28);
   Text(164, 626, "A fellowship. A river. A kingdom to restore.", Cream, 18);
   for (const TTitleEntry& E : TitleMenu) MenuItem(820, E.Y, 310, 48, E.ID, E.Key, E.Caption, true);
@@ -417,8 +418,10 @@ void DrawMap() {
   if (Atlas) {
     Atlas->Update(G, SelectedProvince, FellowshipMarks);
     Atlas->Art.Draw(Ren, MapX, MapY, 2 * AtlasW, 2 * AtlasH);
+    NotePicture(MapX, MapY, 2 * AtlasW, 2 * AtlasH);
   }
   Outline(MapX, MapY, 2 * AtlasW, 2 * AtlasH, Ink);
+  Fill(576, 22, 150, 52, Panel);
   Text(584, 26, "KESTMARCH", Cream, 20);
   Text(584, 50, "RIVERLANDS", Cream, 20);
   for (int32_t ID = 1; ID <= 49; ++ID) DrawProvinceNumber(ID);
@@ -448,8 +451,12 @@ void DrawProvinceHeading(int64_t Shown) {
   const int64_t Owner = TGame::N(P, "owner");
   if (Owner == 0)
     Text(32, 99, "Unclaimed province", Jade, 22);
-  else
-    Text(32, 99, CharacterName(Owner) + " fellowship", BannerColor(int32_t(Owner)), 22);
+  else {
+    // A banner colour is unreadable as text on paper: it stands in a chip beside dark text.
+    Fill(32, 99, 22, 22, BannerColor(int32_t(Owner)));
+    Outline(32, 99, 22, 22, Ink);
+    Text(64, 99, CharacterName(Owner) + " fellowship", Ink, 22);
+  }
 }
 
 void DrawProvinceValues(int64_t Shown) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -27,8 +28,8 @@ std::unique_ptr<TArt> BorderArt;
 
 namespace {
 
-constexpr uint32_t FocusFill = 0x1C2C70, InnerLine = 0x1C2C70, Disabled = 0x585860;
-constexpr uint32_t PaperColour = 0xF0EFDE, RuleColour = 0xDCE4DB;
+constexpr uint32_t FocusFill = 0x1C2C70, InnerLine = 0x1C2C70, Disabled = 0x9E9E98;
+constexpr uint32_t PaperColour = 0xF0EFDE, RuleColour = 0xE2E8DF;
 
 // The font sheet: 16 x 16 cells, 16 to a row, the first cell holding character 32.
 constexpr int32_t GlyphCell = 16, FirstGlyph = 32, LastGlyph = 127;
@@ -44,9 +45,74 @@ std::string Upper(std::string S) {
   return S;
 }
 
+// ---- Legibility ------------------------------------------------------------
+
+namespace {
+
+struct TGroundRect {
+  int32_t X, Y, W, H;
+  uint32_t C;
+};
+bool Auditing = false;
+std::vector<TGroundRect> Grounds;
+std::vector<TInkOnGround> Pairs;
+
+void NoteGround(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C) {
+  if (Auditing) Grounds.push_back({X, Y, W, H, C});
+}
+
+// The ground last laid under the point.
+uint32_t GroundAt(int32_t X, int32_t Y) {
+  for (size_t I = Grounds.size(); I-- > 0;) {
+    const TGroundRect& R = Grounds[I];
+    if (X >= R.X && X < R.X + R.W && Y >= R.Y && Y < R.Y + R.H) return R.C;
+  }
+  return NoGround;
+}
+
+void NoteText(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) {
+  if (!Auditing || S.find_first_not_of(' ') == std::string::npos) return;
+  const uint32_t Ground = GroundAt(X + int32_t(S.find_first_not_of(' ')) * Size * 3 / 4 + Size / 2, Y + Size / 2);
+  for (const TInkOnGround& P : Pairs)
+    if (P.Ink == C && P.Ground == Ground) return;
+  Pairs.push_back({C, Ground, S});
+}
+
+double Luminance(uint32_t C) {
+  const auto Channel = [](uint32_t V) {
+    const double S = double(V & 255) / 255.0;
+    return S <= 0.03928 ? S / 12.92 : std::pow((S + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * Channel(C >> 16) + 0.7152 * Channel(C >> 8) + 0.0722 * Channel(C);
+}
+
+}  // namespace
+
+void StartLegibilityAudit() {
+  Auditing = true;
+  Grounds.clear();
+  Pairs.clear();
+}
+
+std::vector<TInkOnGround> StopLegibilityAudit() {
+  Auditing = false;
+  Grounds.clear();
+  return std::move(Pairs);
+}
+
+void ForgetGrounds() { Grounds.clear(); }
+
+void NotePicture(int32_t X, int32_t Y, int32_t W, int32_t H) { NoteGround(X, Y, W, H, PictureGround); }
+
+double ContrastRatio(uint32_t A, uint32_t B) {
+  const double LA = Luminance(A), LB = Luminance(B);
+  return (std::max(LA, LB) + 0.05) / (std::min(LA, LB) + 0.05);
+}
+
 void Color(uint32_t C) { SDL_SetRenderDrawColor(Ren, C >> 16 & 255, C >> 8 & 255, C & 255, 255); }
 
 void Fill(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C) {
+  NoteGround(X, Y, W, H, C & 0xFFFFFF);
   Color(C);
   const TSDLRect R{X, Y, W, H};
   SDL_RenderFillRect(Ren, &R);
@@ -127,6 +193,7 @@ void ForgetGlyphSheets() {
 }
 
 void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) {
+  NoteText(X, Y, S, C & 0xFFFFFF, Size);
   if (!Font) return;
   int32_t Cell = GlyphCell;
   SDL_Texture* Sheet = SheetFor(Size, C & 0xFFFFFF, Cell);
@@ -199,6 +266,8 @@ void Paper(int32_t X, int32_t Y, int32_t W, int32_t H) {
   Fill(X, Y, W, H, PaperColour);
   for (int32_t I = 0; I <= H / 4; ++I) Batch.push_back({X, Y + 4 * I, W, 1});
   FillBatch(RuleColour);
+  // Text on paper is read against its darker rules.
+  NoteGround(X, Y, W, H, RuleColour);
 }
 
 namespace {
@@ -304,6 +373,7 @@ void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID) {
   }
   PatternFrame(X - 6, Y - 6, W + 12, H + 12);
   Picture->Draw(Ren, X, Y, W, H);
+  NotePicture(X, Y, W, H);
 }
 
 namespace {
@@ -329,12 +399,16 @@ void BackdropPattern() {
       for (int32_t X = 0; X < Width; ++X) BorderArt->Put(X, Y, BackdropPixel(X, Y));
   }
   BorderArt->Draw(Ren, 0, 0, Width, Height);
+  NotePicture(0, 0, Width, Height);
 }
 
 void BackdropPatternIn(std::initializer_list<TSDLRect> Gaps) {
   if (!BorderArt) BackdropPattern();
   if (BorderArt->Dirty || !BorderArt->Texture) BorderArt->Upload(Ren);
-  for (const TSDLRect& Gap : Gaps) SDL_RenderCopy(Ren, BorderArt->Texture, &Gap, &Gap);
+  for (const TSDLRect& Gap : Gaps) {
+    SDL_RenderCopy(Ren, BorderArt->Texture, &Gap, &Gap);
+    NotePicture(Gap.x, Gap.y, Gap.w, Gap.h);
+  }
 }
 
 void Backdrop() {

@@ -276,6 +276,7 @@ void DrawBeastEvent() {
   const std::string Province = ProvinceName(TGame::N(Notice, "province"));
   Frame(150, 110, 980, 610, "WILD BEAST: " + Upper(Beast));
   TownPicture().Draw(Ren, 196, 164, 304, 216);
+  NotePicture(196, 164, 304, 216);
   Text(196, 408, Province, Gold, 24);
 
   Wrapped(538, 172, 536, "A " + Beast + " terrorises the residents of " + Province + ".", Alarm, 24, 3);

@@ -350,6 +350,7 @@ static void DrawNotice() {
 void Draw() {
   ++FramesDrawn;
   ButtonCount = 0;
+  ForgetGrounds();
   ClearBorder();
   // The campaign, town and battle screens lay the pattern over the whole window themselves.
   if (Screen != SCGame) Backdrop();

@@ -454,7 +454,8 @@ TEST_F(GameScreen, TheProvincePanelShowsTheActingProvince) {
   EXPECT_TRUE(Shows(442, 26, "Spring", Bronze, 20));
   EXPECT_TRUE(Shows(32, 62, "March / 312 RC", Ink, 22));
   EXPECT_TRUE(Shows(442, 64, "Orders", Red, 20));
-  EXPECT_TRUE(Shows(32, 99, "Character 1 fellowship", BannerColor(1), 22));
+  EXPECT_TRUE(Shows(64, 99, "Character 1 fellowship", Ink, 22));
+  EXPECT_EQ(PixelAt(40, 108), BannerColor(1));  // the fellowship's chip
   const std::vector<std::string> Values = {
       Value("Gold", TGame::N(P, "gold")),   Value("Food", TGame::N(P, "food")),       Value("Metal", TGame::N(P, "metal")),
       Value("Men", G.Troops(1)),            Value("Support", TGame::N(P, "support")), Value("Heroes", G.Count(1)),
