@@ -106,6 +106,10 @@ void Button(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, const std::s
 void MenuItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t KeyCode, const std::string& Caption,
               bool Enabled);
 
+// A menu entry that cannot be chosen now: its caption dimmed over the sentence that says why.
+void RefusedItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t KeyCode, const std::string& Caption,
+                 const std::string& Refusal);
+
 // Character CID's picture on Picture: the illustrated portrait when the sheets
 // have one, else the painted figure.
 void ComposePortrait(TArt& Picture, int32_t CID, bool Woman, const std::string& Profession, uint32_t Robe);

@@ -265,7 +265,11 @@ const TOrder ExileOrders[] = {OTravel, ORecruit, OSettle, ORest, OScout, ORetire
 // "0", by position; with a group open the digits belong to the group's menu.
 void OrderButton(int32_t I, int32_t ID, const std::string& Caption) {
   const int32_t Key = CommandGroup >= 0 ? 0 : I < 9 ? '1' + I : '0';
-  MenuItem(584 + 222 * (I % 3), 634 + 35 * (I / 3), 218, 34, ID, Key, Caption, true);
+  // An order that cannot be given now is dimmed; choosing it says why.
+  const bool Refused = ID >= OrderId(TOrder(0)) && ID < OrderId(TOrder(OrderCount)) &&
+                       !OrderRefusal(TOrder(ID - OrderId(TOrder(0)))).empty();
+  MenuItem(584 + 222 * (I % 3), 634 + 35 * (I / 3), 218, 34, Refused ? ID - OrderId(TOrder(0)) + RefusedOrderIds : ID,
+           Key, Caption, !Refused);
 }
 
 void DrawOrderButtons() {
@@ -284,7 +288,8 @@ void DrawOrderArea() {
   if (ComputerActing()) return DrawComputerTurn();
   if (CommandGroup < 0) {
     const std::string Prompt = MessageText.empty() ? CharacterName(G.Faction()) + ": your orders?" : MessageText;
-    Wrapped(584, 584, 664, Prompt, Cream, 18, 1);
+    // A long message shrinks to fit its one line rather than running off it.
+    Wrapped(584, 584, 664, Prompt, Cream, FitSize(664, Prompt, 12, 18), 1);
   } else {
     Text(584, 584, "Choose an order. 0 returns.", Cream, 20);
   }
@@ -370,8 +375,16 @@ void DrawOrderMenu() {
   const TMenuGroup& Group = MenuGroups[CommandGroup];
   const int32_t N = int32_t(Group.Entries.size());
   Frame(676, 180, 552, 116 + 48 * N, Group.Heading);
-  for (int32_t I = 0; I < N; ++I)
-    MenuItem(698, 210 + 48 * I, 504, 42, Group.Entries[I].ID, '1' + I, EntryCaption(Group.Entries[I]), true);
+  for (int32_t I = 0; I < N; ++I) {
+    const TMenuEntry& E = Group.Entries[I];
+    const bool Order = E.ID >= OrderId(TOrder(0)) && E.ID < OrderId(TOrder(OrderCount));
+    const std::string Refusal = Order ? OrderRefusal(TOrder(E.ID - OrderId(TOrder(0)))) : "";
+    if (Refusal.empty())
+      MenuItem(698, 210 + 48 * I, 504, 42, E.ID, '1' + I, EntryCaption(E), true);
+    else
+      RefusedItem(698, 210 + 48 * I, 504, 46, E.ID - OrderId(TOrder(0)) + RefusedOrderIds, '1' + I, EntryCaption(E),
+                  Refusal);
+  }
   MenuItem(698, 222 + 48 * N, 504, 42, BackId, '0', "Back", true);
 }
 

@@ -267,6 +267,24 @@ void CycleField(int32_t Delta) {
   }
 }
 
+void DialogTab(int32_t Step) {
+  const auto IndexOf = [](int32_t ID) {
+    for (int32_t I = 0; I < ButtonCount; ++I)
+      if (Buttons[I].ID == ID) return I;
+    return -1;
+  };
+  // The ring: the field being edited, Confirm and Cancel; Up and Down walk the fields.
+  const int32_t Ring[3] = {FieldVisible(DialogField) ? DialogButtons[DialogField] : -1, IndexOf(64), IndexOf(65)};
+  const int32_t At = Focus == Ring[1] ? 1 : Focus == Ring[2] ? 2 : 0;
+  for (int32_t K = 1; K <= 3; ++K) {
+    const int32_t Next = Ring[(At + Step * K + 6) % 3];
+    if (Next >= 0) {
+      Focus = Next;
+      return;
+    }
+  }
+}
+
 bool DialogKey(int32_t KeyCode) {
   if (KeyCode == SDLK_LEFT || KeyCode == SDLK_RIGHT) {
     CycleField(KeyCode == SDLK_LEFT ? -1 : 1);

@@ -341,6 +341,19 @@ void MenuItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t Ke
   Text(X + 32, Y + 5, Caption, Enabled ? White : Disabled, Size);
 }
 
+void RefusedItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t KeyCode, const std::string& Caption,
+                 const std::string& Refusal) {
+  const bool Recorded = ButtonCount < MaxButtons;
+  Button(X, Y, W, H, ID, "");
+  if (Recorded) {
+    Buttons[ButtonCount - 1].Caption = Caption;
+    Buttons[ButtonCount - 1].Shortcut = KeyCode;
+  }
+  if (KeyCode > 0) Text(X + 6, Y + 5, std::string(1, char(std::toupper(KeyCode & 255))), Disabled, 24);
+  Text(X + 32, Y + 2, Caption, Disabled, 14);
+  Wrapped(X + 32, Y + 19, W - 40, Refusal, Disabled, 12, 2);
+}
+
 // ---- Pictures ----------------------------------------------------------
 
 void ComposePortrait(TArt& Picture, int32_t CID, bool Woman, const std::string& Profession, uint32_t Robe) {

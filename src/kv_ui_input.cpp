@@ -281,6 +281,12 @@ void Dispatch(int32_t ID) {
   }
   CommandGroup = -1;
   if (ID >= 100 && ID <= 139) return OpenDialog(TOrder(ID - 100));
+  if (ID >= RefusedOrderIds && ID < RefusedOrderIds + OrderCount) {
+    // A dimmed order is not offered: it says again why not.
+    MessageText = OrderRefusal(TOrder(ID - RefusedOrderIds));
+    PlayCue(false);
+    return;
+  }
   if (ID >= 1001 && ID <= 1255) return CharacterSheet(ID - 1000);
   if (ID >= 2001 && ID <= 2010) return SaveSlot(ID - 2000);
   if (ID >= 2101 && ID < 2101 + SavesPerPage) return LoadListed(size_t(SavePage * SavesPerPage + ID - 2101));
@@ -397,12 +403,8 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   if (Screen == SCRoster && (KeyCode == 's' || KeyCode == 'f')) return Activate(KeyCode == 's' ? 6101 : 6102);
   if (KeyCode == Tab) {
     CursorActive = false;
+    if (Screen == SCDialog) return DialogTab((Mods & 3) ? -1 : 1);
     StepFocus((Mods & 3) ? -1 : 1);
-    if (Screen == SCDialog) {
-      // The keyboard edits the field whose button has the focus.
-      const int32_t ID = Focus < ButtonCount ? Buttons[Focus].ID : 0;
-      DialogField = ID >= 60 && ID <= 63 ? ID - 60 : 4;
-    }
     return;
   }
   if (Screen == SCDialog && DialogKey(KeyCode)) return;

@@ -171,6 +171,7 @@ void Click(int32_t X, int32_t Y);
 void Activate(int32_t ID);
 
 // Campaign screens.
+constexpr int32_t RefusedOrderIds = 8000;  // 8000 + order: an order shown dimmed, with why it cannot be given
 void DrawTitle();
 void DrawSetup();
 void DrawGame();
@@ -185,6 +186,12 @@ void OpenDialog(TOrder Kind);
 void CycleField(int32_t Delta);
 bool FieldVisible(int32_t Field);
 bool TargetProvince(TOrder Kind);
+// Why no choice the dialog of Kind allows would pass the model's check now; "" when one would.
+std::string OrderRefusal(TOrder Kind);
+// Why the pending order cannot go to province P, in the model's words; "" when it can.
+std::string TargetRefusal(int32_t P);
+// Tab on the dialog: from a field to Confirm, then Cancel, then back to the field (Step -1 the other way).
+void DialogTab(int32_t Step);
 // Mode -1 the roster rows, 0 the companions who may act, 1 the targets of the pending order.
 TCharIds CharacterRows(int32_t Mode);
 void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID, int32_t ID, int32_t Shortcut, bool Large);

@@ -360,7 +360,10 @@ TEST_F(GameScreen, AnOpenGroupTakesTheDigitsAndListsItsEntries) {
     ASSERT_EQ(ButtonCount, 10 + N + 1);
     for (int I = 0; I < N; ++I) {
       const auto& [ID, Caption] = C.Entries[I];
-      ExpectButton(10 + I, {698, 210 + 48 * I, 504, 42, ID, Caption.empty() ? OrderNames[ID - 100] : Caption, '1' + I});
+      // An order the fixture's turn cannot give is drawn dimmed under an id of its own.
+      const bool Refused = ID >= 100 && ID < 140 && !OrderRefusal(TOrder(ID - 100)).empty();
+      ExpectButton(10 + I, {698, 210 + 48 * I, 504, Refused ? 46 : 42, Refused ? ID - 100 + RefusedOrderIds : ID,
+                            Caption.empty() ? OrderNames[ID - 100] : Caption, '1' + I});
     }
     ExpectButton(10 + N, {698, 222 + 48 * N, 504, 42, 7080, "Back", '0'});
     EXPECT_TRUE(Shows(676 + 24, 180 - 5, C.Heading, Gold, 16));
@@ -371,6 +374,41 @@ TEST_F(GameScreen, AnOpenGroupTakesTheDigitsAndListsItsEntries) {
     EXPECT_EQ(PixelAt(902, Bottom - 3), Navy);
     EXPECT_EQ(PixelAt(902, Bottom - 8), Panel);
   }
+}
+
+TEST_F(GameScreen, OrdersThatCannotBeGivenAreDimmedWithTheirRefusal) {
+  constexpr uint32_t Dimmed = 0x9E9E98;
+  Screen = SCGame;
+  Activate(7008);  // camp and government: Feast, Rest, Settle, Policy
+  DrawFrame();
+  EXPECT_EQ(FindButton(100 + OSettle), nullptr);
+  const TButton* Settle = FindButton(RefusedOrderIds + OSettle);
+  ASSERT_NE(Settle, nullptr);
+  EXPECT_EQ(Settle->Caption, "Settle");
+  EXPECT_TRUE(Shows(730, Settle->Y + 2, "Settle", Dimmed, 14));
+  EXPECT_TRUE(ShowsWrapped(730, Settle->Y + 19, 464, "Your fellowship is already settled.", Dimmed, 12, 2));
+  EXPECT_NE(FindButton(100 + ORest), nullptr);
+  Key('3', 0);
+  EXPECT_EQ(Screen, SCGame);  // not offered: no dialog opens
+  EXPECT_EQ(MessageText, "Your fellowship is already settled.");
+
+  // Offered while any choice the dialog allows passes: ten soldiers are too many to hire, one is not.
+  TGame::Put(G.C(1), "soldiers", 95);
+  Pending = Command(OHire, 1, 1, 10, 0);
+  ASSERT_EQ(G.Check(Pending), "Quantity must be 1..5.");
+  EXPECT_EQ(OrderRefusal(OHire), "");
+  // Refused for every companion and either quarry: winter stops the hunt.
+  TGame::Put(G.Data.get(), "month", 12);
+  EXPECT_EQ(OrderRefusal(OHunt), "Hunting is unavailable in winter; it resumes in March.");
+  EXPECT_EQ(OrderRefusal(OSettle), "Your fellowship is already settled.");
+
+  // On the road the road's own orders are dimmed the same way: a full party recruits nobody.
+  ExileTurn();
+  for (int C = 60; C < 69; ++C) Place(G, C, 7, 3, "exile");
+  Redraw();
+  EXPECT_NE(FindButton(100 + OSettle), nullptr);
+  EXPECT_NE(FindButton(RefusedOrderIds + ORecruit), nullptr);
+  EXPECT_EQ(OrderRefusal(ORecruit), "An exile party can hold ten people.");
 }
 
 TEST_F(GameScreen, OtherGroupCaptionsFollowPauseAndSpeed) {
