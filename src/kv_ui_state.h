@@ -49,8 +49,23 @@ extern bool ReducedMotion;
 extern int32_t EffectsVolume, MusicVolume;
 extern bool MutedMusic;
 extern bool SharpPixels, Fullscreen, FellowshipMarks;
-constexpr int32_t BindingCount = 6;  // Left, Right, Up, Down, Confirm, Back
-extern int32_t Bindings[BindingCount];
+// Where a key binding acts: everywhere, or only on one screen or in one state.
+enum TKeyScope : uint8_t { KAnywhere, KRoster, KBattle, KComputer };
+// Every action that has a key: its name, the key it has by default, where it acts.
+struct TBinding {
+  const char* Name;
+  int32_t Standard;
+  TKeyScope Scope;
+};
+constexpr int32_t BindingCount = 23;
+extern const TBinding BindingTable[BindingCount];
+extern int32_t Bindings[BindingCount];  // the key each action has now, in the table's order
+// Every binding back to its default key.
+void ResetBindings();
+// The action other than Except whose key is KeyCode where both would act, or -1.
+int32_t BindingClash(int32_t KeyCode, int32_t Except);
+// "Left", "Return", "F5", "L": the key's name as SDL gives it.
+std::string KeyName(int32_t KeyCode);
 extern TAudio Audio;
 extern std::unique_ptr<TArt> TitleArt;  // the title picture, made on the first title frame
 
