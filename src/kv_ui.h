@@ -73,6 +73,10 @@ void ForgetGlyphSheets();
 // rows once wrapping starts. A word that is too wide for an empty row leaves
 // a blank row before it.
 void Wrapped(int32_t X, int32_t Y, int32_t W, const std::string& S, uint32_t C, int32_t Size, int32_t MaxLines);
+// S wrapped into a box W x H: at Size, or smaller (down to 12) when that is what fits.
+void WrappedIn(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& S, uint32_t C, int32_t Size);
+// S with every file path shortened to the file's name: "Unable to open quick.json".
+std::string Briefly(const std::string& S);
 // The cell size that fits S into Room pixels at three-quarter advance, within Lo..Hi.
 int32_t FitSize(int32_t Room, const std::string& S, int32_t Lo, int32_t Hi);
 

@@ -289,7 +289,7 @@ void DrawOrderArea() {
   if (CommandGroup < 0) {
     const std::string Prompt = MessageText.empty() ? CharacterName(G.Faction()) + ": your orders?" : MessageText;
     // A long message shrinks to fit its one line rather than running off it.
-    Wrapped(584, 584, 664, Prompt, Cream, FitSize(664, Prompt, 12, 18), 1);
+    WrappedIn(584, 584, 664, 18, Briefly(Prompt), Cream, 18);
   } else {
     Text(584, 584, "Choose an order. 0 returns.", Cream, 20);
   }
@@ -472,6 +472,14 @@ void DrawProvinceHeading(int64_t Shown) {
   }
 }
 
+// The soldiers an exile party leads: those of everyone still serving it.
+int64_t PartySoldiers(int64_t F) {
+  int64_t Soldiers = 0;
+  for (int64_t C = 1; C <= 255; ++C)
+    if (G.Serving(C, F)) Soldiers += TGame::N(G.C(C), "soldiers");
+  return Soldiers;
+}
+
 void DrawProvinceValues(int64_t Shown) {
   const TJson* P = G.P(Shown);
   const TJson* Stocks = ShowsParty(Shown) ? G.Party(G.Faction()) : P;
@@ -482,7 +490,8 @@ void DrawProvinceValues(int64_t Shown) {
   // Row by row, three to a row.
   const TValue Values[12] = {
       {"Gold", TGame::N(Stocks, "gold")},    {"Food", TGame::N(Stocks, "food")},     {"Metal", TGame::N(P, "metal")},
-      {"Men", G.Troops(Shown)},              {"Support", TGame::N(P, "support")},    {"Heroes", G.Count(Shown)},
+      {"Men", ShowsParty(Shown) ? PartySoldiers(G.Faction()) : G.Troops(Shown)},
+      {"Support", TGame::N(P, "support")},   {"Heroes", G.Count(Shown)},
       {"Land", TGame::N(P, "land")},         {"Flood", TGame::N(P, "flood")},        {"Wealth", TGame::N(P, "wealth")},
       {"Arms", TGame::N(P, "arms")},         {"Skill", TGame::N(P, "skill")},        {"Castles", TGame::N(P, "castles")},
   };
@@ -510,6 +519,7 @@ TTotals FellowshipTotals(int64_t F) {
   if (T.Holdings == 0) {
     T.Gold = TGame::N(G.Party(F), "gold");
     T.Food = TGame::N(G.Party(F), "food");
+    T.Soldiers = PartySoldiers(F);
   }
   return T;
 }

@@ -574,7 +574,10 @@ void DrawTown() {
        16);
 
   Fill(16, 576, 760, 208, Panel);
-  Wrapped(32, 590, 728, MessageText, Cream, 18, 2);
+  // What the visitor's last deed brought (a purchase, the rumours heard), else the interface's word.
+  std::string Said;
+  for (const std::string& Line : Outcome) Said += (Said.empty() ? "" : " ") + Line;
+  WrappedIn(32, 588, 728, 54, Briefly(Said.empty() ? MessageText : Said), Cream, 18);
   Button(32, 650, 160, 40, 42, "Save");
   Button(214, 650, 160, 40, 43, "Load");
   Button(396, 650, 160, 40, 40, "People");

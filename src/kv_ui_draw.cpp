@@ -213,6 +213,56 @@ void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) 
   }
 }
 
+namespace {
+
+// The rows S takes wrapped into a column W wide at Size, as Wrapped lays them.
+std::vector<std::string> Rows(int32_t W, const std::string& S, int32_t Size) {
+  std::string Flat = S;
+  std::replace(Flat.begin(), Flat.end(), '\n', ' ');
+  std::vector<std::string> Words, Laid;
+  for (size_t From = 0;;) {
+    const size_t Space = Flat.find(' ', From);
+    Words.push_back(Flat.substr(From, Space - From));
+    if (Space == std::string::npos) break;
+    From = Space + 1;
+  }
+  std::string Row;
+  for (const std::string& Word : Words) {
+    if (int64_t(Advance(Size)) * int64_t(Row.size() + Word.size() + 1) > W) {
+      Laid.push_back(Row);
+      Row.clear();
+    }
+    if (!Row.empty()) Row += ' ';
+    Row += Word;
+  }
+  if (!Row.empty()) Laid.push_back(Row);
+  return Laid;
+}
+
+}  // namespace
+
+void WrappedIn(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& S, uint32_t C, int32_t Size) {
+  constexpr int32_t Smallest = 12;
+  while (Size > Smallest && int32_t(Rows(W, S, Size).size()) * (Size + 7) - 7 > H) --Size;
+  Wrapped(X, Y, W, S, C, Size, std::max(1, (H + 7) / (Size + 7)));
+}
+
+std::string Briefly(const std::string& S) {
+  std::string Out;
+  for (size_t From = 0; From <= S.size();) {
+    size_t End = S.find(' ', From);
+    if (End == std::string::npos) End = S.size();
+    std::string Word = S.substr(From, End - From);
+    // A path keeps only its last part: a file's name says enough, its folders overflow the line.
+    const size_t Slash = Word.rfind('/', Word.size() >= 2 ? Word.size() - 2 : 0);
+    if (Word.size() > 1 && Word[0] == '/' && Slash != std::string::npos) Word = Word.substr(Slash + 1);
+    Out += Word;
+    if (End < S.size()) Out += ' ';
+    From = End + 1;
+  }
+  return Out;
+}
+
 void Wrapped(int32_t X, int32_t Y, int32_t W, const std::string& S, uint32_t C, int32_t Size, int32_t MaxLines) {
   std::string Flat = S;
   std::replace(Flat.begin(), Flat.end(), '\n', ' ');

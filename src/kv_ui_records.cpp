@@ -336,7 +336,7 @@ void DrawBindings() {
   const std::string Line = Capturing && MessageText.empty()
                                ? std::string("Press a key for ") + BindingTable[BindingCapture].Name + "."
                                : MessageText;
-  Wrapped(92, 644, 1096, Line, Gold, 16, 1);
+  WrappedIn(92, 644, 1096, 16, Line, Gold, 16);
   Button(92, 690, 536, 48, 5090, "Reset keys");
   Button(652, 690, 536, 48, 8, "Back");
 }

@@ -371,7 +371,7 @@ void Draw() {
   }
   if (Screen == SCTitle || Screen == SCChronicle) {
     Fill(28, 746, 1222, 34, Panel);
-    Wrapped(36, 750, 1200, MessageText, Gold, 14, 1);
+    WrappedIn(36, 750, 1200, 14, Briefly(MessageText), Gold, 14);
   }
   if (!Notice.empty()) DrawNotice();
   if (Focus >= ButtonCount) Focus = 0;

@@ -574,9 +574,14 @@ TEST_F(GameScreen, AFellowshipWithoutProvincesCountsItsPurse) {
   TGame::Put(Party, "gold", 17);
   TGame::Put(Party, "food", 9);
   SetAt(G, "/queue", ParseJson("[-1]"));
+  // The party's soldiers are its people's: the leader's 40 and a companion's 33.
+  TGame::Put(G.C(1), "soldiers", 40);
+  Place(G, 60, 1, 1, "exile");
+  TGame::Put(G.C(60), "soldiers", 33);
   Redraw();
   EXPECT_TRUE(Shows(470, 392, "0/49", Ink, 20));
-  EXPECT_TRUE(Shows(470, 422, "0", Ink, 20));
+  EXPECT_TRUE(Shows(470, 422, "73", Ink, 20));
+  EXPECT_TRUE(Shows(32, 172, "Men 73", Ink, 20));
   EXPECT_TRUE(Shows(380, 452, "17 / 9", Ink, 18));
   EXPECT_TRUE(Shows(448, 516, "None", Red, 18));
 }

@@ -420,3 +420,23 @@ TEST_F(DrawPictures, BackdropPatternIsMadeOnceAndFramesThePanel) {
 }
 
 }  // namespace
+
+TEST(MessagesFit, PathsShrinkToTheFileName) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"Unable to open /home/a/.local/share/Kestmarch/campaigns/x/quick.json", "Unable to open quick.json"},
+      {"Unable to save /tmp/slot1.json: disk full.", "Unable to save slot1.json: disk full."},
+      {"Move / Convoy", "Move / Convoy"},
+      {"a/b stays, /root/ keeps its last folder", "a/b stays, root/ keeps its last folder"},
+      {"", ""},
+  };
+  for (const auto& [Before, After] : Cases) EXPECT_EQ(Briefly(Before), After);
+}
+
+TEST_F(DrawPanels, WrappedInShrinksTheTextUntilItFits) {
+  const std::string Long(40, 'x');
+  const std::string Sentence = Long + " " + Long + " " + Long;
+  Fill(0, 0, 800, 200, 0x000000);
+  // Three rows of 40 letters fit 400 pixels only at cell 13 (9 pixels a letter), in 3 x 20 - 7 = 53 rows of pixels.
+  WrappedIn(10, 10, 400, 53, Sentence, Gold, 18);
+  EXPECT_TRUE(ShowsDrawn(10, 10, 400, 60, Gold, [&] { Wrapped(10, 10, 400, Sentence, Gold, 13, 3); }));
+}
