@@ -519,14 +519,6 @@ void TownChoices(const std::vector<TTownChoice>& Choices) {
 
 }  // namespace
 
-TArt& TownPicture() {
-  if (!TownArt) {
-    TownArt = std::make_unique<TArt>(744, 528);
-    if (!IllustratedTitle(*TownArt)) TownArt->Fill(0, 0, 744, 528, 0x1C2C70);
-  }
-  return *TownArt;
-}
-
 void DrawTown() {
   const int64_t PID = G.Province(), V = TGame::N(Doc(), "townActor");
   const TJson* P = G.P(PID);

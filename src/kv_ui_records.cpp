@@ -274,7 +274,7 @@ void DrawBeastEvent() {
   const std::string Beast = TGame::BeastName(TGame::N(Notice, "beast"));
   const std::string Province = ProvinceName(TGame::N(Notice, "province"));
   Frame(150, 110, 980, 610, "WILD BEAST: " + Upper(Beast));
-  TownPicture().Draw(Ren, 196, 164, 304, 216);
+  BeastPicture().Draw(Ren, 196, 164, 304, 216);
   NotePicture(196, 164, 304, 216);
   Text(196, 408, Province, Gold, 24);
 

@@ -115,6 +115,7 @@ void Shutdown() {
   BorderArt.reset();
   TitleArt.reset();
   TownArt.reset();
+  BeastArt.reset();
   Atlas.reset();
   Field.reset();
   WorldBook = TJson();

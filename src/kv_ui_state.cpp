@@ -83,7 +83,7 @@ std::string Quantity;
 bool QuantityFresh;
 int32_t PickerField, PickerOffset, PickerOldTarget, TownPage;
 int32_t DialogButtons[4];
-std::unique_ptr<TArt> TownArt;
+std::unique_ptr<TArt> TownArt, BeastArt;
 
 int32_t BattleUnit, BattleTarget, CursorQ, CursorR;
 bool CursorActive;

@@ -106,6 +106,7 @@ extern bool QuantityFresh;     // the next digit replaces Quantity
 extern int32_t PickerField, PickerOffset, PickerOldTarget, TownPage;
 extern int32_t DialogButtons[4];         // button index of each field drawn last frame, -1 when hidden
 extern std::unique_ptr<TArt> TownArt;    // the town picture, made on the first town frame
+extern std::unique_ptr<TArt> BeastArt;   // the beast picture, made on the first sighting
 using TCharIds = std::vector<int32_t>;   // character ids, for the pickers and the roster
 
 // ---- Battle screen (kv_ui_battle.cpp) ----------------------------------------
@@ -214,8 +215,10 @@ void DrawDialog();
 void DrawPickCharacter();
 void DrawPickProvince();
 void DrawTown();
-// The town picture, made on first use: the illustrated landscape, else plain night blue.
+// The town and beast pictures, made on first use: the illustrated landscape,
+// else painted (kv_ui_scenes.cpp).
 TArt& TownPicture();
+TArt& BeastPicture();
 // The dialog's own keys (arrows, digits, Backspace); true when the key was the dialog's.
 bool DialogKey(int32_t KeyCode);
 

@@ -1,10 +1,13 @@
 // The order dialog, the pickers and the town, driven through keys, clicks and
 // activation on small campaigns, and checked through the button table.
 #include "fixture.h"
+#include "kv_assets.h"
 #include "kv_files.h"
 #include "ui_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -419,3 +422,30 @@ TEST_F(UiTown, BuyingFoodAndReturningToTheLair) {
 }
 
 }  // namespace
+
+namespace {
+
+int DistinctColours(const TArt& A) {
+  std::vector<uint32_t> Seen(A.Pixels);
+  std::sort(Seen.begin(), Seen.end());
+  return int(std::unique(Seen.begin(), Seen.end()) - Seen.begin());
+}
+
+}  // namespace
+
+TEST(Scenes, WithoutTheLandscapeTheTownAndTheBeastArePainted) {
+  CloseArtwork();
+  TownArt.reset();
+  BeastArt.reset();
+  const TArt& Town = TownPicture();
+  const TArt& Beast = BeastPicture();
+  EXPECT_GE(DistinctColours(Town), 10);
+  EXPECT_GE(DistinctColours(Beast), 6);
+  // Painted at half size and doubled: the moon over the town, the beast's eye.
+  EXPECT_EQ(Town.Get(570, 66) & 0xFFFFFF, AIce);
+  EXPECT_EQ(Town.Get(571, 67) & 0xFFFFFF, AIce);
+  EXPECT_EQ(Beast.Get(146, 202) & 0xFFFFFF, AGold);
+  EXPECT_EQ(&TownPicture(), &Town);  // made once
+  TownArt.reset();
+  BeastArt.reset();
+}
