@@ -426,7 +426,9 @@ void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID) {
     Woman = TGame::S(Who, "pronouns") == "she/her";
     Profession = TGame::S(Who, "profession");
   }
-  const uint32_t Robe = BannerColor(FID);
+  // A fellowship's people wear its colour; free residents each wear their own.
+  constexpr uint32_t ResidentRobes[8] = {ABronze, ATeal, APlum, ASlate, AStone, ACoral, AOrchid, ALeaf};
+  const uint32_t Robe = FID > 0 || CID == 0 ? BannerColor(FID) : ResidentRobes[CID % 8];
   std::unique_ptr<TArt>& Picture = Portraits[CID];
   if (!Picture || PortraitColors[CID] != Robe) {
     Picture.reset();

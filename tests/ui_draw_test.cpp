@@ -383,6 +383,32 @@ TEST_F(DrawPictures, PortraitIsComposedOncePerRobeColour) {
   Portraits[5].reset();
 }
 
+TEST_F(DrawPictures, PortraitsOfDifferentPeopleDiffer) {
+  CloseArtwork();
+  NewFixtureCampaign(G);
+  // Free residents of one trade, all women, as a recruiting picker shows them; then women of one fellowship.
+  const std::vector<std::vector<int>> Groups = {{50, 99, 148, 197, 246}, {60, 61, 62, 63, 64, 65}};
+  for (size_t Group = 0; Group < Groups.size(); ++Group)
+    for (int C : Groups[Group]) {
+      TGame::Put(G.C(C), "pronouns", "she/her");
+      TGame::Put(G.C(C), "profession", "trader");
+      if (Group == 1) Place(G, C, 1, 1, "follower");
+      Portraits[C].reset();
+      Portrait(100, 100, 92, 128, C);
+    }
+  for (const std::vector<int>& People : Groups)
+    for (size_t I = 0; I < People.size(); ++I)
+      for (size_t J = I + 1; J < People.size(); ++J) {
+        const std::vector<uint32_t>&A = Portraits[People[I]]->Pixels, &B = Portraits[People[J]]->Pixels;
+        int Differ = 0;
+        for (size_t K = 0; K < A.size(); ++K) Differ += A[K] != B[K];
+        // More than the eyes and the border's dots: at least a fiftieth of the picture.
+        EXPECT_GE(Differ, int(A.size() / 50)) << People[I] << " and " << People[J];
+      }
+  for (const std::vector<int>& People : Groups)
+    for (int C : People) Portraits[C].reset();
+}
+
 TEST_F(DrawPictures, PortraitIdsAreClampedAndNeedNoCampaign) {
   CloseArtwork();
   Portraits[0].reset();
