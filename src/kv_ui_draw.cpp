@@ -400,8 +400,8 @@ void RefusedItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t
     Buttons[ButtonCount - 1].Shortcut = KeyCode;
   }
   if (KeyCode > 0) Text(X + 6, Y + 5, std::string(1, char(std::toupper(KeyCode & 255))), Disabled, 24);
-  Text(X + 32, Y + 2, Caption, Disabled, 14);
-  Wrapped(X + 32, Y + 19, W - 40, Refusal, Disabled, 12, 2);
+  Text(X + 32, Y + 1, Caption, Disabled, 16);
+  WrappedIn(X + 32, Y + 18, W - 40, 31, Refusal, Disabled, 14);
 }
 
 // ---- Pictures ----------------------------------------------------------

@@ -385,8 +385,8 @@ TEST_F(GameScreen, OrdersThatCannotBeGivenAreDimmedWithTheirRefusal) {
   const TButton* Settle = FindButton(RefusedOrderIds + OSettle);
   ASSERT_NE(Settle, nullptr);
   EXPECT_EQ(Settle->Caption, "Settle");
-  EXPECT_TRUE(Shows(730, Settle->Y + 2, "Settle", Dimmed, 14));
-  EXPECT_TRUE(ShowsWrapped(730, Settle->Y + 19, 464, "Your fellowship is already settled.", Dimmed, 12, 2));
+  EXPECT_TRUE(Shows(730, Settle->Y + 1, "Settle", Dimmed, 16));
+  EXPECT_TRUE(ShowsWrapped(730, Settle->Y + 18, 464, "Your fellowship is already settled.", Dimmed, 14, 1));
   EXPECT_NE(FindButton(100 + ORest), nullptr);
   Key('3', 0);
   EXPECT_EQ(Screen, SCGame);  // not offered: no dialog opens
