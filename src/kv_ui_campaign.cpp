@@ -293,7 +293,7 @@ void DrawOrderArea() {
   } else {
     Text(584, 584, "Choose an order. 0 returns.", Cream, 20);
   }
-  Wrapped(584, 610, 664, Elsewhere, Muted, 14, 1);
+  WrappedIn(584, 610, 664, 14, Elsewhere, Muted, 14);
   DrawOrderButtons();
 }
 
