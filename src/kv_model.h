@@ -23,6 +23,9 @@ constexpr int OrderCount = 40;
 
 extern const char* const OrderNames[OrderCount];
 
+// The years a new treaty runs; each January takes one, and it lapses at none.
+constexpr int64_t TreatyYears = 3;
+
 // The battlefield: 18 columns by 14 rows of hexes; cell (q, r) has index r * 18 + q.
 constexpr int FieldCols = 18, FieldRows = 14, FieldCells = FieldCols * FieldRows;
 // Movement cost from a unit's cell to every cell of the field.

@@ -38,7 +38,8 @@ int64_t Works(const TJson* Actor) { return TGame::N(Actor, "strength") / 10 + 3;
 int64_t Goodwill(const TJson* Governor) { return TGame::N(Governor, "mercy") / 25 + 1; }
 
 std::string DevelopPreview(const TTurn& T) {
-  return "Development +" + Num(Works(T.Actor)) + ", Support +" + Num(Goodwill(Governor(T))) + ". No Gold required.";
+  const char* Raised = T.Cmd.Kind == OCultivate ? "Land" : T.Cmd.Kind == OFlood ? "Flood" : "Wealth";
+  return std::string(Raised) + " +" + Num(Works(T.Actor)) + ", Support +" + Num(Goodwill(Governor(T))) + ". No Gold required.";
 }
 
 void Develop(TOrderRun& Run, const char* Key) {

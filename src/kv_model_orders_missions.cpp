@@ -68,7 +68,7 @@ void Mission(TOrderRun& Run) {
     TJson* Signed = TGame::PushRecord(TGame::List(G.Data.get(), "treaties"));
     TGame::Put(Signed, "a", Run.Fid);
     TGame::Put(Signed, "b", int64_t(Cmd.Target));
-    TGame::Put(Signed, "years", 3);
+    TGame::Put(Signed, "years", TreatyYears);
     G.Experience(Cmd.Actor, 0, 0, 45);
     Run.Result = "A three-year treaty is signed.";
     return;

@@ -19,12 +19,13 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 constexpr int32_t Width = 1280, Height = 800;
 
 // The interface palette.
 constexpr uint32_t Ink = 0x000000, Panel = 0x000000, Gold = 0xF0D850, Cream = 0xC8E0EC, Red = 0xA82828,
-                   Jade = 0x2E7D4F, Blue = 0x5C7CE0, White = 0xF4F4EC, Muted = 0xB4B4A8;
+                   Jade = 0x256B42, Blue = 0x5C7CE0, White = 0xF4F4EC, Muted = 0xB4B4A8;
 
 struct TButton {
   int32_t X = 0, Y = 0, W = 0, H = 0;
@@ -72,6 +73,10 @@ void ForgetGlyphSheets();
 // rows once wrapping starts. A word that is too wide for an empty row leaves
 // a blank row before it.
 void Wrapped(int32_t X, int32_t Y, int32_t W, const std::string& S, uint32_t C, int32_t Size, int32_t MaxLines);
+// S wrapped into a box W x H: at Size, or smaller (down to 12) when that is what fits.
+void WrappedIn(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& S, uint32_t C, int32_t Size);
+// S with every file path shortened to the file's name: "Unable to open quick.json".
+std::string Briefly(const std::string& S);
 // The cell size that fits S into Room pixels at three-quarter advance, within Lo..Hi.
 int32_t FitSize(int32_t Room, const std::string& S, int32_t Lo, int32_t Hi);
 
@@ -79,11 +84,35 @@ void Paper(int32_t X, int32_t Y, int32_t W, int32_t H);
 void PatternFrame(int32_t X, int32_t Y, int32_t W, int32_t H);
 void Frame(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& Title);
 
+// ---- Legibility ------------------------------------------------------------
+// While an audit runs, every ground the screens lay (fills, paper, buttons,
+// pictures) and every text drawn on it are noted, so that a test can hold each
+// text's colour against the colour right under it.
+constexpr uint32_t PictureGround = 0xFF000000;  // a picture: no one colour to read against
+constexpr uint32_t NoGround = 0xFE000000;       // nothing laid there this frame
+struct TInkOnGround {
+  uint32_t Ink, Ground;
+  std::string Sample;  // the first text drawn with this pair
+};
+void StartLegibilityAudit();
+// The pairs noted since the start, each once; ends the audit.
+std::vector<TInkOnGround> StopLegibilityAudit();
+// A new frame lays its grounds afresh.
+void ForgetGrounds();
+// A picture drawn at X, Y, W x H: noted as a ground text must not stand on.
+void NotePicture(int32_t X, int32_t Y, int32_t W, int32_t H);
+// The contrast of two colours by their relative luminance: 1 (the same) to 21 (black on white).
+double ContrastRatio(uint32_t A, uint32_t B);
+
 // Records and draws a button; past MaxButtons in a frame it does neither.
 void Button(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, const std::string& Caption);
 // A button with a key prefix. A disabled entry is still recorded; only its colours change.
 void MenuItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t KeyCode, const std::string& Caption,
               bool Enabled);
+
+// A menu entry that cannot be chosen now: its caption dimmed over the sentence that says why.
+void RefusedItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t KeyCode, const std::string& Caption,
+                 const std::string& Refusal);
 
 // Character CID's picture on Picture: the illustrated portrait when the sheets
 // have one, else the painted figure.

@@ -128,7 +128,9 @@ void DrawUnitPanel(int64_t Index, int64_t Ours) {
   const int64_t Cid = TGame::N(U, "char"), Side = UnitSide(Index);
   Portrait(28, 30, 134, 188, int32_t(Cid));
   Text(180, 30, "Companion", Ink, 20);
-  Text(180, 64, Side == Ours ? "Your army" : "Enemy army", BannerColor(int32_t(SideFaction(Side))), 20);
+  // A banner colour is unreadable as text on paper: it stands in a chip beside dark text.
+  Fill(180, 64, 20, 20, BannerColor(int32_t(SideFaction(Side))));
+  Text(208, 64, Side == Ours ? "Your army" : "Enemy army", Ink, 20);
   if (Cid == SideValue("commander0", "commander1", Side)) Text(180, 98, "Commander", Bronze, 20);
   const std::string Status = UnitStatus(U, Ch);
   Text(180, 132, Status, StatusColour(Status), 20);
@@ -152,8 +154,11 @@ void DrawBattleLines(int64_t Ours) {
 void DrawField() {
   Field->Update(G, BattleUnit, CursorQ, CursorR, BattleMode, FellowshipMarks);
   Field->Art.Draw(Ren, FieldX, FieldY, 2 * FieldW, 2 * FieldH);
+  NotePicture(FieldX, FieldY, 2 * FieldW, 2 * FieldH);
   const std::string Name = ProvinceName(BattleValue("destination"));
-  Text(408, 24, Upper(Name) + " / " + (BattleValue("side") == 0 ? "DEFENDERS" : "ATTACKERS"), Cream, 18);
+  const std::string Heading = Upper(Name) + " / " + (BattleValue("side") == 0 ? "DEFENDERS" : "ATTACKERS");
+  Fill(400, 18, 16 + 27 * int32_t(Heading.size()) / 2, 30, Panel);
+  Text(408, 24, Heading, Cream, 18);
 }
 
 // Each banner's soldier count, centred on the plate under it.
@@ -164,7 +169,9 @@ void DrawSoldierCounts() {
     int32_t CX = 0, CY = 0;
     TField::Centre(TGame::N(U, "q"), TGame::N(U, "r"), CX, CY);
     const std::string Count = Text64(TGame::N(UnitCharacter(I), "soldiers"));
-    Text(2 * CX + FieldX - 9 * int32_t(Count.size()) / 2, 2 * CY + 24, Count, White, 12);
+    const int32_t X = 2 * CX + FieldX - 9 * int32_t(Count.size()) / 2;
+    Fill(X - 2, 2 * CY + 23, 9 * int32_t(Count.size()) + 4, 14, Panel);
+    Text(X, 2 * CY + 24, Count, White, 12);
   }
 }
 
@@ -178,6 +185,7 @@ void DrawCursorLine() {
     Line += " / " + UnitName(Here);
   else if (RangeShown(BattleUnit) && Cost >= 1 && Cost <= 9998)
     Line += " / movement " + Text64(Cost);
+  Fill(400, 532, 24 + 12 * int32_t(Line.size()), 24, Panel);
   Text(408, 536, Line, Cream, 16);
 }
 
@@ -324,6 +332,7 @@ void DrawBattle() {
   DrawBattleLines(Ours);
   DrawField();
   DrawSoldierCounts();
+  Fill(400, 504, 600, 26, Panel);
   Text(408, 510, "Pennant: commander   Gold: selected   Grey: acted", Gold, 16);
   DrawCursorLine();
   DrawCouncil();

@@ -125,6 +125,7 @@ void DrawTitle() {
     }
   }
   TitleArt->Draw(Ren, 140, 188, TitleArtW, TitleArtH);
+  NotePicture(140, 188, TitleArtW, TitleArtH);
   Text(164, 120, "KESTMARCH", Gold, 28);
   Text(164, 626, "A fellowship. A river. A kingdom to restore.", Cream, 18);
   for (const TTitleEntry& E : TitleMenu) MenuItem(820, E.Y, 310, 48, E.ID, E.Key, E.Caption, true);
@@ -272,7 +273,11 @@ const TOrder ExileOrders[] = {OTravel, ORecruit, OSettle, ORest, OScout, ORetire
 // "0", by position; with a group open the digits belong to the group's menu.
 void OrderButton(int32_t I, int32_t ID, const std::string& Caption) {
   const int32_t Key = CommandGroup >= 0 ? 0 : I < 9 ? '1' + I : '0';
-  MenuItem(584 + 222 * (I % 3), 634 + 35 * (I / 3), 218, 34, ID, Key, Caption, true);
+  // An order that cannot be given now is dimmed; choosing it says why.
+  const bool Refused = ID >= OrderId(TOrder(0)) && ID < OrderId(TOrder(OrderCount)) &&
+                       !OrderRefusal(TOrder(ID - OrderId(TOrder(0)))).empty();
+  MenuItem(584 + 222 * (I % 3), 634 + 35 * (I / 3), 218, 34, Refused ? ID - OrderId(TOrder(0)) + RefusedOrderIds : ID,
+           Key, Caption, !Refused);
 }
 
 void DrawOrderButtons() {
@@ -291,11 +296,12 @@ void DrawOrderArea() {
   if (ComputerActing()) return DrawComputerTurn();
   if (CommandGroup < 0) {
     const std::string Prompt = MessageText.empty() ? CharacterName(G.Faction()) + ": your orders?" : MessageText;
-    Wrapped(584, 584, 664, Prompt, Cream, 18, 1);
+    // A long message shrinks to fit its one line rather than running off it.
+    WrappedIn(584, 584, 664, 18, Briefly(Prompt), Cream, 18);
   } else {
     Text(584, 584, "Choose an order. 0 returns.", Cream, 20);
   }
-  Wrapped(584, 610, 664, Elsewhere, Muted, 14, 1);
+  WrappedIn(584, 610, 664, 14, Elsewhere, Muted, 14);
   DrawOrderButtons();
 }
 
@@ -377,8 +383,16 @@ void DrawOrderMenu() {
   const TMenuGroup& Group = MenuGroups[CommandGroup];
   const int32_t N = int32_t(Group.Entries.size());
   Frame(676, 180, 552, 116 + 48 * N, Group.Heading);
-  for (int32_t I = 0; I < N; ++I)
-    MenuItem(698, 210 + 48 * I, 504, 42, Group.Entries[I].ID, '1' + I, EntryCaption(Group.Entries[I]), true);
+  for (int32_t I = 0; I < N; ++I) {
+    const TMenuEntry& E = Group.Entries[I];
+    const bool Order = E.ID >= OrderId(TOrder(0)) && E.ID < OrderId(TOrder(OrderCount));
+    const std::string Refusal = Order ? OrderRefusal(TOrder(E.ID - OrderId(TOrder(0)))) : "";
+    if (Refusal.empty())
+      MenuItem(698, 210 + 48 * I, 504, 42, E.ID, '1' + I, EntryCaption(E), true);
+    else
+      RefusedItem(698, 210 + 48 * I, 504, 46, E.ID - OrderId(TOrder(0)) + RefusedOrderIds, '1' + I, EntryCaption(E),
+                  Refusal);
+  }
   MenuItem(698, 222 + 48 * N, 504, 42, BackId, '0', "Back", true);
 }
 
@@ -425,8 +439,10 @@ void DrawMap() {
   if (Atlas) {
     Atlas->Update(G, SelectedProvince, FellowshipMarks);
     Atlas->Art.Draw(Ren, MapX, MapY, 2 * AtlasW, 2 * AtlasH);
+    NotePicture(MapX, MapY, 2 * AtlasW, 2 * AtlasH);
   }
   Outline(MapX, MapY, 2 * AtlasW, 2 * AtlasH, Ink);
+  Fill(576, 22, 150, 52, Panel);
   Text(584, 26, "KESTMARCH", Cream, 20);
   Text(584, 50, "RIVERLANDS", Cream, 20);
   for (int32_t ID = 1; ID <= 49; ++ID) DrawProvinceNumber(ID);
@@ -456,8 +472,20 @@ void DrawProvinceHeading(int64_t Shown) {
   const int64_t Owner = TGame::N(P, "owner");
   if (Owner == 0)
     Text(32, 99, "Unclaimed province", Jade, 22);
-  else
-    Text(32, 99, CharacterName(Owner) + " fellowship", BannerColor(int32_t(Owner)), 22);
+  else {
+    // A banner colour is unreadable as text on paper: it stands in a chip beside dark text.
+    Fill(32, 99, 22, 22, BannerColor(int32_t(Owner)));
+    Outline(32, 99, 22, 22, Ink);
+    Text(64, 99, CharacterName(Owner) + " fellowship", Ink, 22);
+  }
+}
+
+// The soldiers an exile party leads: those of everyone still serving it.
+int64_t PartySoldiers(int64_t F) {
+  int64_t Soldiers = 0;
+  for (int64_t C = 1; C <= 255; ++C)
+    if (G.Serving(C, F)) Soldiers += TGame::N(G.C(C), "soldiers");
+  return Soldiers;
 }
 
 void DrawProvinceValues(int64_t Shown) {
@@ -470,7 +498,8 @@ void DrawProvinceValues(int64_t Shown) {
   // Row by row, three to a row.
   const TValue Values[12] = {
       {"Gold", TGame::N(Stocks, "gold")},    {"Food", TGame::N(Stocks, "food")},     {"Metal", TGame::N(P, "metal")},
-      {"Men", G.Troops(Shown)},              {"Support", TGame::N(P, "support")},    {"Heroes", G.Count(Shown)},
+      {"Men", ShowsParty(Shown) ? PartySoldiers(G.Faction()) : G.Troops(Shown)},
+      {"Support", TGame::N(P, "support")},   {"Heroes", G.Count(Shown)},
       {"Land", TGame::N(P, "land")},         {"Flood", TGame::N(P, "flood")},        {"Wealth", TGame::N(P, "wealth")},
       {"Arms", TGame::N(P, "arms")},         {"Skill", TGame::N(P, "skill")},        {"Castles", TGame::N(P, "castles")},
   };
@@ -498,6 +527,7 @@ TTotals FellowshipTotals(int64_t F) {
   if (T.Holdings == 0) {
     T.Gold = TGame::N(G.Party(F), "gold");
     T.Food = TGame::N(G.Party(F), "food");
+    T.Soldiers = PartySoldiers(F);
   }
   return T;
 }

@@ -69,7 +69,7 @@ constexpr TFields Fields[OrderCount] = {
 
 const TFields& FieldsOf(TOrder K) { return Fields[K >= 0 && K < OrderCount ? K : ORest]; }
 
-constexpr uint32_t Plum = 0x803C8C, Bronze = 0x8C5A2C, Greyed = 0x585860, CardLine = 0x7E6C4C;
+constexpr uint32_t Plum = 0x803C8C, Bronze = 0x8C5A2C, Greyed = 0x585860, CardLine = 0x7E6C4C, Reach = Gold;
 
 const TJson* Doc() { return G.Data.get(); }
 int32_t Number(const std::string& Text) {
@@ -88,11 +88,11 @@ bool OtherFellowship(int64_t FID) {
   return FID != G.Faction() && TGame::B(F, "active") && TGame::N(F, "home") > 0;
 }
 
-// Whether V is a value the companion or target field may take.
-bool Valid(int32_t Field, int32_t V) {
+// Whether V is a value the companion or target field of an order of Kind may take.
+bool Valid(TOrder Kind, int32_t Field, int32_t V) {
   const int64_t P = G.Province(), F = G.Faction();
   if (Field == 0) return G.Local(V, P, F);
-  switch (FieldsOf(Pending.Kind).Target) {
+  switch (FieldsOf(Kind).Target) {
     case TProvince: return G.Neighbors(P, V);
     case TLeader: return OtherFellowship(V);
     case TResident: return FreeResident(V, P);
@@ -134,6 +134,15 @@ bool SortsBefore(int32_t A, int32_t B) {
   return A < B;
 }
 
+// What a treaty with the pending target binds both sides to, and until when.
+std::string TreatyTerms() {
+  const std::string Rival = CharacterName(Pending.Target);
+  const int64_t Until = TGame::N(Doc(), "year") + TreatyYears;
+  return "A treaty forbids war between your fellowship and " + (Rival.empty() ? "the rival" : Rival) +
+         "'s, either way, until January " + std::to_string(Until) + ": each January takes one of its " +
+         std::to_string(TreatyYears) + " years. Other orders stay open to both.";
+}
+
 }  // namespace
 
 bool TargetProvince(TOrder Kind) { return FieldsOf(Kind).Target == TProvince; }
@@ -149,31 +158,81 @@ bool FieldVisible(int32_t Field) {
   }
 }
 
-void OpenDialog(TOrder Kind) {
-  CommandGroup = -1;
+namespace {
+
+// The order as its dialog opens: the sensible defaults the player starts from.
+TCommand DefaultCommand(TOrder Kind) {
   const int64_t P = G.Province(), F = G.Faction();
-  if (!G.Human(F)) {
-    MessageText = "The AI is taking its turn. Please wait.";
-    return;
-  }
-  Pending = Command(Kind, int32_t(F), 1, 10, 0);
-  if (!G.Local(F, P, F)) Pending.Actor = int32_t(TGame::N(G.P(P), "governor"));
-  if (InTown()) Pending.Actor = int32_t(TGame::N(Doc(), "townActor"));
+  TCommand Cmd = Command(Kind, int32_t(F), 1, 10, 0);
+  if (!G.Local(F, P, F)) Cmd.Actor = int32_t(TGame::N(G.P(P), "governor"));
+  if (InTown()) Cmd.Actor = int32_t(TGame::N(Doc(), "townActor"));
 
   if (TargetProvince(Kind)) {
-    Pending.Target = SelectedProvince;
+    Cmd.Target = SelectedProvince;
   } else {
-    Pending.Target = Pending.Actor;
+    Cmd.Target = Cmd.Actor;
     const bool Resident = Kind == ORecruit || Kind == ODivination;
     for (int32_t C = 1; C <= 255; ++C)
       if (Resident ? FreeResident(C, P) : (C != F && G.Local(C, P, F))) {
-        Pending.Target = C;
+        Cmd.Target = C;
         break;
       }
-    if (Kind == OTreaty || Kind == OInvite) Pending.Target = 2;
+    if (Kind == OTreaty || Kind == OInvite) Cmd.Target = 2;
   }
+  Cmd.Amount = Kind == OShip || Kind == OBuyShip ? 1 : Kind == OPolicy ? 0 : 10;
+  return Cmd;
+}
 
-  Pending.Amount = Kind == OShip || Kind == OBuyShip ? 1 : Kind == OPolicy ? 0 : 10;
+// The values a field of an order of Kind is tried with: every candidate the
+// dialog could reach, or the one value it starts from when the field is hidden.
+std::vector<int32_t> Candidates(TOrder Kind, int32_t Field, int32_t Start) {
+  const TFields& F = FieldsOf(Kind);
+  if ((Field == 0 && !F.Companion) || (Field == 1 && F.Target == TNone)) return {Start};
+  std::vector<int32_t> Values{Start};
+  const int32_t Range = Field == 1 && F.Target == TProvince ? 49 : 255;
+  for (int32_t V = 1; V <= Range; ++V)
+    if (V != Start && Valid(Kind, Field, V)) Values.push_back(V);
+  return Values;
+}
+
+}  // namespace
+
+std::string OrderRefusal(TOrder Kind) {
+  if (!G.Data || !G.Human(G.Faction())) return "";
+  const TCommand Start = DefaultCommand(Kind);
+  const std::string Refusal = G.Check(Start);
+  if (Refusal.empty()) return "";
+  // The smallest quantity and every option are tried besides the defaults:
+  // the order stays on offer while any choice the dialog allows would pass.
+  const TFields& F = FieldsOf(Kind);
+  const std::vector<int32_t> Amounts = Kind == OPolicy ? std::vector<int32_t>{0, 1, 2}
+                                       : F.Quantity    ? std::vector<int32_t>{Start.Amount, 1}
+                                                       : std::vector<int32_t>{Start.Amount};
+  const std::vector<int32_t> Extras = F.Option == OFoodFur || F.Option == OGoldMetal ? std::vector<int32_t>{0, 1}
+                                                                                    : std::vector<int32_t>{0};
+  const std::vector<int32_t> Targets = Candidates(Kind, 1, Start.Target);
+  for (int32_t Actor : Candidates(Kind, 0, Start.Actor))
+    for (int32_t Target : Targets)
+      for (int32_t Amount : Amounts)
+        for (int32_t Extra : Extras)
+          if (G.Check(Command(Kind, Actor, Target, Amount, Extra)).empty()) return "";
+  return Refusal;
+}
+
+std::string TargetRefusal(int32_t Province) {
+  TCommand Cmd = Pending;
+  Cmd.Target = Province;
+  Cmd.Amount = Number(Quantity);
+  return G.Check(Cmd);
+}
+
+void OpenDialog(TOrder Kind) {
+  CommandGroup = -1;
+  if (!G.Human(G.Faction())) {
+    MessageText = "The AI is taking its turn. Please wait.";
+    return;
+  }
+  Pending = DefaultCommand(Kind);
   Quantity = std::to_string(Pending.Amount);
   QuantityFresh = true;
   DialogField = 4;
@@ -203,7 +262,25 @@ void CycleField(int32_t Delta) {
     // No candidate at all leaves the value where it started.
     for (int32_t Step = 0; Step < Range; ++Step) {
       V = (V - 1 + Delta + Range) % Range + 1;
-      if (Valid(DialogField, V)) break;
+      if (Valid(Pending.Kind, DialogField, V)) break;
+    }
+  }
+}
+
+void DialogTab(int32_t Step) {
+  const auto IndexOf = [](int32_t ID) {
+    for (int32_t I = 0; I < ButtonCount; ++I)
+      if (Buttons[I].ID == ID) return I;
+    return -1;
+  };
+  // The ring: the field being edited, Confirm and Cancel; Up and Down walk the fields.
+  const int32_t Ring[3] = {FieldVisible(DialogField) ? DialogButtons[DialogField] : -1, IndexOf(64), IndexOf(65)};
+  const int32_t At = Focus == Ring[1] ? 1 : Focus == Ring[2] ? 2 : 0;
+  for (int32_t K = 1; K <= 3; ++K) {
+    const int32_t Next = Ring[(At + Step * K + 6) % 3];
+    if (Next >= 0) {
+      Focus = Next;
+      return;
     }
   }
 }
@@ -311,7 +388,10 @@ void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID, int3
 
 void DrawDialog() {
   Pending.Amount = Number(Quantity);
-  Frame(48, 90, 1184, 640, Upper(OrderNames[Pending.Kind >= 0 && Pending.Kind < OrderCount ? Pending.Kind : ORest]));
+  // The town's closing order ends the visit; it rests nobody.
+  const bool Closing = InTown() && Pending.Kind == ORest;
+  Frame(48, 90, 1184, 640,
+        Closing ? "RETURN TO LAIR" : Upper(OrderNames[Pending.Kind >= 0 && Pending.Kind < OrderCount ? Pending.Kind : ORest]));
   const TJson* Actor = G.C(Pending.Actor);
   Paper(64, 112, 320, 602);
   Portrait(84, 132, 264, 352, Pending.Actor);
@@ -324,11 +404,11 @@ void DrawDialog() {
        Ink, 18);
   Text(82, 660, "Wisdom " + Num(int32_t(TGame::N(Actor, "wisdom"))), Ink, 18);
 
-  const std::string Preview =
-      InTown() && Pending.Kind == ORest
-          ? "End your visit and return to the lair. Confirmed transactions are retained. This closes the province "
-            "order."
-          : G.Describe(Pending);
+  std::string Preview =
+      Closing ? "End your visit and return to the lair. Confirmed transactions are retained. This closes the province "
+                "order."
+              : G.Describe(Pending);
+  if (Pending.Kind == OTreaty) Preview += " " + TreatyTerms();
   Wrapped(420, 126, 776, Preview, Cream, 18, 5);
 
   int32_t Y = 278;
@@ -398,20 +478,23 @@ void DrawPickProvince() {
   Text(64, 342, "Food " + Num(int32_t(TGame::N(P, "food"))), Ink, 20);
   Text(64, 382, "Support " + Num(int32_t(TGame::N(P, "support"))), Ink, 20);
   Text(64, 422, "Castles " + Num(int32_t(TGame::N(P, "castles"))), Ink, 20);
-  std::string Reach = G.Neighbors(G.Province(), T) ? "Adjacent to your current province."
-                                                    : "This province is not adjacent.";
-  Reach += " ";
-  if (TGame::B(P, "snow")) Reach += "Snow blocks travel.";
-  Wrapped(64, 482, 296, Reach, Bronze, 18, 5);
+  // The model's own check decides which provinces the order can reach, and says why not.
+  const std::string Refusal = TargetRefusal(T);
+  Wrapped(64, 470, 296, Refusal.empty() ? "Your order can reach this province." : "Not here: " + Refusal,
+          Refusal.empty() ? Jade : Red, 18, 7);
 
   Atlas->Update(G, T, FellowshipMarks);
   Atlas->Art.Draw(Ren, 412, 124, 696, 544);
+  NotePicture(412, 124, 696, 544);
   for (int32_t I = 1; I <= 49; ++I) {
     const int32_t X = 412 + 2 * Atlas->CX[I], Y = 124 + 2 * Atlas->CY[I], W = 9 * int32_t(Num(I).size());
-    Fill(X - W / 2 - 3, Y - 9, W + 6, 19, Panel);
+    const bool Reachable = TargetRefusal(I).empty();
+    Fill(X - W / 2 - 3, Y - 9, W + 6, 19, Reachable ? Reach : Panel);
     if (I == T) Outline(X - W / 2 - 5, Y - 11, W + 10, 23, Gold);
-    Text(X - W / 2, Y - 8, Num(I), White, 12);
+    Text(X - W / 2, Y - 8, Num(I), Reachable ? Ink : Muted, 12);
   }
+  Fill(1116, 132, 18, 18, Reach);
+  Wrapped(1116, 160, 116, "Gold numbers: your order can reach them.", Cream, 14, 6);
   Button(48, 700, 532, 50, 6205, "Choose this province");
   Button(604, 700, 620, 50, 6206, "Cancel");
 }
@@ -436,14 +519,6 @@ void TownChoices(const std::vector<TTownChoice>& Choices) {
 
 }  // namespace
 
-TArt& TownPicture() {
-  if (!TownArt) {
-    TownArt = std::make_unique<TArt>(744, 528);
-    if (!IllustratedTitle(*TownArt)) TownArt->Fill(0, 0, 744, 528, 0x1C2C70);
-  }
-  return *TownArt;
-}
-
 void DrawTown() {
   const int64_t PID = G.Province(), V = TGame::N(Doc(), "townActor");
   const TJson* P = G.P(PID);
@@ -451,6 +526,7 @@ void DrawTown() {
   BackdropPattern();
   PatternFrame(16, 16, 760, 544);
   TownPicture().Draw(Ren, 24, 24, 744, 528);
+  NotePicture(24, 24, 744, 528);
   Fill(38, 40, 694, 34, Panel);
   Text(54, 47, "TOWN OF " + Upper(ProvinceName(PID)), Gold, 24);
   Fill(38, 500, 694, 32, Panel);
@@ -492,7 +568,10 @@ void DrawTown() {
        16);
 
   Fill(16, 576, 760, 208, Panel);
-  Wrapped(32, 590, 728, MessageText, Cream, 18, 2);
+  // What the visitor's last deed brought (a purchase, the rumours heard), else the interface's word.
+  std::string Said;
+  for (const std::string& Line : Outcome) Said += (Said.empty() ? "" : " ") + Line;
+  WrappedIn(32, 588, 728, 54, Briefly(Said.empty() ? MessageText : Said), Cream, 18);
   Button(32, 650, 160, 40, 42, "Save");
   Button(214, 650, 160, 40, 43, "Load");
   Button(396, 650, 160, 40, 40, "People");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -27,8 +28,8 @@ std::unique_ptr<TArt> BorderArt;
 
 namespace {
 
-constexpr uint32_t FocusFill = 0x1C2C70, InnerLine = 0x1C2C70, Disabled = 0x585860;
-constexpr uint32_t PaperColour = 0xF0EFDE, RuleColour = 0xDCE4DB;
+constexpr uint32_t FocusFill = 0x1C2C70, InnerLine = 0x1C2C70, Disabled = 0x9E9E98;
+constexpr uint32_t PaperColour = 0xF0EFDE, RuleColour = 0xE2E8DF;
 
 // The font sheet: 16 x 16 cells, 16 to a row, the first cell holding character 32.
 constexpr int32_t GlyphCell = 16, FirstGlyph = 32, LastGlyph = 127;
@@ -44,9 +45,74 @@ std::string Upper(std::string S) {
   return S;
 }
 
+// ---- Legibility ------------------------------------------------------------
+
+namespace {
+
+struct TGroundRect {
+  int32_t X, Y, W, H;
+  uint32_t C;
+};
+bool Auditing = false;
+std::vector<TGroundRect> Grounds;
+std::vector<TInkOnGround> Pairs;
+
+void NoteGround(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C) {
+  if (Auditing) Grounds.push_back({X, Y, W, H, C});
+}
+
+// The ground last laid under the point.
+uint32_t GroundAt(int32_t X, int32_t Y) {
+  for (size_t I = Grounds.size(); I-- > 0;) {
+    const TGroundRect& R = Grounds[I];
+    if (X >= R.X && X < R.X + R.W && Y >= R.Y && Y < R.Y + R.H) return R.C;
+  }
+  return NoGround;
+}
+
+void NoteText(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) {
+  if (!Auditing || S.find_first_not_of(' ') == std::string::npos) return;
+  const uint32_t Ground = GroundAt(X + int32_t(S.find_first_not_of(' ')) * Size * 3 / 4 + Size / 2, Y + Size / 2);
+  for (const TInkOnGround& P : Pairs)
+    if (P.Ink == C && P.Ground == Ground) return;
+  Pairs.push_back({C, Ground, S});
+}
+
+double Luminance(uint32_t C) {
+  const auto Channel = [](uint32_t V) {
+    const double S = double(V & 255) / 255.0;
+    return S <= 0.03928 ? S / 12.92 : std::pow((S + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * Channel(C >> 16) + 0.7152 * Channel(C >> 8) + 0.0722 * Channel(C);
+}
+
+}  // namespace
+
+void StartLegibilityAudit() {
+  Auditing = true;
+  Grounds.clear();
+  Pairs.clear();
+}
+
+std::vector<TInkOnGround> StopLegibilityAudit() {
+  Auditing = false;
+  Grounds.clear();
+  return std::move(Pairs);
+}
+
+void ForgetGrounds() { Grounds.clear(); }
+
+void NotePicture(int32_t X, int32_t Y, int32_t W, int32_t H) { NoteGround(X, Y, W, H, PictureGround); }
+
+double ContrastRatio(uint32_t A, uint32_t B) {
+  const double LA = Luminance(A), LB = Luminance(B);
+  return (std::max(LA, LB) + 0.05) / (std::min(LA, LB) + 0.05);
+}
+
 void Color(uint32_t C) { SDL_SetRenderDrawColor(Ren, C >> 16 & 255, C >> 8 & 255, C & 255, 255); }
 
 void Fill(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C) {
+  NoteGround(X, Y, W, H, C & 0xFFFFFF);
   Color(C);
   const TSDLRect R{X, Y, W, H};
   SDL_RenderFillRect(Ren, &R);
@@ -127,6 +193,7 @@ void ForgetGlyphSheets() {
 }
 
 void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) {
+  NoteText(X, Y, S, C & 0xFFFFFF, Size);
   if (!Font) return;
   int32_t Cell = GlyphCell;
   SDL_Texture* Sheet = SheetFor(Size, C & 0xFFFFFF, Cell);
@@ -144,6 +211,56 @@ void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) 
     const TSDLRect To{X + Column * Advance(Size), Y - Raise, Size, Size};
     SDL_RenderCopy(Ren, Sheet, &From, &To);
   }
+}
+
+namespace {
+
+// The rows S takes wrapped into a column W wide at Size, as Wrapped lays them.
+std::vector<std::string> Rows(int32_t W, const std::string& S, int32_t Size) {
+  std::string Flat = S;
+  std::replace(Flat.begin(), Flat.end(), '\n', ' ');
+  std::vector<std::string> Words, Laid;
+  for (size_t From = 0;;) {
+    const size_t Space = Flat.find(' ', From);
+    Words.push_back(Flat.substr(From, Space - From));
+    if (Space == std::string::npos) break;
+    From = Space + 1;
+  }
+  std::string Row;
+  for (const std::string& Word : Words) {
+    if (int64_t(Advance(Size)) * int64_t(Row.size() + Word.size() + 1) > W) {
+      Laid.push_back(Row);
+      Row.clear();
+    }
+    if (!Row.empty()) Row += ' ';
+    Row += Word;
+  }
+  if (!Row.empty()) Laid.push_back(Row);
+  return Laid;
+}
+
+}  // namespace
+
+void WrappedIn(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& S, uint32_t C, int32_t Size) {
+  constexpr int32_t Smallest = 12;
+  while (Size > Smallest && int32_t(Rows(W, S, Size).size()) * (Size + 7) - 7 > H) --Size;
+  Wrapped(X, Y, W, S, C, Size, std::max(1, (H + 7) / (Size + 7)));
+}
+
+std::string Briefly(const std::string& S) {
+  std::string Out;
+  for (size_t From = 0; From <= S.size();) {
+    size_t End = S.find(' ', From);
+    if (End == std::string::npos) End = S.size();
+    std::string Word = S.substr(From, End - From);
+    // A path keeps only its last part: a file's name says enough, its folders overflow the line.
+    const size_t Slash = Word.rfind('/', Word.size() >= 2 ? Word.size() - 2 : 0);
+    if (Word.size() > 1 && Word[0] == '/' && Slash != std::string::npos) Word = Word.substr(Slash + 1);
+    Out += Word;
+    if (End < S.size()) Out += ' ';
+    From = End + 1;
+  }
+  return Out;
 }
 
 void Wrapped(int32_t X, int32_t Y, int32_t W, const std::string& S, uint32_t C, int32_t Size, int32_t MaxLines) {
@@ -199,6 +316,8 @@ void Paper(int32_t X, int32_t Y, int32_t W, int32_t H) {
   Fill(X, Y, W, H, PaperColour);
   for (int32_t I = 0; I <= H / 4; ++I) Batch.push_back({X, Y + 4 * I, W, 1});
   FillBatch(RuleColour);
+  // Text on paper is read against its darker rules.
+  NoteGround(X, Y, W, H, RuleColour);
 }
 
 namespace {
@@ -272,6 +391,19 @@ void MenuItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t Ke
   Text(X + 32, Y + 5, Caption, Enabled ? White : Disabled, Size);
 }
 
+void RefusedItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t KeyCode, const std::string& Caption,
+                 const std::string& Refusal) {
+  const bool Recorded = ButtonCount < MaxButtons;
+  Button(X, Y, W, H, ID, "");
+  if (Recorded) {
+    Buttons[ButtonCount - 1].Caption = Caption;
+    Buttons[ButtonCount - 1].Shortcut = KeyCode;
+  }
+  if (KeyCode > 0) Text(X + 6, Y + 5, std::string(1, char(std::toupper(KeyCode & 255))), Disabled, 24);
+  Text(X + 32, Y + 1, Caption, Disabled, 16);
+  WrappedIn(X + 32, Y + 18, W - 40, 31, Refusal, Disabled, 14);
+}
+
 // ---- Pictures ----------------------------------------------------------
 
 void ComposePortrait(TArt& Picture, int32_t CID, bool Woman, const std::string& Profession, uint32_t Robe) {
@@ -294,7 +426,9 @@ void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID) {
     Woman = TGame::S(Who, "pronouns") == "she/her";
     Profession = TGame::S(Who, "profession");
   }
-  const uint32_t Robe = BannerColor(FID);
+  // A fellowship's people wear its colour; free residents each wear their own.
+  constexpr uint32_t ResidentRobes[8] = {ABronze, ATeal, APlum, ASlate, AStone, ACoral, AOrchid, ALeaf};
+  const uint32_t Robe = FID > 0 || CID == 0 ? BannerColor(FID) : ResidentRobes[CID % 8];
   std::unique_ptr<TArt>& Picture = Portraits[CID];
   if (!Picture || PortraitColors[CID] != Robe) {
     Picture.reset();
@@ -304,6 +438,7 @@ void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID) {
   }
   PatternFrame(X - 6, Y - 6, W + 12, H + 12);
   Picture->Draw(Ren, X, Y, W, H);
+  NotePicture(X, Y, W, H);
 }
 
 namespace {
@@ -329,12 +464,16 @@ void BackdropPattern() {
       for (int32_t X = 0; X < Width; ++X) BorderArt->Put(X, Y, BackdropPixel(X, Y));
   }
   BorderArt->Draw(Ren, 0, 0, Width, Height);
+  NotePicture(0, 0, Width, Height);
 }
 
 void BackdropPatternIn(std::initializer_list<TSDLRect> Gaps) {
   if (!BorderArt) BackdropPattern();
   if (BorderArt->Dirty || !BorderArt->Texture) BorderArt->Upload(Ren);
-  for (const TSDLRect& Gap : Gaps) SDL_RenderCopy(Ren, BorderArt->Texture, &Gap, &Gap);
+  for (const TSDLRect& Gap : Gaps) {
+    SDL_RenderCopy(Ren, BorderArt->Texture, &Gap, &Gap);
+    NotePicture(Gap.x, Gap.y, Gap.w, Gap.h);
+  }
 }
 
 void Backdrop() {

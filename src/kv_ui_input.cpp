@@ -13,10 +13,17 @@ namespace {
 
 constexpr int32_t Return = 13, Escape = 27, Tab = 9, Space = 32;
 constexpr int32_t F5 = SDLK_F5, F9 = SDLK_F9;
-// The standard code of each logical key, in the order of Bindings.
-constexpr int32_t StandardKeys[BindingCount] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, Return, Escape};
-
 bool InBattleScreen() { return Screen == SCGame && G.Data && G.InBattle(); }
+
+// Whether a binding of this scope acts on the screen shown now.
+bool InScope(TKeyScope Scope) {
+  switch (Scope) {
+    case KRoster: return Screen == SCRoster;
+    case KBattle: return InBattleScreen();
+    case KComputer: return ComputerActing();
+    default: return true;
+  }
+}
 
 bool TownPageOpen() { return Screen == SCGame && G.Data && TGame::B(G.Data.get(), "town") && TownPage != 0; }
 
@@ -38,13 +45,14 @@ bool SaveLeft(const std::string& FileName) {
 
 bool CaptureBinding(int32_t KeyCode) {
   if (BindingCapture < 0) return false;
-  for (int32_t J = 0; J < BindingCount; ++J)
-    if (J != BindingCapture && Bindings[J] == KeyCode) {
-      // The capture stays open until a free key comes.
-      MessageText = "That key is already bound.";
-      return true;
-    }
+  const int32_t Clash = BindingClash(KeyCode, BindingCapture);
+  if (Clash >= 0) {
+    // The capture stays open until a free key comes.
+    MessageText = KeyName(KeyCode) + " is already bound to " + BindingTable[Clash].Name + ". Press another key.";
+    return true;
+  }
   Bindings[BindingCapture] = KeyCode;
+  MessageText = BindingTable[BindingCapture].Name + std::string(" is now ") + KeyName(KeyCode) + ".";
   BindingCapture = -1;
   try {
     SaveSettings();
@@ -56,7 +64,7 @@ bool CaptureBinding(int32_t KeyCode) {
 
 int32_t Translate(int32_t KeyCode) {
   for (int32_t J = 0; J < BindingCount; ++J)
-    if (Bindings[J] == KeyCode) return StandardKeys[J];
+    if (Bindings[J] == KeyCode && InScope(BindingTable[J].Scope)) return BindingTable[J].Standard;
   return KeyCode;
 }
 
@@ -281,13 +289,27 @@ void Dispatch(int32_t ID) {
   }
   CommandGroup = -1;
   if (ID >= 100 && ID <= 139) return OpenDialog(TOrder(ID - 100));
+  if (ID >= RefusedOrderIds && ID < RefusedOrderIds + OrderCount) {
+    // A dimmed order is not offered: it says again why not.
+    MessageText = OrderRefusal(TOrder(ID - RefusedOrderIds));
+    PlayCue(false);
+    return;
+  }
   if (ID >= 1001 && ID <= 1255) return CharacterSheet(ID - 1000);
   if (ID >= 2001 && ID <= 2010) return SaveSlot(ID - 2000);
   if (ID >= 2101 && ID < 2101 + SavesPerPage) return LoadListed(size_t(SavePage * SavesPerPage + ID - 2101));
   if ((ID >= 3000 && ID <= 3010) || (ID >= 90 && ID <= 93) || ID == 6100) return BattleActivate(ID);
   if (ID >= 4000 && ID <= 4003) return Captive(ID - 4000);
-  if (ID >= 5000 && ID <= 5005) {
+  if (ID >= 5000 && ID < 5000 + BindingCount) {
     BindingCapture = ID - 5000;
+    MessageText.clear();
+    return;
+  }
+  if (ID == 5090) {
+    ResetBindings();
+    BindingCapture = -1;
+    MessageText = "Every key is back to its default.";
+    SaveSettings();
     return;
   }
   if (ID >= 30 && ID <= 36) return CycleLeader(ID - 30);
@@ -337,7 +359,7 @@ void Dispatch(int32_t ID) {
     case 80: MusicVolume = (MusicVolume + 10) % 110; Audio.MusicTrack = -1; SaveSettings(); break;
     case 81: MutedMusic = !MutedMusic; SaveSettings(); break;
     case 83: EffectsVolume = (EffectsVolume + 10) % 110; SaveSettings(); break;
-    case 84: Screen = SCBindings; break;
+    case 84: Screen = SCBindings; MessageText.clear(); break;
     case 85: ReducedMotion = !ReducedMotion; SaveSettings(); break;
     case 86: SharpPixels = !SharpPixels; ApplyScreenMode(); SaveSettings(); break;
     case 87: Fullscreen = !Fullscreen; ApplyScreenMode(); SaveSettings(); break;
@@ -380,9 +402,9 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   }
   if (HandOverInput()) return;
   if (CaptureBinding(KeyCode)) return;
+  KeyCode = Translate(KeyCode);
   // Fullscreen is a matter of the window, whatever the screen shows.
   if (KeyCode == SDLK_F11) return Activate(87);
-  KeyCode = Translate(KeyCode);
   // While the computer plays, only its panel's keys and saving act, so that
   // nothing is left open for the person whose turn comes next.
   if (ComputerActing() && !PanelKey(KeyCode) && KeyCode != F5) return;
@@ -397,12 +419,8 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   if (Screen == SCRoster && (KeyCode == 's' || KeyCode == 'f')) return Activate(KeyCode == 's' ? 6101 : 6102);
   if (KeyCode == Tab) {
     CursorActive = false;
+    if (Screen == SCDialog) return DialogTab((Mods & 3) ? -1 : 1);
     StepFocus((Mods & 3) ? -1 : 1);
-    if (Screen == SCDialog) {
-      // The keyboard edits the field whose button has the focus.
-      const int32_t ID = Focus < ButtonCount ? Buttons[Focus].ID : 0;
-      DialogField = ID >= 60 && ID <= 63 ? ID - 60 : 4;
-    }
     return;
   }
   if (Screen == SCDialog && DialogKey(KeyCode)) return;

@@ -19,7 +19,6 @@ namespace {
 
 const char* const SortNames[8] = {"ID", "Name", "Body", "Strength", "Dexterity", "Wisdom", "Loyalty", "Soldiers"};
 const char* const FilterNames[4] = {"All people", "Your fellowship", "Free residents", "Prisoners"};
-const char* const BindingNames[BindingCount] = {"Left", "Right", "Up", "Down", "Confirm", "Back"};
 
 const char* const HelpText[6] = {
     "THE FELLOWSHIP. You lead an outlaw fellowship in the fictional Ondrel Empire. Win public support, earn a Royal "
@@ -275,7 +274,8 @@ void DrawBeastEvent() {
   const std::string Beast = TGame::BeastName(TGame::N(Notice, "beast"));
   const std::string Province = ProvinceName(TGame::N(Notice, "province"));
   Frame(150, 110, 980, 610, "WILD BEAST: " + Upper(Beast));
-  TownPicture().Draw(Ren, 196, 164, 304, 216);
+  BeastPicture().Draw(Ren, 196, 164, 304, 216);
+  NotePicture(196, 164, 304, 216);
   Text(196, 408, Province, Gold, 24);
 
   Wrapped(538, 172, 536, "A " + Beast + " terrorises the residents of " + Province + ".", Alarm, 24, 3);
@@ -325,12 +325,20 @@ void DrawSettings() {
 }
 
 void DrawBindings() {
-  Frame(200, 110, 880, 606, "KEY BINDINGS");
+  Frame(60, 60, 1160, 700, "KEY BINDINGS");
+  // Two columns; a button names the action and the key it has now.
+  constexpr int32_t Rows = (BindingCount + 1) / 2;
   for (int32_t I = 0; I < BindingCount; ++I)
-    Button(240, 150 + 64 * I, 800, 48, 5000 + I, std::string(BindingNames[I]) + " / key " + Num(Bindings[I]));
-  if (BindingCapture >= 0 && BindingCapture < BindingCount)
-    Text(240, 550, std::string("Press a key for ") + BindingNames[BindingCapture], Gold, 16);
-  Button(240, 632, 800, 48, 8, "Back");
+    Button(92 + 560 * (I / Rows), 84 + 46 * (I % Rows), 536, 40, 5000 + I,
+           std::string(BindingTable[I].Name) + ": " + KeyName(Bindings[I]));
+  // While a key is awaited, the line asks for it, or says why the last one was refused.
+  const bool Capturing = BindingCapture >= 0 && BindingCapture < BindingCount;
+  const std::string Line = Capturing && MessageText.empty()
+                               ? std::string("Press a key for ") + BindingTable[BindingCapture].Name + "."
+                               : MessageText;
+  WrappedIn(92, 644, 1096, 16, Line, Gold, 16);
+  Button(92, 690, 536, 48, 5090, "Reset keys");
+  Button(652, 690, 536, 48, 8, "Back");
 }
 
 namespace {

@@ -90,7 +90,15 @@ bool SettingFlag(const TKey& Key, bool Current) {
   return V->Kind() == JTrue;
 }
 
-const TKey BindingKeys[BindingCount] = {"key0", "key1", "key2", "key3", "key4", "key5"};
+// The settings member of binding I: "key0", "key1", ...
+TKey BindingKey(int32_t I) {
+  static const std::vector<std::string> Names = [] {
+    std::vector<std::string> N;
+    for (int32_t J = 0; J < BindingCount; ++J) N.push_back("key" + std::to_string(J));
+    return N;
+  }();
+  return TKey(std::string_view(Names[size_t(I)]));
+}
 
 bool HumanOwned(int64_t FID) { return FID > 0 && G.Human(FID); }
 
@@ -107,6 +115,7 @@ void Shutdown() {
   BorderArt.reset();
   TitleArt.reset();
   TownArt.reset();
+  BeastArt.reset();
   Atlas.reset();
   Field.reset();
   WorldBook = TJson();
@@ -237,7 +246,7 @@ void ReadSettings() {
     if (!Read.IsObject()) throw std::runtime_error("Settings must be a JSON object.");
     Settings = std::move(Read);
     ReducedMotion = SettingFlag("reducedMotion", ReducedMotion);
-    for (int32_t I = 0; I < BindingCount; ++I) Bindings[I] = int32_t(SettingNumber(BindingKeys[I], Bindings[I]));
+    for (int32_t I = 0; I < BindingCount; ++I) Bindings[I] = int32_t(SettingNumber(BindingKey(I), Bindings[I]));
     EffectsVolume = int32_t(Bound(SettingNumber("effectsVolume", EffectsVolume), 0, 100));
     MusicVolume = int32_t(Bound(SettingNumber("musicVolume", MusicVolume), 0, 100));
     MutedMusic = SettingFlag("muted", MutedMusic);
@@ -252,7 +261,7 @@ void ReadSettings() {
 
 void SaveSettings() {
   Settings.Put("reducedMotion", TJson(ReducedMotion));
-  for (int32_t I = 0; I < BindingCount; ++I) Settings.Put(BindingKeys[I], TJson(int64_t(Bindings[I])));
+  for (int32_t I = 0; I < BindingCount; ++I) Settings.Put(BindingKey(I), TJson(int64_t(Bindings[I])));
   Settings.Put("effectsVolume", TJson(int64_t(EffectsVolume)));
   Settings.Put("musicVolume", TJson(int64_t(MusicVolume)));
   Settings.Put("muted", TJson(MutedMusic));
@@ -333,6 +342,7 @@ static void DrawNotice() {
 void Draw() {
   ++FramesDrawn;
   ButtonCount = 0;
+  ForgetGrounds();
   ClearBorder();
   // The campaign, town and battle screens lay the pattern over the whole window themselves.
   if (Screen != SCGame) Backdrop();
@@ -345,7 +355,7 @@ void Draw() {
   }
   if (Screen == SCTitle || Screen == SCChronicle) {
     Fill(28, 746, 1222, 34, Panel);
-    Wrapped(36, 750, 1200, MessageText, Gold, 14, 1);
+    WrappedIn(36, 750, 1200, 14, Briefly(MessageText), Gold, 14);
   }
   if (!Notice.empty()) DrawNotice();
   if (Focus >= ButtonCount) Focus = 0;

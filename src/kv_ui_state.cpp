@@ -20,7 +20,43 @@ bool ReducedMotion;
 int32_t EffectsVolume, MusicVolume;
 bool MutedMusic;
 bool SharpPixels, Fullscreen, FellowshipMarks;
+// Left, Right, Up, Down, Confirm and Back come first: settings files written
+// before the rest were added name them key0..key5.
+const TBinding BindingTable[BindingCount] = {
+    {"Left", SDLK_LEFT, KAnywhere},        {"Right", SDLK_RIGHT, KAnywhere},
+    {"Up", SDLK_UP, KAnywhere},            {"Down", SDLK_DOWN, KAnywhere},
+    {"Confirm", 13, KAnywhere},            {"Back", 27, KAnywhere},
+    {"Next button", 9, KAnywhere},         {"Quicksave", SDLK_F5, KAnywhere},
+    {"Quickload", SDLK_F9, KAnywhere},     {"Fullscreen", SDLK_F11, KAnywhere},
+    {"Chronicle", 'l', KAnywhere},         {"Roster: sort", 's', KRoster},
+    {"Roster: show", 'f', KRoster},        {"Battle: next ready unit", 'n', KBattle},
+    {"Battle: rest", 'r', KBattle},        {"Battle: act at cursor", 'e', KBattle},
+    {"Battle: select at cursor", 32, KBattle}, {"Battle: auto resolve", 'a', KBattle},
+    {"Battle: eleventh action", 'b', KBattle}, {"Computer: pause", 'p', KComputer},
+    {"Computer: speed", 'f', KComputer},   {"Computer: main menu", 'm', KComputer},
+    {"Computer: roster", 'r', KComputer},
+};
 int32_t Bindings[BindingCount];
+
+void ResetBindings() {
+  for (int32_t I = 0; I < BindingCount; ++I) Bindings[I] = BindingTable[I].Standard;
+}
+
+int32_t BindingClash(int32_t KeyCode, int32_t Except) {
+  const TKeyScope Scope = BindingTable[Bound(Except, 0, BindingCount - 1)].Scope;
+  for (int32_t J = 0; J < BindingCount; ++J) {
+    const TKeyScope Other = BindingTable[J].Scope;
+    // Two screens of their own never meet; an action that acts anywhere meets them all.
+    const bool Meet = Scope == KAnywhere || Other == KAnywhere || Scope == Other;
+    if (J != Except && Bindings[J] == KeyCode && Meet) return J;
+  }
+  return -1;
+}
+
+std::string KeyName(int32_t KeyCode) {
+  const std::string Name = SDL_GetKeyName(SDL_Keycode(KeyCode));
+  return Name.empty() ? "key " + std::to_string(KeyCode) : Name;
+}
 TAudio Audio;
 std::unique_ptr<TArt> TitleArt;
 
@@ -47,7 +83,7 @@ std::string Quantity;
 bool QuantityFresh;
 int32_t PickerField, PickerOffset, PickerOldTarget, TownPage;
 int32_t DialogButtons[4];
-std::unique_ptr<TArt> TownArt;
+std::unique_ptr<TArt> TownArt, BeastArt;
 
 int32_t BattleUnit, BattleTarget, CursorQ, CursorR;
 bool CursorActive;
@@ -72,8 +108,7 @@ void ResetInterfaceState() {
   MusicVolume = 60;
   MutedMusic = false;
   SharpPixels = Fullscreen = FellowshipMarks = false;
-  const int32_t Standard[BindingCount] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, 13, 27};
-  std::copy(Standard, Standard + BindingCount, Bindings);
+  ResetBindings();
   Audio.MusicTrack = -1;
 
   Outcome.clear();

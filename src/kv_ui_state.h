@@ -49,8 +49,23 @@ extern bool ReducedMotion;
 extern int32_t EffectsVolume, MusicVolume;
 extern bool MutedMusic;
 extern bool SharpPixels, Fullscreen, FellowshipMarks;
-constexpr int32_t BindingCount = 6;  // Left, Right, Up, Down, Confirm, Back
-extern int32_t Bindings[BindingCount];
+// Where a key binding acts: everywhere, or only on one screen or in one state.
+enum TKeyScope : uint8_t { KAnywhere, KRoster, KBattle, KComputer };
+// Every action that has a key: its name, the key it has by default, where it acts.
+struct TBinding {
+  const char* Name;
+  int32_t Standard;
+  TKeyScope Scope;
+};
+constexpr int32_t BindingCount = 23;
+extern const TBinding BindingTable[BindingCount];
+extern int32_t Bindings[BindingCount];  // the key each action has now, in the table's order
+// Every binding back to its default key.
+void ResetBindings();
+// The action other than Except whose key is KeyCode where both would act, or -1.
+int32_t BindingClash(int32_t KeyCode, int32_t Except);
+// "Left", "Return", "F5", "L": the key's name as SDL gives it.
+std::string KeyName(int32_t KeyCode);
 extern TAudio Audio;
 extern std::unique_ptr<TArt> TitleArt;  // the title picture, made on the first title frame
 
@@ -91,6 +106,7 @@ extern bool QuantityFresh;     // the next digit replaces Quantity
 extern int32_t PickerField, PickerOffset, PickerOldTarget, TownPage;
 extern int32_t DialogButtons[4];         // button index of each field drawn last frame, -1 when hidden
 extern std::unique_ptr<TArt> TownArt;    // the town picture, made on the first town frame
+extern std::unique_ptr<TArt> BeastArt;   // the beast picture, made on the first sighting
 using TCharIds = std::vector<int32_t>;   // character ids, for the pickers and the roster
 
 // ---- Battle screen (kv_ui_battle.cpp) ----------------------------------------
@@ -171,6 +187,7 @@ void Click(int32_t X, int32_t Y);
 void Activate(int32_t ID);
 
 // Campaign screens.
+constexpr int32_t RefusedOrderIds = 8000;  // 8000 + order: an order shown dimmed, with why it cannot be given
 void DrawTitle();
 void DrawSetup();
 void DrawGame();
@@ -185,6 +202,12 @@ void OpenDialog(TOrder Kind);
 void CycleField(int32_t Delta);
 bool FieldVisible(int32_t Field);
 bool TargetProvince(TOrder Kind);
+// Why no choice the dialog of Kind allows would pass the model's check now; "" when one would.
+std::string OrderRefusal(TOrder Kind);
+// Why the pending order cannot go to province P, in the model's words; "" when it can.
+std::string TargetRefusal(int32_t P);
+// Tab on the dialog: from a field to Confirm, then Cancel, then back to the field (Step -1 the other way).
+void DialogTab(int32_t Step);
 // Mode -1 the roster rows, 0 the companions who may act, 1 the targets of the pending order.
 TCharIds CharacterRows(int32_t Mode);
 void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID, int32_t ID, int32_t Shortcut, bool Large);
@@ -192,8 +215,10 @@ void DrawDialog();
 void DrawPickCharacter();
 void DrawPickProvince();
 void DrawTown();
-// The town picture, made on first use: the illustrated landscape, else plain night blue.
+// The town and beast pictures, made on first use: the illustrated landscape,
+// else painted (kv_ui_scenes.cpp).
 TArt& TownPicture();
+TArt& BeastPicture();
 // The dialog's own keys (arrows, digits, Backspace); true when the key was the dialog's.
 bool DialogKey(int32_t KeyCode);
 

@@ -72,9 +72,9 @@ TEST(DescribeOrders, EachKindShowsItsSentenceAndCost) {
       // 100 div 10 + 10 + 87 div 2 + 30 div 5 - 50 div 4
       {Command(ORecruit, 4, 50, 0, 0),
        "Invite Character 50 to join you. Chance 57%. Failure costs 1 Popularity. Cost: 10 Body, 0 Gold."},
-      {Command(OCultivate, 4, 0, 0, 0), "Development +10, Support +4. No Gold required. Cost: 15 Body, 0 Gold."},
-      {Command(OFlood, 4, 0, 0, 0), "Development +10, Support +4. No Gold required. Cost: 15 Body, 0 Gold."},
-      {Command(OBuild, 4, 0, 0, 0), "Development +10, Support +4. No Gold required. Cost: 15 Body, 0 Gold."},
+      {Command(OCultivate, 4, 0, 0, 0), "Land +10, Support +4. No Gold required. Cost: 15 Body, 0 Gold."},
+      {Command(OFlood, 4, 0, 0, 0), "Flood +10, Support +4. No Gold required. Cost: 15 Body, 0 Gold."},
+      {Command(OBuild, 4, 0, 0, 0), "Wealth +10, Support +4. No Gold required. Cost: 15 Body, 0 Gold."},
       // (80 + the leader's courage 30) div 2, a quarter of it in fur
       {Command(OHunt, 4, 0, 0, 0), "Hunt for food: bring back 55 Food. Cost: 20 Body, 0 Gold."},
       {Command(OHunt, 4, 0, 0, 1),

@@ -172,7 +172,8 @@ TEST_F(UiBattle, ThePanelDescribesTheShownUnitFromOurSide) {
     Row.Change();
     Show();
     EXPECT_TRUE(Shows(28, 238, Row.Shown, Plum, 24));
-    EXPECT_TRUE(Shows(180, 64, Row.Army, BannerColor(Row.ArmyFaction), 20));
+    EXPECT_TRUE(Shows(208, 64, Row.Army, Ink, 20));
+    EXPECT_EQ(PixelAt(190, 74), BannerColor(Row.ArmyFaction));  // the side's chip
     EXPECT_TRUE(Shows(238, 498, Row.Ours, Bronze, 20));
     EXPECT_TRUE(Shows(238, 530, Row.Theirs, Red, 20));
   }

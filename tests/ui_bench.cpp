@@ -45,6 +45,21 @@ void BM_CampaignFrame(benchmark::State& S) {
   G.Data.reset();
 }
 
+// A person's turn with the personnel orders open: each order is checked for
+// every choice its dialog allows before it is offered or dimmed.
+void BM_OrderMenuFrame(benchmark::State& S) {
+  Offscreen();
+  G.NewGame(Root + "assets/data/world.json", 2, 0, 2, {1, 2, 3, 4, 5, 6, 7}, 730127);
+  TGame::Put(G.F(G.Faction()), "human", true);
+  Screen = SCGame;
+  SelectedProvince = int32_t(G.Province());
+  CommandGroup = 5;
+  Draw();
+  for (auto _ : S) Draw();
+  CommandGroup = -1;
+  G.Data.reset();
+}
+
 // What the program does before its first frame, less the window and the audio
 // devices: the world book, the artwork, the atlas and the field, the settings,
 // the font with its text sheets, and one title frame with its pictures made afresh.
@@ -73,4 +88,5 @@ void BM_StartUpToFirstFrame(benchmark::State& S) {
 
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CampaignFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrderMenuFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);

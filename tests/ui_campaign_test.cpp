@@ -363,7 +363,10 @@ TEST_F(GameScreen, AnOpenGroupTakesTheDigitsAndListsItsEntries) {
     ASSERT_EQ(ButtonCount, 10 + N + 1);
     for (int I = 0; I < N; ++I) {
       const auto& [ID, Caption] = C.Entries[I];
-      ExpectButton(10 + I, {698, 210 + 48 * I, 504, 42, ID, Caption.empty() ? OrderNames[ID - 100] : Caption, '1' + I});
+      // An order the fixture's turn cannot give is drawn dimmed under an id of its own.
+      const bool Refused = ID >= 100 && ID < 140 && !OrderRefusal(TOrder(ID - 100)).empty();
+      ExpectButton(10 + I, {698, 210 + 48 * I, 504, Refused ? 46 : 42, Refused ? ID - 100 + RefusedOrderIds : ID,
+                            Caption.empty() ? OrderNames[ID - 100] : Caption, '1' + I});
     }
     ExpectButton(10 + N, {698, 222 + 48 * N, 504, 42, 7080, "Back", '0'});
     EXPECT_TRUE(Shows(676 + 24, 180 - 5, C.Heading, Gold, 16));
@@ -374,6 +377,41 @@ TEST_F(GameScreen, AnOpenGroupTakesTheDigitsAndListsItsEntries) {
     EXPECT_EQ(PixelAt(902, Bottom - 3), Navy);
     EXPECT_EQ(PixelAt(902, Bottom - 8), Panel);
   }
+}
+
+TEST_F(GameScreen, OrdersThatCannotBeGivenAreDimmedWithTheirRefusal) {
+  constexpr uint32_t Dimmed = 0x9E9E98;
+  Screen = SCGame;
+  Activate(7008);  // camp and government: Feast, Rest, Settle, Policy
+  DrawFrame();
+  EXPECT_EQ(FindButton(100 + OSettle), nullptr);
+  const TButton* Settle = FindButton(RefusedOrderIds + OSettle);
+  ASSERT_NE(Settle, nullptr);
+  EXPECT_EQ(Settle->Caption, "Settle");
+  EXPECT_TRUE(Shows(730, Settle->Y + 1, "Settle", Dimmed, 16));
+  EXPECT_TRUE(ShowsWrapped(730, Settle->Y + 18, 464, "Your fellowship is already settled.", Dimmed, 14, 1));
+  EXPECT_NE(FindButton(100 + ORest), nullptr);
+  Key('3', 0);
+  EXPECT_EQ(Screen, SCGame);  // not offered: no dialog opens
+  EXPECT_EQ(MessageText, "Your fellowship is already settled.");
+
+  // Offered while any choice the dialog allows passes: ten soldiers are too many to hire, one is not.
+  TGame::Put(G.C(1), "soldiers", 95);
+  Pending = Command(OHire, 1, 1, 10, 0);
+  ASSERT_EQ(G.Check(Pending), "Quantity must be 1..5.");
+  EXPECT_EQ(OrderRefusal(OHire), "");
+  // Refused for every companion and either quarry: winter stops the hunt.
+  TGame::Put(G.Data.get(), "month", 12);
+  EXPECT_EQ(OrderRefusal(OHunt), "Hunting is unavailable in winter; it resumes in March.");
+  EXPECT_EQ(OrderRefusal(OSettle), "Your fellowship is already settled.");
+
+  // On the road the road's own orders are dimmed the same way: a full party recruits nobody.
+  ExileTurn();
+  for (int C = 60; C < 69; ++C) Place(G, C, 7, 3, "exile");
+  Redraw();
+  EXPECT_NE(FindButton(100 + OSettle), nullptr);
+  EXPECT_NE(FindButton(RefusedOrderIds + ORecruit), nullptr);
+  EXPECT_EQ(OrderRefusal(ORecruit), "An exile party can hold ten people.");
 }
 
 TEST_F(GameScreen, OtherGroupCaptionsFollowPauseAndSpeed) {
@@ -457,7 +495,8 @@ TEST_F(GameScreen, TheProvincePanelShowsTheActingProvince) {
   EXPECT_TRUE(Shows(442, 26, "Spring", Bronze, 20));
   EXPECT_TRUE(Shows(32, 62, "March / 312 RC", Ink, 22));
   EXPECT_TRUE(Shows(442, 64, "Orders", Red, 20));
-  EXPECT_TRUE(Shows(32, 99, "Character 1 fellowship", BannerColor(1), 22));
+  EXPECT_TRUE(Shows(64, 99, "Character 1 fellowship", Ink, 22));
+  EXPECT_EQ(PixelAt(40, 108), BannerColor(1));  // the fellowship's chip
   const std::vector<std::string> Values = {
       Value("Gold", TGame::N(P, "gold")),   Value("Food", TGame::N(P, "food")),       Value("Metal", TGame::N(P, "metal")),
       Value("Men", G.Troops(1)),            Value("Support", TGame::N(P, "support")), Value("Heroes", G.Count(1)),
@@ -538,9 +577,14 @@ TEST_F(GameScreen, AFellowshipWithoutProvincesCountsItsPurse) {
   TGame::Put(Party, "gold", 17);
   TGame::Put(Party, "food", 9);
   SetAt(G, "/queue", ParseJson("[-1]"));
+  // The party's soldiers are its people's: the leader's 40 and a companion's 33.
+  TGame::Put(G.C(1), "soldiers", 40);
+  Place(G, 60, 1, 1, "exile");
+  TGame::Put(G.C(60), "soldiers", 33);
   Redraw();
   EXPECT_TRUE(Shows(470, 392, "0/49", Ink, 20));
-  EXPECT_TRUE(Shows(470, 422, "0", Ink, 20));
+  EXPECT_TRUE(Shows(470, 422, "73", Ink, 20));
+  EXPECT_TRUE(Shows(32, 172, "Men 73", Ink, 20));
   EXPECT_TRUE(Shows(380, 452, "17 / 9", Ink, 18));
   EXPECT_TRUE(Shows(448, 516, "None", Red, 18));
 }

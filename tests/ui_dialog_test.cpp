@@ -1,10 +1,13 @@
 // The order dialog, the pickers and the town, driven through keys, clicks and
 // activation on small campaigns, and checked through the button table.
 #include "fixture.h"
+#include "kv_assets.h"
 #include "kv_files.h"
 #include "ui_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -161,17 +164,78 @@ TEST_F(UiDialog, TheVerdictFollowsTheTypedAmount) {
   EXPECT_EQ(DialogError, "");
 }
 
-TEST_F(UiDialog, TabPutsTheKeyboardOnTheFocusedField) {
-  Activate(100 + OConvoy);
-  DrawFrame();  // the companion, the target, the quantity with its steps, Confirm, Cancel
+TEST_F(UiDialog, TabLeavesTheFieldsForConfirmThenCancel) {
+  Activate(100 + OConvoy);  // the companion, the target, the quantity with its steps, Confirm, Cancel
+  DrawFrame();
+  const std::pair<uint16_t, int32_t> Steps[] = {{0, 64}, {0, 65}, {0, 60}, {KMOD_LSHIFT, 65}, {KMOD_RSHIFT, 64}};
+  for (const auto& [Mods, ID] : Steps) {
+    Key(9, Mods);
+    EXPECT_EQ(Buttons[Focus].ID, ID) << Mods;
+  }
+  Key(SDLK_DOWN, 0);  // Up and Down walk the fields; Tab leaves the one walked to
   Key(9, 0);
-  EXPECT_EQ(DialogField, 1);
+  EXPECT_EQ(Buttons[Focus].ID, 64);
+  Key(9, KMOD_LSHIFT);
+  EXPECT_EQ(Buttons[Focus].ID, 61);
+}
+
+TEST_F(UiDialog, TabThenReturnConfirmsAfterAPick) {
+  Activate(100 + OScout);
+  Activate(61);
+  DrawFrame();
+  Click(412 + 2 * Atlas->CX[2], 124 + 2 * Atlas->CY[2]);
+  Activate(6205);
+  DrawFrame();
   Key(9, 0);
-  EXPECT_EQ(DialogField, 2);
-  Key(9, 0);  // "-" edits no field of its own
-  EXPECT_EQ(DialogField, 4);
-  Key(SDLK_RIGHT, 0);
-  EXPECT_EQ(Quantity, "10");
+  Key(13, 0);
+  EXPECT_EQ(Screen, SCGame) << DialogError;
+  EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);
+}
+
+TEST_F(UiDialog, TheTownsClosingOrderAndTheTreatyExplainThemselves) {
+  Activate(100 + OTreaty);
+  DrawFrame();
+  EXPECT_TRUE(Shows(72, 85, "TREATY", Gold, 16));
+  const std::string Terms =
+      " A treaty forbids war between your fellowship and Character 2's, either way, until January 315: each January "
+      "takes one of its 3 years. Other orders stay open to both.";
+  EXPECT_TRUE(ShowsWrapped(420, 126, 776, G.Describe(Pending) + Terms, Cream, 18, 5));
+  Screen = SCGame;
+  Activate(100 + ORest);
+  DrawFrame();
+  EXPECT_TRUE(Shows(72, 85, "REST", Gold, 16));
+  Screen = SCGame;
+  TGame::Put(G.Data.get(), "town", true);
+  TGame::Put(G.Data.get(), "townActor", 1);
+  Activate(100 + ORest);
+  DrawFrame();
+  EXPECT_TRUE(Shows(72, 85, "RETURN TO LAIR", Gold, 16));
+}
+
+// The picker lights exactly the provinces the model's check lets the pending order reach.
+TEST_F(UiDialog, TheProvincePickerLightsWhatTheCheckAccepts) {
+  constexpr uint32_t Lit = Gold, Unlit = 0x000000;
+  Place(G, 60, 1, 1, "follower");
+  TGame::Put(G.P(4), "owner", 2);  // not a neighbour: out of reach all the same
+  Activate(100 + OWar);
+  Activate(61);
+  DrawFrame();
+  int Reached = 0;
+  for (int32_t P = 1; P <= 49; ++P) {
+    TCommand Cmd = Pending;
+    Cmd.Target = P;
+    const bool Accepted = G.Check(Cmd).empty();
+    Reached += Accepted;
+    const int32_t W = 9 * int32_t(std::to_string(P).size());
+    EXPECT_EQ(PixelAt(412 + 2 * Atlas->CX[P] - W / 2 - 2, 124 + 2 * Atlas->CY[P] - 8), Accepted ? Lit : Unlit) << P;
+  }
+  EXPECT_EQ(Reached, 1);  // faction 2's home, next door
+  Click(412 + 2 * Atlas->CX[4], 124 + 2 * Atlas->CY[4]);
+  DrawFrame();
+  EXPECT_TRUE(ShowsWrapped(64, 470, 296, "Not here: Choose an adjacent province.", Red, 18, 7));
+  Click(412 + 2 * Atlas->CX[2], 124 + 2 * Atlas->CY[2]);
+  DrawFrame();
+  EXPECT_TRUE(ShowsWrapped(64, 470, 296, "Your order can reach this province.", Jade, 18, 7));
 }
 
 TEST_F(UiDialog, UpAndDownVisitOnlyVisibleFields) {
@@ -244,7 +308,6 @@ TEST_F(UiDialog, ACommittedOrderLeavesForTheCampaignScreen) {
 TEST_F(UiDialog, AfterAnOrderTheNextTurnStartsFromTheFirstButton) {
   Activate(100 + OHunt);  // the companion, the option, Confirm, Cancel
   DrawFrame();
-  Key(9, 0);
   Key(9, 0);
   ASSERT_EQ(Buttons[Focus].ID, 64);
   Key(13, 0);
@@ -359,3 +422,30 @@ TEST_F(UiTown, BuyingFoodAndReturningToTheLair) {
 }
 
 }  // namespace
+
+namespace {
+
+int DistinctColours(const TArt& A) {
+  std::vector<uint32_t> Seen(A.Pixels);
+  std::sort(Seen.begin(), Seen.end());
+  return int(std::unique(Seen.begin(), Seen.end()) - Seen.begin());
+}
+
+}  // namespace
+
+TEST(Scenes, WithoutTheLandscapeTheTownAndTheBeastArePainted) {
+  CloseArtwork();
+  TownArt.reset();
+  BeastArt.reset();
+  const TArt& Town = TownPicture();
+  const TArt& Beast = BeastPicture();
+  EXPECT_GE(DistinctColours(Town), 10);
+  EXPECT_GE(DistinctColours(Beast), 6);
+  // Painted at half size and doubled: the moon over the town, the beast's eye.
+  EXPECT_EQ(Town.Get(570, 66) & 0xFFFFFF, AIce);
+  EXPECT_EQ(Town.Get(571, 67) & 0xFFFFFF, AIce);
+  EXPECT_EQ(Beast.Get(146, 202) & 0xFFFFFF, AGold);
+  EXPECT_EQ(&TownPicture(), &Town);  // made once
+  TownArt.reset();
+  BeastArt.reset();
+}

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint32_t Backing = 0x102030;  // what the surface holds where nothing was drawn
-constexpr uint32_t Navy = 0x1C2C70, Greyed = 0x585860, PaperColour = 0xF0EFDE, Rule = 0xDCE4DB;
+constexpr uint32_t Navy = 0x1C2C70, Greyed = 0x9E9E98, PaperColour = 0xF0EFDE, Rule = 0xE2E8DF;
 
 uint32_t At(int X, int Y) { return PixelAt(X, Y); }
 
@@ -383,6 +383,32 @@ TEST_F(DrawPictures, PortraitIsComposedOncePerRobeColour) {
   Portraits[5].reset();
 }
 
+TEST_F(DrawPictures, PortraitsOfDifferentPeopleDiffer) {
+  CloseArtwork();
+  NewFixtureCampaign(G);
+  // Free residents of one trade, all women, as a recruiting picker shows them; then women of one fellowship.
+  const std::vector<std::vector<int>> Groups = {{50, 99, 148, 197, 246}, {60, 61, 62, 63, 64, 65}};
+  for (size_t Group = 0; Group < Groups.size(); ++Group)
+    for (int C : Groups[Group]) {
+      TGame::Put(G.C(C), "pronouns", "she/her");
+      TGame::Put(G.C(C), "profession", "trader");
+      if (Group == 1) Place(G, C, 1, 1, "follower");
+      Portraits[C].reset();
+      Portrait(100, 100, 92, 128, C);
+    }
+  for (const std::vector<int>& People : Groups)
+    for (size_t I = 0; I < People.size(); ++I)
+      for (size_t J = I + 1; J < People.size(); ++J) {
+        const std::vector<uint32_t>&A = Portraits[People[I]]->Pixels, &B = Portraits[People[J]]->Pixels;
+        int Differ = 0;
+        for (size_t K = 0; K < A.size(); ++K) Differ += A[K] != B[K];
+        // More than the eyes and the border's dots: at least a fiftieth of the picture.
+        EXPECT_GE(Differ, int(A.size() / 50)) << People[I] << " and " << People[J];
+      }
+  for (const std::vector<int>& People : Groups)
+    for (int C : People) Portraits[C].reset();
+}
+
 TEST_F(DrawPictures, PortraitIdsAreClampedAndNeedNoCampaign) {
   CloseArtwork();
   Portraits[0].reset();
@@ -420,3 +446,23 @@ TEST_F(DrawPictures, BackdropPatternIsMadeOnceAndFramesThePanel) {
 }
 
 }  // namespace
+
+TEST(MessagesFit, PathsShrinkToTheFileName) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"Unable to open /home/a/.local/share/Kestmarch/campaigns/x/quick.json", "Unable to open quick.json"},
+      {"Unable to save /tmp/slot1.json: disk full.", "Unable to save slot1.json: disk full."},
+      {"Move / Convoy", "Move / Convoy"},
+      {"a/b stays, /root/ keeps its last folder", "a/b stays, root/ keeps its last folder"},
+      {"", ""},
+  };
+  for (const auto& [Before, After] : Cases) EXPECT_EQ(Briefly(Before), After);
+}
+
+TEST_F(DrawPanels, WrappedInShrinksTheTextUntilItFits) {
+  const std::string Long(40, 'x');
+  const std::string Sentence = Long + " " + Long + " " + Long;
+  Fill(0, 0, 800, 200, 0x000000);
+  // Three rows of 40 letters fit 400 pixels only at cell 13 (9 pixels a letter), in 3 x 20 - 7 = 53 rows of pixels.
+  WrappedIn(10, 10, 400, 53, Sentence, Gold, 18);
+  EXPECT_TRUE(ShowsDrawn(10, 10, 400, 60, Gold, [&] { Wrapped(10, 10, 400, Sentence, Gold, 13, 3); }));
+}

@@ -122,14 +122,6 @@ TEST_F(UiRecords, EachScreenDrawsItsFrameAndButtons) {
         {240, 460, 800, 42, 87, "Fullscreen (F11): False"},
         {240, 508, 800, 42, 88, "Fellowship marks: False"},
         {240, 656, 800, 48, 8, "Back"}}},
-      {SCBindings, 200, 110, "KEY BINDINGS",
-       {{240, 150, 800, 48, 5000, "Left / key 1073741904"},
-        {240, 214, 800, 48, 5001, "Right / key 1073741903"},
-        {240, 278, 800, 48, 5002, "Up / key 1073741906"},
-        {240, 342, 800, 48, 5003, "Down / key 1073741905"},
-        {240, 406, 800, 48, 5004, "Confirm / key 13"},
-        {240, 470, 800, 48, 5005, "Back / key 27"},
-        {240, 632, 800, 48, 8, "Back"}}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Title);
@@ -644,17 +636,42 @@ TEST_F(UiRecords, SettingsShowEachChangeAndKeepIt) {
   EXPECT_EQ(Screen, SCGame);
 }
 
-TEST_F(UiRecords, ABindingIsCapturedFromItsButton) {
+TEST_F(UiRecords, TheBindingsScreenNamesEveryKeyAsSDLDoes) {
   Screen = SCBindings;
   DrawFrame();
-  EXPECT_FALSE(Painted(240, 550, 600, 16, Gold));
+  EXPECT_TRUE(Titled(60, 60, "KEY BINDINGS"));
+  ASSERT_EQ(ButtonCount, BindingCount + 2);
+  const std::vector<TWant> Some = {{92, 84, 536, 40, 5000, "Left: Left"},
+                                   {92, 130, 536, 40, 5001, "Right: Right"},
+                                   {92, 360, 536, 40, 5006, "Next button: Tab"},
+                                   {92, 452, 536, 40, 5008, "Quickload: F9"},
+                                   {652, 84, 536, 40, 5012, "Roster: show: F"},
+                                   {652, 268, 536, 40, 5016, "Battle: select at cursor: Space"},
+                                   {92, 690, 536, 48, 5090, "Reset keys"},
+                                   {652, 690, 536, 48, 8, "Back"}};
+  for (const TWant& W : Some) {
+    const TButton* B = FindButton(W.ID);
+    ASSERT_NE(B, nullptr) << W.Caption;
+    EXPECT_EQ(std::vector<int>({B->X, B->Y, B->W, B->H}), std::vector<int>({W.X, W.Y, W.W, W.H})) << W.Caption;
+    EXPECT_EQ(B->Caption, W.Caption);
+  }
+}
+
+TEST_F(UiRecords, ABindingIsCapturedFromItsButton) {
+  Screen = SCSettings;
+  Activate(84);
+  DrawFrame();
+  EXPECT_FALSE(Painted(92, 644, 600, 16, Gold));
   ClickButton(5000);
   DrawFrame();
-  EXPECT_TRUE(Shows(240, 550, "Press a key for Left", Gold, 16));
-  Key('a', 0);
+  EXPECT_TRUE(Shows(92, 644, "Press a key for Left.", Gold, 16));
+  Key(13, 0);
   DrawFrame();
-  EXPECT_EQ(Caption(5000), "Left / key 97");
-  EXPECT_FALSE(Painted(240, 550, 600, 16, Gold));
+  EXPECT_TRUE(Shows(92, 644, "Return is already bound to Confirm. Press another key.", Gold, 16));
+  Key('j', 0);
+  DrawFrame();
+  EXPECT_EQ(Caption(5000), "Left: J");
+  EXPECT_TRUE(Shows(92, 644, "Left is now J.", Gold, 16));
   ClickButton(8);
   EXPECT_EQ(Screen, SCSettings);
 }

@@ -40,6 +40,14 @@ class UiShell : public ::testing::Test {
 
 // ---- Settings ------------------------------------------------------------------
 
+// The settings members of the default bindings from I on: ,"keyI":code,...
+std::string KeysFrom(int32_t I) {
+  std::string Members;
+  for (; I < BindingCount; ++I)
+    Members += ",\"key" + std::to_string(I) + "\":" + std::to_string(BindingTable[I].Standard);
+  return Members;
+}
+
 TEST_F(UiShell, SettingsAreReadClampedAndKeptWhereAbsent) {
   WriteSettings(R"({"effectsVolume":250,"musicVolume":-4,"key0":120,"muted":true,"fastAI":true,"theme":"dusk"})");
   ReadSettings();
@@ -55,8 +63,8 @@ TEST_F(UiShell, SettingsAreReadClampedAndKeptWhereAbsent) {
   // A member the game does not know survives the next write.
   SaveSettings();
   EXPECT_EQ(SettingsText(),
-            Compact(R"({"theme":"dusk","reducedMotion":false,"key0":120,"key1":1073741903,"key2":1073741906,)"
-                    R"("key3":1073741905,"key4":13,"key5":27,"effectsVolume":100,"musicVolume":0,"muted":true,)"
+            Compact(R"({"theme":"dusk","reducedMotion":false,"key0":120)" + KeysFrom(1) +
+                    R"(,"effectsVolume":100,"musicVolume":0,"muted":true,)"
                     R"("fastAI":true,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":false})"));
 }
 
@@ -75,8 +83,8 @@ TEST_F(UiShell, DamagedSettingsGiveTheDefaultsAndSaySo) {
 TEST_F(UiShell, ANewSettingsFileFollowsTheTableOrder) {
   SaveSettings();
   EXPECT_EQ(SettingsText(),
-            Compact(R"({"reducedMotion":false,"key0":1073741904,"key1":1073741903,"key2":1073741906,)"
-                    R"("key3":1073741905,"key4":13,"key5":27,"effectsVolume":70,"musicVolume":60,"muted":false,)"
+            Compact(R"({"reducedMotion":false,"key0":1073741904)" + KeysFrom(1) +
+                    R"(,"effectsVolume":70,"musicVolume":60,"muted":false,)"
                     R"("fastAI":false,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":false})"));
 }
 
@@ -270,15 +278,69 @@ TEST_F(UiShell, RebindingConfirmKeepsReturnWorking) {
 }
 
 TEST_F(UiShell, ABoundKeyLeavesTheCaptureOpen) {
-  Screen = SCSettings;
-  Activate(5001);     // Right
-  Key(27, 0);         // Escape is Back's
-  EXPECT_EQ(MessageText, "That key is already bound.");
-  EXPECT_EQ(BindingCapture, 1);
-  EXPECT_EQ(Screen, SCSettings);  // the capture took the key
-  Key('d', 0);
-  EXPECT_EQ(Bindings[1], 'd');
-  EXPECT_EQ(BindingCapture, -1);
+  struct TCase {
+    int32_t Binding, KeyCode;
+    std::string Refusal;  // empty: the key is taken
+  };
+  // A key is refused where both actions would act: anywhere, or on the same screen.
+  const TCase Cases[] = {
+      {1, 27, "Escape is already bound to Back. Press another key."},
+      {10, 'n', "N is already bound to Battle: next ready unit. Press another key."},
+      {13, SDLK_F5, "F5 is already bound to Quicksave. Press another key."},
+      {19, 's', ""},  // the roster's sort never meets the computer's panel
+      {12, 'r', ""},  // nor the battle's rest the roster's filter
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(BindingTable[C.Binding].Name);
+    FreshInterface("ABoundKey");
+    Screen = SCSettings;
+    Activate(5000 + C.Binding);
+    Key(C.KeyCode, 0);
+    EXPECT_EQ(Screen, SCSettings);  // the capture took the key either way
+    if (C.Refusal.empty()) {
+      EXPECT_EQ(Bindings[C.Binding], C.KeyCode);
+      EXPECT_EQ(BindingCapture, -1);
+      continue;
+    }
+    EXPECT_EQ(MessageText, C.Refusal);
+    EXPECT_EQ(BindingCapture, C.Binding);
+    EXPECT_EQ(Bindings[C.Binding], BindingTable[C.Binding].Standard);
+    Key('k', 0);
+    EXPECT_EQ(Bindings[C.Binding], 'k');
+    EXPECT_EQ(BindingCapture, -1);
+  }
+}
+
+TEST_F(UiShell, EveryBindingActsAndResetRestoresTheDefaults) {
+  // Quicksave moved to F6: F6 saves, and the settings file keeps it.
+  Campaign();
+  Screen = SCGame;
+  Activate(5007);
+  Key(SDLK_F6, 0);
+  ASSERT_EQ(Bindings[7], SDLK_F6);
+  Screen = SCGame;
+  Key(SDLK_F6, 0);
+  EXPECT_EQ(MessageText, "Quicksaved.");
+  EXPECT_EQ(ParseJson(SettingsText()).Find("key7")->Int(), SDLK_F6);
+  ResetBindings();
+  ReadSettings();
+  EXPECT_EQ(Bindings[7], SDLK_F6);
+
+  // The roster's sort on "k" acts on the roster only.
+  Activate(5011);
+  Key('k', 0);
+  Screen = SCRoster;
+  Key('k', 0);
+  EXPECT_EQ(RosterSort, 1);
+
+  Activate(5090);  // Reset keys
+  for (int32_t I = 0; I < BindingCount; ++I) EXPECT_EQ(Bindings[I], BindingTable[I].Standard) << I;
+  EXPECT_EQ(ParseJson(SettingsText()).Find("key7")->Int(), SDLK_F5);
+  EXPECT_EQ(ParseJson(SettingsText()).Find("key11")->Int(), 's');
+}
+
+TEST_F(UiShell, TheDefaultBindingsNeverClash) {
+  for (int32_t I = 0; I < BindingCount; ++I) EXPECT_EQ(BindingClash(Bindings[I], I), -1) << BindingTable[I].Name;
 }
 
 TEST_F(UiShell, AnUnwritableSettingsFileOnlySpeaks) {

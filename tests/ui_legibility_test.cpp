@@ -1,0 +1,130 @@
+// Every text the screens draw, held against the ground right under it: the
+// screens are drawn in the states a campaign meets while the drawing code
+// notes each pair of colours, and each pair must reach a contrast of 4.5.
+#include "fixture.h"
+#include "kv_json.h"
+#include "ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string Hex(uint32_t C) {
+  char S[16];
+  std::snprintf(S, sizeof S, "%06X", unsigned(C));
+  return S;
+}
+
+class Legibility : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FreshInterface(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    StartLegibilityAudit();
+  }
+  void TearDown() override {
+    StopLegibilityAudit();
+    G.Data.reset();
+  }
+
+  // Draws the screen as it stands, then with each of its buttons focused in turn.
+  void Look(TScreen S) {
+    Screen = S;
+    DrawFrame();
+    const int32_t Count = ButtonCount;
+    for (Focus = 1; Focus < Count; ++Focus) DrawFrame();
+    Focus = 0;
+  }
+
+  void Campaign() {
+    NewFixtureCampaign(G);
+    SelectedProvince = 1;
+    Screen = SCGame;
+    // Every fellowship colour shows on the map, the panel and the chronicle.
+    for (int F = 1; F <= 14; ++F) TGame::Put(G.P(30 + F), "owner", F);
+    G.Note("A line of the chronicle.");
+  }
+
+  void Expect(const std::vector<TInkOnGround>& Pairs) {
+    ASSERT_FALSE(Pairs.empty());
+    for (const TInkOnGround& P : Pairs) {
+      SCOPED_TRACE("\"" + P.Sample + "\" in " + Hex(P.Ink));
+      EXPECT_NE(P.Ground, NoGround) << "drawn where no ground was laid";
+      EXPECT_NE(P.Ground, PictureGround) << "drawn straight on a picture";
+      if (P.Ground == NoGround || P.Ground == PictureGround) continue;
+      EXPECT_GE(ContrastRatio(P.Ink, P.Ground), 4.5) << "on " << Hex(P.Ground);
+    }
+  }
+};
+
+TEST(ContrastRatio, FollowsRelativeLuminance) {
+  EXPECT_DOUBLE_EQ(ContrastRatio(0x000000, 0xFFFFFF), 21.0);
+  EXPECT_DOUBLE_EQ(ContrastRatio(0xFFFFFF, 0x000000), 21.0);
+  EXPECT_DOUBLE_EQ(ContrastRatio(0x777777, 0x777777), 1.0);
+  EXPECT_NEAR(ContrastRatio(0x767676, 0xFFFFFF), 4.54, 0.01);  // the lightest grey that passes on white
+  EXPECT_NEAR(ContrastRatio(0x2E7D4F, 0x000000), 4.16, 0.01);
+}
+
+TEST_F(Legibility, TheMenusAndRecords) {
+  for (TScreen S : {SCTitle, SCSetup, SCSettings, SCBindings, SCHelp}) Look(S);
+  SlotMode = 1;
+  Look(SCSlots);
+  Campaign();
+  for (SelectedProvince = 31; SelectedProvince <= 44; ++SelectedProvince) DrawFrame();
+  SelectedProvince = 1;
+  Look(SCGame);
+  for (CommandGroup = 1; CommandGroup <= 9; ++CommandGroup) Look(SCGame);
+  CommandGroup = -1;
+  for (TScreen S : {SCRoster, SCChronicle, SCRealm}) Look(S);
+  SelectedActor = 1;
+  Look(SCCharacter);
+  CaptiveId = 60;
+  Look(SCCaptive);
+  Look(SCRiot);
+  SetAt(G, "/beastNotices",
+        ParseJson(R"([{"province":1,"faction":1,"beast":2,"foodBefore":200,"foodLoss":10,"foodAfter":190,)"
+                  R"("month":4,"year":312}])"));
+  Look(SCBeastEvent);
+  Notice = "The save could not be written.";
+  Look(SCGame);
+  Notice.clear();
+  TGame::Put(G.Data.get(), "result", "The chronicle ends.");
+  Look(SCEnd);
+  Expect(StopLegibilityAudit());
+}
+
+TEST_F(Legibility, TheOrdersTheTownAndTheRoad) {
+  Campaign();
+  Place(G, 60, 1, 1, "follower");
+  for (TOrder K : {OReward, OTreaty, OHunt, OPolicy, OCultivate, OWar}) {
+    Screen = SCGame;
+    Activate(100 + K);
+    Look(SCDialog);
+  }
+  Activate(61);
+  Look(SCPickProvince);
+  Activate(6206);
+  Activate(60);
+  Look(SCPickCharacter);
+  TGame::Put(G.Data.get(), "town", true);
+  TGame::Put(G.Data.get(), "townActor", 1);
+  for (TownPage = 0; TownPage <= 4; ++TownPage) Look(SCGame);
+  TownPage = 0;
+  TGame::Put(G.Data.get(), "town", false);
+  // A computer's turn, then the road.
+  TGame::Put(G.F(1), "human", false);
+  Look(SCGame);
+  Expect(StopLegibilityAudit());
+}
+
+TEST_F(Legibility, TheBattle) {
+  NewFixtureCampaign(G);
+  OpenField(G);
+  Deploy(G, 1, 0, 10, 5);
+  Deploy(G, 2, 1, 9, 5);
+  Look(SCGame);
+  Expect(StopLegibilityAudit());
+}
+
+}  // namespace
