@@ -22,13 +22,15 @@ void TGame::Hit(int64_t U, int64_t Loss, int64_t Injury) {
   TJson* Unit = UnitObj(U);
   TJson* Ch = C(N(Unit, "char"));
   if (!B(Unit, "active") || !Ch) return;
-  const int64_t Soldiers = N(Ch, "soldiers"), Excess = std::max<int64_t>(0, Loss - Soldiers);
+  const int64_t Soldiers = N(Ch, "soldiers"), Body = N(Ch, "body"), Excess = std::max<int64_t>(0, Loss - Soldiers);
   Put(Ch, "soldiers", std::max<int64_t>(0, Soldiers - Loss));
-  Put(Ch, "body", std::max<int64_t>(0, N(Ch, "body") - Injury - 3 * Excess));
-  if (N(Ch, "body") > 0) return;
-  Put(Unit, "active", false);
-  Put(Ch, "captured", true);
-  Note(S(Ch, "name") + " is captured!", N(Ch, "faction"));
+  Put(Ch, "body", std::max<int64_t>(0, Body - Injury - 3 * Excess));
+  if (N(Ch, "body") <= 0) {
+    Put(Unit, "active", false);
+    Put(Ch, "captured", true);
+    Note(S(Ch, "name") + " is captured!", N(Ch, "faction"));
+  }
+  StoryHit(U, Soldiers, Body);
 }
 
 namespace {
@@ -56,6 +58,10 @@ int64_t Allowance(const TJson* Mover, bool Charge) {
 
 }  // namespace
 
+int64_t TGame::Allowance(int64_t UnitId, bool Charge) const {
+  return ::Allowance(C(N(UnitObj(UnitId), "char")), Charge);
+}
+
 // Cheapest costs from the unit's cell, searched cell by cell from the lowest
 // cost up. A unit stops on a river cell and next to an enemy strong enough
 // to hold it (a quarter of its soldiers or more).
@@ -65,7 +71,7 @@ TReachCosts TGame::Reachable(int64_t UnitId, bool Charge) const {
   TJson* Unit = UnitObj(UnitId);
   if (!B(Unit, "active") || !OnField(N(Unit, "q"), N(Unit, "r"))) return Cost;
   TJson* Mover = C(N(Unit, "char"));
-  const int64_t Limit = Allowance(Mover, Charge), Strength = N(Mover, "soldiers");
+  const int64_t Limit = ::Allowance(Mover, Charge), Strength = N(Mover, "soldiers");
 
   std::array<bool, FieldCells> Occupied{}, Held{}, Visited{};
   TJson* Units = List(Battle(), "units");
@@ -141,8 +147,20 @@ const TActionCost BodyCosts[] = {
 }  // namespace
 
 std::string TGame::BattleAction(int64_t I, int64_t Target, int64_t Q, int64_t R, const std::string& Action) {
+  if (!InBattle()) return "No battle.";
+  // A refused action leaves nothing in the story either.
+  const size_t Before = Story.Events.size();
+  OpenEvent(Action, I, Target, Q, R);
+  const std::string Result = TakeAction(I, Target, Q, R, Action);
+  if (Result.empty() || Result == "Battle resolved." || Result == "The commander withdraws.")
+    CloseEvent();
+  else if (Story.Events.size() > Before)
+    Story.Events.resize(Before);
+  return Result;
+}
+
+std::string TGame::TakeAction(int64_t I, int64_t Target, int64_t Q, int64_t R, const std::string& Action) {
   TJson* Bt = Battle();
-  if (!Bt) return "No battle.";
   TJson* Unit = UnitObj(I);
   if (!Unit) return "Select a unit.";
   TJson* Ch = C(N(Unit, "char"));
@@ -168,7 +186,7 @@ std::string TGame::BattleAction(int64_t I, int64_t Target, int64_t Q, int64_t R,
     if (!OnField(Q, R)) return "Choose a cell inside the battlefield.";
     if (UnitAt(Q, R) >= 0) return "That cell is occupied.";
     if (Terrain(Q, R) == GMountain) return "Mountains are impassable.";
-    if (Reachable(I, Charge)[size_t(CellOf(Q, R))] > Allowance(Ch, Charge))
+    if (Reachable(I, Charge)[size_t(CellOf(Q, R))] > ::Allowance(Ch, Charge))
       return "Destination is beyond movement allowance or blocked.";
     if (N(Ch, "body") < Cost) return "Insufficient Body.";
     Put(Unit, "q", Q);
@@ -293,7 +311,7 @@ std::string TGame::BattleAction(int64_t I, int64_t Target, int64_t Q, int64_t R,
   } else {  // retreat
     Put(Unit, "active", false);
     if (N(Unit, "char") == N(Bt, Commander(Side))) {
-      BattleEnd(1 - Side);
+      EndBattle(1 - Side, TBattleEndWhy::Withdrew);
       return "The commander withdraws.";
     }
   }

@@ -400,11 +400,7 @@ std::string TGame::Check(const TCommand& Cmd) const {
 }
 
 int64_t TGame::WarCost(int64_t PID, int64_t FID) const {
-  int64_t Gold = 0, Ready = 0;
-  for (int64_t Cid = 1; Cid <= 255 && Ready < 10; ++Cid) {
-    if (!Local(Cid, PID, FID) || N(C(Cid), "body") < 10) continue;
-    Gold += (N(C(Cid), "soldiers") + 3) / 3;
-    ++Ready;
-  }
+  int64_t Gold = 0;
+  for (const int64_t Cid : Marchers(PID, FID)) Gold += (N(C(Cid), "soldiers") + 3) / 3;
   return Gold;
 }

@@ -37,15 +37,8 @@ void (*const ScreenDrawers[ScreenCount])() = {
     DrawBeastEvent,     // SCBeastEvent
     nullptr,            // SCEnd: drawn below
     DrawHandOver,       // SCHandOver
+    DrawBattleReport,   // SCBattleReport
 };
-
-void DrawEnd() {
-  Frame(150, 160, 980, 490, "CHRONICLE ENDED");
-  Wrapped(200, 240, 880, TGame::S(G.Data.get(), "result"), Cream, 24, 8);
-  Button(200, 540, 420, 50, 3, "Load campaign");
-  Button(650, 540, 420, 50, 1, "New campaign");
-  Button(200, 602, 870, 42, 46, "Return to main menu");
-}
 
 TAudioSettings AudioSettings() {
   TAudioSettings S;
@@ -124,7 +117,10 @@ void Shutdown() {
 }
 
 // The computer's pace: the time between two of its steps.
-uint32_t Pace() { return FastAI ? 15u : 180u; }
+uint32_t Pace() { return FullSpeed && Observed() ? 0u : FastAI ? 15u : 180u; }
+
+// The computer may take its steps now: nothing holds it.
+bool ComputerMayRun() { return Screen == SCGame && G.Data && !ObservePaused && !ObserveMenu; }
 
 // Waits for input, but never past the computer's next step, nor so long that
 // the music queue runs dry; then handles every event that has come. True when
@@ -132,7 +128,7 @@ uint32_t Pace() { return FastAI ? 15u : 180u; }
 bool HandleEvents() {
   constexpr uint32_t MusicWait = 100;
   const uint32_t Since = SDL_GetTicks() - LastAITick;
-  const uint32_t Wait = Screen == SCGame && G.Data && !ObservePaused && Since < Pace() ? Pace() - Since : MusicWait;
+  const uint32_t Wait = !ComputerMayRun() ? MusicWait : Since < Pace() ? Pace() - Since : Pace() == 0 ? 0 : MusicWait;
   SDL_Event E;
   if (!SDL_WaitEventTimeout(&E, int(std::min(Wait, MusicWait)))) return false;
   bool Changed = false;
@@ -242,6 +238,7 @@ void ReadSettings() {
     MusicVolume = int32_t(Bound(SettingNumber("musicVolume", MusicVolume), 0, 100));
     MutedMusic = SettingFlag("muted", MutedMusic);
     FastAI = SettingFlag("fastAI", FastAI);
+    FullSpeed = SettingFlag("fullSpeed", FullSpeed);
     SharpPixels = SettingFlag("sharpPixels", SharpPixels);
     Fullscreen = SettingFlag("fullscreen", Fullscreen);
     FellowshipMarks = SettingFlag("fellowshipMarks", FellowshipMarks);
@@ -257,6 +254,7 @@ void SaveSettings() {
   Settings.Put("musicVolume", TJson(int64_t(MusicVolume)));
   Settings.Put("muted", TJson(MutedMusic));
   Settings.Put("fastAI", TJson(FastAI));
+  Settings.Put("fullSpeed", TJson(FullSpeed));
   Settings.Put("sharpPixels", TJson(SharpPixels));
   Settings.Put("fullscreen", TJson(Fullscreen));
   Settings.Put("fellowshipMarks", TJson(FellowshipMarks));
@@ -266,6 +264,12 @@ void SaveSettings() {
 }
 
 void AutoSwitch() {
+  // What a battle did comes first: before the next turn and the captives it took.
+  if (Screen == SCGame && G.Data && !G.InBattle() && ReportDue()) {
+    Screen = SCBattleReport;
+    Focus = 0;
+    return;
+  }
   CheckHandOver();
   if (Screen != SCGame || !G.Data) return;
   if (!G.InBattle() && G.BeastNotice()) {
@@ -295,7 +299,7 @@ void AutoSwitch() {
 }
 
 bool ComputerTick(uint32_t Now) {
-  if (Screen != SCGame || !G.Data || ObservePaused) return false;
+  if (!ComputerMayRun()) return false;
   if (G.Finished()) {
     Screen = SCEnd;
     return true;
@@ -303,23 +307,28 @@ bool ComputerTick(uint32_t Now) {
   if (Now - LastAITick <= Pace()) return false;
   LastAITick = Now;
   bool Stepped = false;
-  // A person's turn is theirs: the computer would only look and stop.
-  if (!G.InBattle() && !G.AwaitsPlayer()) {
-    G.AdvanceAI(FastAI ? 8 : 1);
-    Stepped = true;
-  }
-  if (G.InBattle() && !G.BattleHuman() && !TGame::B(G.Battle(), "defensePrompt") && !TGame::B(G.Battle(), "deploy")) {
-    G.BattleAI();
-    Stepped = true;
-  }
-  if (G.InBattle() && !HumanOwned(TGame::N(G.Battle(), "attacker")) &&
-      !HumanOwned(TGame::N(G.Battle(), "defender"))) {
-    // Two computer fellowships: their battle advances two steps a tick.
-    TGame::Put(G.Battle(), "deploy", false);
-    TGame::Put(G.Battle(), "defensePrompt", false);
-    G.BattleAI();
-    Stepped = true;
-  }
+  // At full speed an observed campaign takes steps for a slice of each pass.
+  const bool Full = Pace() == 0;
+  const uint32_t Until = SDL_GetTicks() + 25;
+  do {
+    // A person's turn is theirs: the computer would only look and stop.
+    if (!G.InBattle() && !G.AwaitsPlayer()) {
+      G.AdvanceAI(FastAI ? 8 : 1);
+      Stepped = true;
+    }
+    if (G.InBattle() && !G.BattleHuman() && !TGame::B(G.Battle(), "defensePrompt") && !TGame::B(G.Battle(), "deploy")) {
+      G.BattleAI();
+      Stepped = true;
+    }
+    if (G.InBattle() && !HumanOwned(TGame::N(G.Battle(), "attacker")) &&
+        !HumanOwned(TGame::N(G.Battle(), "defender"))) {
+      // Two computer fellowships: their battle advances two steps a tick.
+      TGame::Put(G.Battle(), "deploy", false);
+      TGame::Put(G.Battle(), "defensePrompt", false);
+      G.BattleAI();
+      Stepped = true;
+    }
+  } while (Full && !G.Finished() && SDL_GetTicks() < Until);
   if (G.Current() != LastCurrent) {
     SelectedProvince = int32_t(G.Province());
     LastCurrent = G.Current();
@@ -353,6 +362,7 @@ void Draw() {
   ClearBorder();
   // The campaign, town and battle screens lay the pattern over the whole window themselves.
   if (Screen != SCGame) Backdrop();
+  if (Screen != SCGame) ObserveMenu = false;
   if (Screen == SCEnd) {
     DrawEnd();
   } else if (Screen == SCGame && G.Data && G.InBattle()) {
@@ -364,6 +374,7 @@ void Draw() {
     Fill(28, 746, 1222, 34, Panel);
     Wrapped(36, 750, 1200, MessageText, Gold, 14, 1);
   }
+  if (ObserveMenu) DrawObserveMenu();
   if (!Notice.empty()) DrawNotice();
   if (Focus >= ButtonCount) Focus = 0;
   SDL_RenderPresent(Ren);
@@ -386,6 +397,7 @@ void GoBack() {
       G.DismissBeastNotice();
       Screen = SCGame;
       break;
+    case SCBattleReport: CloseReport(); break;
     default: Screen = G.Data ? SCGame : SCTitle; break;
   }
 }
