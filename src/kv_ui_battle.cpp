@@ -131,7 +131,12 @@ void DrawUnitPanel(int64_t Index) {
   Portrait(28, 30, 134, 188, int32_t(Cid));
   Text(180, 30, "Companion", Ink, 20);
   const std::string Army = SideName(Side);
-  Text(180, 64, Army, BannerColor(int32_t(SideFaction(Side))), FitSize(190, Army, 12, 20));
+  // A fellowship's name too long for the line takes two smaller ones.
+  const uint32_t Banner = BannerColor(int32_t(SideFaction(Side)));
+  if (int32_t(Army.size()) * 15 <= 196)
+    Text(180, 64, Army, Banner, 20);
+  else
+    Wrapped(180, 58, 196, Army, Banner, 14, 2);
   if (Cid == SideValue("commander0", "commander1", Side)) Text(180, 98, "Commander", Bronze, 20);
   const std::string Status = UnitStatus(U, Ch);
   Text(180, 132, Status, StatusColour(Status), 20);
@@ -185,7 +190,7 @@ void DrawCursorLine() {
   if (Here >= 0)
     Line += " / " + UnitName(Here);
   else if (RangeShown(BattleUnit) && Cost >= 1 && Cost <= 9998)
-    Line += " / movement " + Text64(Cost);
+    Line += " / movement " + Text64(Cost) + " of " + Text64(G.Allowance(BattleUnit, BattleMode == "charge"));
   Text(408, 536, Line, Cream, 16);
 }
 
@@ -197,23 +202,6 @@ void DrawCouncil() {
   Button(28, 674, 160, 38, NextReadyId, "Next ready (N)");
   Button(204, 674, 154, 38, 45, "Settings");
   Button(28, 720, 330, 38, 44, "How to fight");
-}
-
-// How many rows S takes wrapped W wide: as Wrapped lays it, one row per advance past the width.
-int32_t RowsOf(const std::string& S, int32_t W, int32_t Size) {
-  int32_t Rows = 1;
-  size_t Row = 0;
-  for (size_t From = 0; From <= S.size();) {
-    const size_t Space = std::min(S.find(' ', From), S.size());
-    const size_t Word = Space - From;
-    if (int64_t(Size * 3 / 4) * int64_t(Row + Word + 1) > W) {
-      ++Rows;
-      Row = 0;
-    }
-    Row += (Row ? 1 : 0) + Word;
-    From = Space + 1;
-  }
-  return Rows;
 }
 
 constexpr int32_t LogX = 408, LogY = 606, LogW = 840, LogSize = 14, LogRows = 5;
@@ -231,14 +219,14 @@ void DrawMessage() {
   std::vector<std::pair<const TLogLine*, int32_t>> Shown;
   int32_t Rows = 0;
   for (size_t I = Log.size(); I-- > 0 && Rows < LogRows;) {
-    const int32_t Need = std::min(RowsOf(Log[I].Text, LogW, LogSize), LogRows - Rows);
+    const int32_t Need = std::min(WrappedRows(Log[I].Text, LogW, LogSize), LogRows - Rows);
     Shown.push_back({&Log[I], Need});
     Rows += Need;
   }
   int32_t Y = LogY;
   for (size_t I = Shown.size(); I-- > 0;) {
     Wrapped(LogX, Y, LogW, Shown[I].first->Text, LogColour(Shown[I].first->Side), LogSize, Shown[I].second);
-    Y += Shown[I].second * 20;
+    Y += Shown[I].second * (LogSize + 7);  // the row pitch of Wrapped
   }
 }
 

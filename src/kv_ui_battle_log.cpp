@@ -114,6 +114,23 @@ std::string DayLine(const TBattleStory& Story, const TBattleEvent& E) {
 
 }  // namespace
 
+// How many rows S takes wrapped W wide: as Wrapped lays it, one row per advance past the width.
+int32_t WrappedRows(const std::string& S, int32_t W, int32_t Size) {
+  int32_t Rows = 1;
+  size_t Row = 0;
+  for (size_t From = 0; From <= S.size();) {
+    const size_t Space = std::min(S.find(' ', From), S.size());
+    const size_t Word = Space - From;
+    if (int64_t(Size * 3 / 4) * int64_t(Row + Word + 1) > W) {
+      ++Rows;
+      Row = 0;
+    }
+    Row += (Row ? 1 : 0) + Word;
+    From = Space + 1;
+  }
+  return Rows;
+}
+
 std::string ArmyName(int64_t Faction, int64_t Other) {
   if (Faction <= 0) return "The garrison";
   if (G.Human(Faction) && !G.Human(Other)) return "Your army";

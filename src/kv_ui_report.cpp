@@ -37,9 +37,9 @@ std::string Fate(const TBattleStory& S, const TBattleUnitStory& U) {
 }
 
 void DrawSide(const TBattleStory& S, int64_t Side, int32_t X) {
-  Text(X, 196, Upper(Side == 1 ? "Attackers: " : "Defenders: ") + Upper(SideName(S, Side)),
+  Text(X, 220, Upper(Side == 1 ? "Attackers: " : "Defenders: ") + Upper(SideName(S, Side)),
        Side == 1 ? AttackerInk : DefenderInk, 16);
-  int32_t Y = 224, Rows = 0;
+  int32_t Y = 248, Rows = 0;
   int64_t Before = 0, After = 0;
   for (const TBattleUnitStory& U : S.Units) {
     if (U.Side != Side) continue;
@@ -54,7 +54,7 @@ void DrawSide(const TBattleStory& S, int64_t Side, int32_t X) {
     Y += 22;
   }
   if (Rows == 0) Text(X, Y, "Nobody took the field.", Muted, 14);
-  Text(X, 480, "Soldiers " + Figure(Before) + " -> " + Figure(After) + " (lost " + Figure(Before - After) + ")", Gold,
+  Text(X, 500, "Soldiers " + Figure(Before) + " -> " + Figure(After) + " (lost " + Figure(Before - After) + ")", Gold,
        16);
 }
 
@@ -88,11 +88,11 @@ void CloseReport() {
 void DrawBattleReport() {
   const TBattleStory& S = G.Story;
   const std::string Place = ProvinceName(S.Destination);
-  Frame(60, 40, 1160, 720, "BATTLE OF " + Upper(Place));
+  Frame(60, 70, 1160, 696, "BATTLE OF " + Upper(Place));
   const std::string Verdict = S.Winner == 1 ? SideName(S, 1) + " takes " + Place + "."
                                             : SideName(S, 0) + " holds " + Place + ".";
-  Text(96, 84, S.Winner == 1 && SideName(S, 1) == "Your army" ? "Victory. " + Verdict : Verdict, Gold, 24);
-  Wrapped(96, 124, 1080, Why(S) + " The battle lasted " + Figure(S.Events.empty() ? 1 : S.Events.back().Day) +
+  Text(96, 110, S.Winner == 1 && SideName(S, 1) == "Your army" ? "Victory. " + Verdict : Verdict, Gold, 24);
+  Wrapped(96, 150, 1080, Why(S) + " The battle lasted " + Figure(S.Events.empty() ? 1 : S.Events.back().Day) +
                              (S.Events.empty() || S.Events.back().Day == 1 ? " day." : " days."),
           Cream, 18, 2);
   DrawSide(S, 1, 96);
@@ -100,13 +100,13 @@ void DrawBattleReport() {
 
   std::string Taken;
   for (int64_t Cid : S.Captives) Taken += (Taken.empty() ? "" : ", ") + Captive(Cid);
-  Wrapped(96, 520, 1080, "Captives: " + (Taken.empty() ? std::string("none") : Taken), Cream, 16, 2);
+  Wrapped(96, 540, 1080, "Captives: " + (Taken.empty() ? std::string("none") : Taken), Cream, 16, 2);
   std::string Provinces = Place + " is held by " + Holder(S.DestinationOwner) + ".";
   if (S.Origin != S.Destination) {
     const std::string Home = ProvinceName(S.Origin);
     Provinces += S.OriginLost ? " " + Home + " was left empty and is lost." : " " + Home + " is held by " +
                                                                                   Holder(S.OriginOwner) + ".";
   }
-  Wrapped(96, 576, 1080, Provinces, Cream, 16, 2);
-  Button(96, 680, 1088, 48, ContinueId, "Continue");
+  Wrapped(96, 596, 1080, Provinces, Cream, 16, 2);
+  Button(96, 696, 1088, 48, ContinueId, "Continue");
 }

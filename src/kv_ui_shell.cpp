@@ -238,7 +238,6 @@ void ReadSettings() {
     MusicVolume = int32_t(Bound(SettingNumber("musicVolume", MusicVolume), 0, 100));
     MutedMusic = SettingFlag("muted", MutedMusic);
     FastAI = SettingFlag("fastAI", FastAI);
-    FullSpeed = SettingFlag("fullSpeed", FullSpeed);
     SharpPixels = SettingFlag("sharpPixels", SharpPixels);
     Fullscreen = SettingFlag("fullscreen", Fullscreen);
     FellowshipMarks = SettingFlag("fellowshipMarks", FellowshipMarks);
@@ -254,7 +253,6 @@ void SaveSettings() {
   Settings.Put("musicVolume", TJson(int64_t(MusicVolume)));
   Settings.Put("muted", TJson(MutedMusic));
   Settings.Put("fastAI", TJson(FastAI));
-  Settings.Put("fullSpeed", TJson(FullSpeed));
   Settings.Put("sharpPixels", TJson(SharpPixels));
   Settings.Put("fullscreen", TJson(Fullscreen));
   Settings.Put("fellowshipMarks", TJson(FellowshipMarks));

@@ -42,7 +42,7 @@ extern uint32_t LastAITick;        // SDL ticks of the last computer-player step
 extern bool FrameWanted;           // the next pass draws whatever happens: the first frame
 extern uint64_t FramesDrawn;       // frames drawn since the program started
 extern bool FastAI, ObservePaused;
-extern bool FullSpeed;             // the computer plays as fast as the machine allows (observed campaigns)
+extern bool FullSpeed;             // the computer plays as fast as the machine allows (observed campaigns; not kept in the settings)
 extern bool ObserveMenu;           // the observer's Escape menu is open: the computer waits
 extern int64_t LastCurrent, LastAutoMonth;
 extern uint64_t LogSeen;            // log lines noted when the elsewhere line last followed the log
@@ -242,6 +242,8 @@ struct TLogLine {
   std::string Text;
   int64_t Side;  // whose action it was; -1 for a day's end and the end
 };
+// How many rows S takes when Wrapped lays it W wide at Size.
+int32_t WrappedRows(const std::string& S, int32_t W, int32_t Size);
 // Every event of the story as the log shows it, oldest first.
 std::vector<TLogLine> BattleLog(const TBattleStory& Story);
 // "Rusk Varga fellowship", or "Your army" for the one person whose side it is

@@ -31,7 +31,7 @@ int32_t DrawWarPreview(int32_t Y) {
   const int64_t Food = std::min(TGame::N(G.P(Origin), "food"), TGame::RationCap(Men));
   Text(X, Y, "MARCHING: " + Companions(Army.size()) + ", " + Figure(Men) + " soldiers / War cost " +
                  Figure(G.WarCost(Origin, Fid)) + " Gold / " + Figure(Food) + " Food travels",
-       Gold, 16);
+       Gold, 14);
   Y += 22;
   // Two columns, in the order they take the field.
   for (size_t I = 0; I < Army.size(); ++I) {
@@ -56,8 +56,8 @@ int32_t DrawWarPreview(int32_t Y) {
     for (int64_t Cid : Fielded) Names += (Names.empty() ? "" : ", ") + CharacterName(Cid) + " " + Figure(TGame::N(G.C(Cid), "soldiers"));
     Defence += ": " + Names;
   }
-  Wrapped(X, Y, W, Defence, Cream, 14, 1);
-  Y += 22;
+  Wrapped(X, Y, W, Defence, Cream, 14, 2);
+  Y += WrappedRows(Defence, W, 14) > 1 ? 44 : 22;
 
   const std::string Alone = G.MarchWarning(Origin, Fid);
   if (!Alone.empty()) {

@@ -92,7 +92,7 @@ TEST_F(WarStory, TheLogGivesEachActionItsFigures) {
   ButtonCount = 0;
   DrawBattle();
   bool Volley = false;
-  for (int Row = 0; Row < 5; ++Row) Volley = Volley || Shows(408, 606 + 20 * Row, Log[1].Text, 0x9CB4F0, 14);
+  for (int Row = 0; Row < 5; ++Row) Volley = Volley || Shows(408, 606 + 21 * Row, Log[1].Text, 0x9CB4F0, 14);
   EXPECT_TRUE(Volley);
 
   // How to fight opens the guide at its page on war.
@@ -136,9 +136,9 @@ TEST_F(WarStory, TheReportComesBeforeTheCaptives) {
     AutoSwitch();
     ASSERT_EQ(Screen, SCBattleReport);
     DrawFrame();
-    EXPECT_TRUE(Shows(96, 84, Row.Verdict, Gold, 24));
-    EXPECT_TRUE(ShowsWrapped(96, 124, 1080, Row.Reason, Cream, 18, 2));
-    EXPECT_TRUE(ShowsWrapped(96, 520, 1080, Row.Captives, Cream, 16, 2));
+    EXPECT_TRUE(Shows(96, 110, Row.Verdict, Gold, 24));
+    EXPECT_TRUE(ShowsWrapped(96, 150, 1080, Row.Reason, Cream, 18, 2));
+    EXPECT_TRUE(ShowsWrapped(96, 540, 1080, Row.Captives, Cream, 16, 2));
     ClickButton(6800);
     // Whatever the turn's hand-over says comes next, the report does not come back once read.
     for (int Pass = 0; Pass < 3; ++Pass) {

@@ -174,7 +174,10 @@ TEST_F(UiBattle, ThePanelDescribesTheShownUnitFromOurSide) {
     Row.Change();
     Show();
     EXPECT_TRUE(Shows(28, 238, Row.Shown, Plum, 24));
-    EXPECT_TRUE(Shows(180, 64, Row.Army, BannerColor(Row.ArmyFaction), FitSize(190, Row.Army, 12, 20)));
+    if (std::string(Row.Army) == "Your army")
+      EXPECT_TRUE(Shows(180, 64, Row.Army, BannerColor(Row.ArmyFaction), 20));
+    else
+      EXPECT_TRUE(ShowsWrapped(180, 58, 196, Row.Army, BannerColor(Row.ArmyFaction), 14, 2));
     EXPECT_TRUE(Shows(238, 498, Row.Ours, Bronze, 20));
     EXPECT_TRUE(Shows(238, 530, Row.Theirs, Red, 20));
   }
@@ -216,7 +219,7 @@ TEST_F(UiBattle, TheFieldCarriesHeadingCountsAndCursorLine) {
   EXPECT_TRUE(Shows(238, 402, "Plain", Navy, 20));
   EXPECT_TRUE(Shows(ScreenX(9, 5) - 9, ScreenY(9, 5) + 8, "30", White, 12));
   // The enemy beside it holds the unit to the cells next to its own, each costing 3.
-  EXPECT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3", Cream, 16));
+  EXPECT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3 of 11", Cream, 16));
 
   CursorQ = 9;
   Show();
@@ -237,10 +240,10 @@ TEST_F(UiBattle, TheFieldCarriesHeadingCountsAndCursorLine) {
     CursorQ = 11;
     CursorR = 5;
     Show();
-    ASSERT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3", Cream, 16));
+    ASSERT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3 of 11", Cream, 16));
     Row.Change();
     Show();
-    EXPECT_FALSE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3", Cream, 16));
+    EXPECT_FALSE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3 of 11", Cream, 16));
   }
 }
 
