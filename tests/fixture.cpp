@@ -182,7 +182,10 @@ void Own(TGame& G, int PID, int FID, int Governor) {
 void NewFixtureCampaign(TGame& G) {
   G.Data = std::make_unique<TJson>(FixtureCampaign());
   G.ClearLog();
-  G.Story.Live = false;  // a battle the fixture opens is a new one
+  // Whatever battle was followed before belongs to another campaign; a battle the fixture opens is a new one.
+  const uint64_t Followed = G.Story.Serial;
+  G.Story = TBattleStory();
+  G.Story.Serial = Followed;
   const int Homes[][2] = {{1, 1}, {2, 2}, {11, 25}};
   for (const auto& [Fid, Home] : Homes) {
     TJson* F = G.F(Fid);
