@@ -203,7 +203,7 @@ std::string Marchers(TGame& G, const std::vector<std::string>& A) {
   const std::vector<int64_t> Home = G.StayBehind(Origin, Fid);
   for (const int64_t Cid : Home) Out += "stays " + Line(Cid) + "\n";
   const std::string Warning = G.MarchWarning(Origin, Fid);
-  return Out + (Warning.empty() ? std::to_string(Home.size()) + " stay behind." : Warning);
+  return Out + (Warning.empty() ? "at home: " + std::to_string(Home.size()) : Warning);
 }
 
 using TOperation = std::function<std::string(TGame&, const std::vector<std::string>&)>;

@@ -209,8 +209,8 @@ void DrawLeaderDetails(const TJson* Scenario, const TJson* Leader, int64_t L) {
 void DrawObservedFellowships() {
   Frame(778, 98, 470, 632, "OBSERVED FELLOWSHIPS");
   const TJson* Scenario = BookRecord(&WorldBook, "scenarios", SetupScenario);
-  Wrapped(804, 126, 416, "Every fellowship is led by the computer; you watch.", Cream, 14, 2);
-  int32_t Y = 160;
+  Text(804, 128, "The computer leads them all; you watch.", Cream, 14);
+  int32_t Y = 158;
   for (int64_t L = 1; L <= 10 && Y < 620; ++L) {
     const TJson* Leader = BookRecord(Scenario, "characters", L);
     const TJson* Fellowship = BookRecord(Scenario, "factions", L);

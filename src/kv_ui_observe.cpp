@@ -78,7 +78,7 @@ void DrawObserveMenu() {
   // Only the menu's buttons answer while it is open.
   ButtonCount = 0;
   Frame(440, 200, 400, 360, "PAUSED");
-  Text(474, 250, "The computer waits while this is open.", Cream, 14);
+  Text(474, 250, "The computer waits.", Cream, 14);
   MenuItem(474, 290, 332, 46, ResumeId, '1', "Resume", true);
   MenuItem(474, 348, 332, 46, SpeedMenuId, '2', "Speed: " + SpeedName(), true);
   MenuItem(474, 406, 332, 46, ChronicleMenuId, '3', "Chronicle", true);
@@ -149,23 +149,24 @@ std::vector<TStanding> Standings() {
 }  // namespace
 
 void DrawEnd() {
-  Frame(90, 50, 1100, 700, "CHRONICLE ENDED");
-  Wrapped(130, 96, 1020, TGame::S(G.Data.get(), "result"), Cream, 20, 3);
-  constexpr int32_t Columns[] = {130, 520, 670, 810, 960};
+  Frame(90, 70, 1100, 690, "CHRONICLE ENDED");
+  Wrapped(130, 110, 1020, TGame::S(G.Data.get(), "result"), Cream, 20, 3);
+  constexpr int32_t Columns[] = {130, 470, 610, 750, 890};
   const char* const Headings[] = {"Fellowship", "Provinces", "Soldiers", "Popularity", "How it ended"};
-  for (int32_t I = 0; I < 5; ++I) Text(Columns[I], 200, Headings[I], Gold, 16);
-  int32_t Y = 232;
+  for (int32_t I = 0; I < 5; ++I) Text(Columns[I], 206, Headings[I], Gold, 16);
+  int32_t Y = 236;
+  // The strongest first, as many as the frame holds.
   for (const TStanding& S : Standings()) {
-    if (Y > 600) break;
+    if (Y > 610) break;
     Fill(Columns[0], Y + 2, 12, 12, BannerColor(int32_t(S.Fid)));
     Text(Columns[0] + 20, Y, CharacterName(S.Fid), S.Won ? Gold : Cream, 16);
     Text(Columns[1], Y, std::to_string(S.Provinces), Cream, 16);
     Text(Columns[2], Y, std::to_string(S.Soldiers), Cream, 16);
     Text(Columns[3], Y, std::to_string(S.Popularity), Cream, 16);
     Text(Columns[4], Y, S.Ended, S.Won ? Gold : Cream, 16);
-    Y += 30;
+    Y += 28;
   }
-  Button(130, 672, 300, 48, 3, "Load campaign");
-  Button(450, 672, 300, 48, 1, "New campaign");
-  Button(770, 672, 380, 48, 46, "Return to main menu");
+  Button(130, 688, 300, 48, 3, "Load campaign");
+  Button(450, 688, 300, 48, 1, "New campaign");
+  Button(770, 688, 380, 48, 46, "Return to main menu");
 }

@@ -80,15 +80,7 @@ class Story : public ::testing::Test {
   TGame G;
   void SetUp() override {
     NewFixtureCampaign(G);
-    OpenField(G);
-    Deploy(G, 1, 0, 10, 5);
-    Deploy(G, 2, 1, 9, 5);
-    for (int Cid : {1, 2}) {
-      TGame::Put(G.C(Cid), "body", 60);
-      TGame::Put(G.C(Cid), "soldiers", 30);
-      TGame::Put(G.C(Cid), "strength", 50);
-      TGame::Put(G.C(Cid), "dexterity", 70);
-    }
+    Skirmish(G);
   }
   int64_t Soldiers(int Cid) { return TGame::N(G.C(Cid), "soldiers"); }
 };

@@ -303,6 +303,18 @@ int64_t Deploy(TGame& G, int CID, int Side, int Q, int R) {
   return int64_t(TGame::Len(TGame::List(G.Battle(), "units")) - 1);
 }
 
+void Skirmish(TGame& G) {
+  OpenField(G);
+  Deploy(G, 1, 0, 10, 5);
+  Deploy(G, 2, 1, 9, 5);
+  for (int Cid : {1, 2}) {
+    TGame::Put(G.C(Cid), "body", 60);
+    TGame::Put(G.C(Cid), "soldiers", 30);
+    TGame::Put(G.C(Cid), "strength", 50);
+    TGame::Put(G.C(Cid), "dexterity", 70);
+  }
+}
+
 TGame Foresee(const TGame& G) {
   TGame R;
   R.Data = std::make_unique<TJson>(TJson::Object());

@@ -27,17 +27,7 @@ class WarStory : public ::testing::Test {
     ForgetTurns();
     Screen = SCGame;
   }
-  void Field() {
-    OpenField(G);
-    Deploy(G, 1, 0, 10, 5);
-    Deploy(G, 2, 1, 9, 5);
-    for (int Cid : {1, 2}) {
-      TGame::Put(G.C(Cid), "body", 60);
-      TGame::Put(G.C(Cid), "soldiers", 30);
-      TGame::Put(G.C(Cid), "strength", 50);
-      TGame::Put(G.C(Cid), "dexterity", 70);
-    }
-  }
+  void Field() { Skirmish(G); }
   void TearDown() override { G.Data.reset(); }
 };
 

@@ -203,7 +203,7 @@ TEST_F(SetupScreen, WithNobodyPlayingItListsTheObservedFellowships) {
   ButtonCount = 0;
   DrawSetup();
   // Every leader of the scenario, one row each, without a leader card.
-  for (int L = 1; L <= 10; ++L) EXPECT_TRUE(Shows(824, 160 + 46 * (L - 1), "Character " + std::to_string(L), Gold, 16)) << L;
+  for (int L = 1; L <= 10; ++L) EXPECT_TRUE(Shows(824, 158 + 46 * (L - 1), "Character " + std::to_string(L), Gold, 16)) << L;
   EXPECT_NE(FindCaption("Begin"), nullptr);
 }
 
