@@ -191,6 +191,24 @@ std::string BeginBattle(TGame& G, const std::vector<std::string>& A) {
   return "ok";
 }
 
+// Who a War from the province would send, one a line, then who stays at home:
+// the fellowship whose turn it is there, else the province's owner.
+std::string Marchers(TGame& G, const std::vector<std::string>& A) {
+  const int64_t Origin = ProvinceId(A[1]);
+  const int64_t Fid = G.Province() == Origin ? G.Faction() : TGame::N(G.P(Origin), "owner");
+  auto Line = [&](int64_t Cid) {
+    const TJson* Ch = G.C(Cid);
+    return std::to_string(Cid) + " " + TGame::S(Ch, "name") + ": " + std::to_string(TGame::N(Ch, "soldiers")) +
+           " soldiers, Body " + std::to_string(TGame::N(Ch, "body"));
+  };
+  std::string Out;
+  for (const int64_t Cid : G.Marchers(Origin, Fid)) Out += "marches " + Line(Cid) + "\n";
+  const std::vector<int64_t> Home = G.StayBehind(Origin, Fid);
+  for (const int64_t Cid : Home) Out += "stays " + Line(Cid) + "\n";
+  const std::string Warning = G.MarchWarning(Origin, Fid);
+  return Out + (Warning.empty() ? "at home: " + std::to_string(Home.size()) : Warning);
+}
+
 using TOperation = std::function<std::string(TGame&, const std::vector<std::string>&)>;
 
 struct TOperationRow {
@@ -220,6 +238,7 @@ const std::map<std::string, TOperationRow>& Operations() {
       {"appoint", {1, [](TGame& G, const auto& A) { G.Appoint(ProvinceId(A[1])); return std::string("ok"); }}},
       {"riot", {2, [](TGame& G, const auto& A) { return G.ResolveRiot(Integer(A[1]), PayChoice(A[2])); }}},
       {"begin-battle", {3, BeginBattle}},
+      {"marchers", {1, Marchers}},
       {"battle-action",
        {5, [](TGame& G, const auto& A) {
           return G.BattleAction(Integer(A[1]), Integer(A[2]), Integer(A[3]), Integer(A[4]), A[5]);

@@ -22,6 +22,7 @@ int Render(const std::vector<std::string>& Args);
 struct TScreenOptions {
   std::string Order, Picker = "actor";
   int32_t TownPage = 0, Province = 0, Character = 0;
+  int32_t BattleSteps = 0;  // computer steps of the battle in the save before the frame, so its log has lines
 };
 // render screen SAVE SCREEN: one frame of an interface screen for the campaign in SAVE.
 void RenderScreen(const std::string& Save, const std::string& Which, const TScreenOptions& Options,

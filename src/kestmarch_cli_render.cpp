@@ -21,7 +21,7 @@ struct TRenderArgs {
 bool TakesValue(const std::string& Option) {
   return Option == "-o" || Option == "--robe" || Option == "--size" || Option == "--selected" ||
          Option == "--cursor" || Option == "--mode" || Option == "--order" || Option == "--picker" ||
-         Option == "--page" || Option == "--province" || Option == "--character";
+         Option == "--page" || Option == "--province" || Option == "--character" || Option == "--battle-steps";
 }
 
 TRenderArgs Split(const std::vector<std::string>& Args) {
@@ -125,7 +125,8 @@ void RenderFigures(const TRenderArgs& A) {
 void RenderScreenOf(const TRenderArgs& A) {
   if (A.Positional.size() != 3)
     throw TUsageError(
-        "render screen SAVE SCREEN [--order KIND] [--picker actor|target] [--page N] [--province P] [--character C]");
+        "render screen SAVE SCREEN [--order KIND] [--picker actor|target] [--page N] [--province P] [--character C] "
+        "[--battle-steps N]");
   TScreenOptions O;
   if (A.Has("--order")) O.Order = A.Options.at("--order");
   if (A.Has("--picker")) O.Picker = A.Options.at("--picker");
@@ -133,6 +134,7 @@ void RenderScreenOf(const TRenderArgs& A) {
   if (A.Has("--page")) O.TownPage = Whole(A.Options.at("--page"));
   if (A.Has("--province")) O.Province = Whole(A.Options.at("--province"));
   if (A.Has("--character")) O.Character = Whole(A.Options.at("--character"));
+  if (A.Has("--battle-steps")) O.BattleSteps = Whole(A.Options.at("--battle-steps"));
   RenderScreen(A.Positional[1], A.Positional[2], O, A.Options.at("-o"));
 }
 

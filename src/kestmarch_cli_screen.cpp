@@ -15,7 +15,8 @@ namespace {
 const char* const ScreenNames[ScreenCount] = {
     "SCTitle",    "SCSetup",    "SCGame",      "SCRoster", "SCHelp",         "SCSettings",
     "SCSlots",    "SCDialog",   "SCCaptive",   "SCChronicle", "SCCharacter", "SCBindings",
-    "SCRiot",     "SCRealm",    "SCPickCharacter", "SCPickProvince", "SCBeastEvent", "SCEnd", "SCHandOver"};
+    "SCRiot",     "SCRealm",    "SCPickCharacter", "SCPickProvince", "SCBeastEvent", "SCEnd", "SCHandOver",
+    "SCBattleReport"};
 
 TScreen ScreenNamed(const std::string& Name) {
   for (int32_t I = 0; I < ScreenCount; ++I)
@@ -54,6 +55,11 @@ void RenderScreen(const std::string& Save, const std::string& Which, const TScre
                   const std::string& Png) {
   const TScreen Shown = ScreenNamed(Which);
   SDL_Surface* Surface = OpenInterface(Save);
+  ForgetTurns();
+  // The battle in the save is fought on by the computer; a report needs it fought to its end.
+  if (Options.BattleSteps > 0 && G.InBattle()) TGame::Put(G.Battle(), "defensePrompt", false);
+  for (int32_t Step = 0; Step < Options.BattleSteps && G.InBattle(); ++Step) G.BattleAI();
+  if (Shown == SCBattleReport) G.ResolveBattle();
   // The screens the campaign raises find their subject as the main loop does.
   Screen = SCGame;
   AutoSwitch();

@@ -21,9 +21,12 @@ constexpr double HexWidth = 17.320508075688775;  // 10 * sqrt(3)
 const uint32_t GroundColour[8] = {0x819764, 0x476747, 0x9B8E6D, 0x707974, 0xAAA07E, 0x2C5973, 0x55755C, 0xAECBD1};
 const int32_t GroundTile[8] = {7, 0, 1, 2, 3, 5, 4, 6};
 
-constexpr uint32_t Outline = 0x3D493D, Speck = 0xB0B88C, Ripple = 0x719AA8, LitOutline = 0xB8A16B,
+constexpr uint32_t Outline = 0x3D493D, Speck = 0xB0B88C, Ripple = 0x719AA8, LitOutline = 0x9CF0B0,
                    CursorOutline = 0xC8E0EC, Gold = 0xF0D850, FireRed = 0xA82828, AttackerBlue = 0x5C7CE0,
                    DefenderRed = 0xA82828, Plate = 0x202B29, PlateTop = 0xAA9562;
+// A lit cell is brightened on every GlintEvery-th diagonal, enough to read a range at a glance.
+constexpr int GlintEvery = 4;
+constexpr int64_t LitGlint = 36;
 
 using namespace kv_atlas_paint;
 
@@ -84,7 +87,7 @@ void TField::Prepare() {
       const uint32_t I = uint32_t(Y) * ArtW + uint32_t(X);
       Edge[I] = Cell(X - 1, Y) != Id || Cell(X + 1, Y) != Id || Cell(X, Y - 1) != Id || Cell(X, Y + 1) != Id;
       if (Edge[I]) Outlines[size_t(Id)].push_back(I);
-      else if ((X + Y) % 11 == 0) Glints[size_t(Id)].push_back(I);
+      else if ((X + Y) % GlintEvery == 0) Glints[size_t(Id)].push_back(I);
     }
   Marks.clear();
   for (int Id = 0; Id < FieldCells; ++Id) {
@@ -257,7 +260,7 @@ void TField::MarkCells(const std::array<bool, FieldCells>& Lit, int CursorCell, 
     if (!Lit[size_t(Id)]) continue;
     Trace(Id, LitOutline);
     for (uint32_t K = GlintFrom[size_t(Id)]; K < MarkFrom[size_t(Id) + 1]; ++K)
-      Px[Marks[K]] = 0xFF000000u | Shade(Px[Marks[K]] & 0xFFFFFF, 14);
+      Px[Marks[K]] = 0xFF000000u | Shade(Px[Marks[K]] & 0xFFFFFF, LitGlint);
   }
   if (CursorCell >= 0) Trace(CursorCell, CursorOutline);
   if (SelectedCell >= 0) Trace(SelectedCell, Gold);  // last, so the selection wins

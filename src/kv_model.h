@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kv_json.h"
+#include "kv_model_story.h"
 
 #include <array>
 #include <cstdint>
@@ -76,6 +77,7 @@ class TGame {
   std::deque<TAttribution> Attributions;  // one for each line of Log, in step with it
   uint64_t Noted = 0;           // lines ever noted, so that a reader can follow the log
   const TAttribution* Acting = nullptr;  // set by TActing while an actor is known
+  TBattleStory Story;                    // the battle under way, or the last one fought
   bool MonthEnding = false;              // month-end lines belong to nobody's turn
 
   // Records inside the document, or nullptr ("nothing").
@@ -254,6 +256,19 @@ class TGame {
   int64_t Terrain(int64_t Q, int64_t R) const;
   bool BattleHuman() const;
   void BeginBattle(int64_t Origin, int64_t Dest, int64_t FID);
+  // The companions of FID a war from PID takes, in the order they take the
+  // field: every one standing there with Body 10 or more, ten at most.
+  std::vector<int64_t> Marchers(int64_t PID, int64_t FID) const;
+  // The companions of FID in PID such a war leaves at home.
+  std::vector<int64_t> StayBehind(int64_t PID, int64_t FID) const;
+  // The defenders of Dest in the order they take the field; beyond ten they wait in reserve.
+  std::vector<int64_t> Defenders(int64_t Dest) const;
+  // The food a side of this many soldiers takes into battle, at most.
+  static int64_t RationCap(int64_t Soldiers);
+  // The warning a War from PID deserves when it leaves nobody at home; "" otherwise.
+  std::string MarchWarning(int64_t PID, int64_t FID) const;
+  // How far unit UnitId may move this action, in movement cost.
+  int64_t Allowance(int64_t UnitId, bool Charge) const;
   std::string BattleAction(int64_t I, int64_t Target, int64_t Q, int64_t R, const std::string& Action);
   double UnitPower(int64_t U) const;
   void Hit(int64_t U, int64_t Loss, int64_t Injury);
@@ -263,6 +278,8 @@ class TGame {
   void BattleAI();
   void ResolveBattle();
   void BattleEnd(int64_t Winner);
+  // The battle ends, and the story says why.
+  void EndBattle(int64_t Winner, TBattleEndWhy Why);
   std::string PrisonerAction(int64_t Cid, int64_t Fid, const std::string& Action);
   // On the harder difficulties the Chancellor, once released, goes back to a
   // province of his own fellowship, which stands again; false when that is not
@@ -322,6 +339,16 @@ class TGame {
   TCensus& CensusOf() const;
   int64_t ReadyUnit(int64_t Side) const;
   void PassSpentSides();
+  std::string TakeAction(int64_t I, int64_t Target, int64_t Q, int64_t R, const std::string& Action);
+  void DayEnd();
+  // The story's side of the battle rules (kv_model_battle_story.cpp).
+  void FollowBattle();
+  size_t OpenEvent(const std::string& Kind, int64_t Unit, int64_t Target, int64_t Q, int64_t R);
+  void CloseEvent();
+  TBattleEvent* OpenStoryEvent();
+  void StoryHit(int64_t U, int64_t SoldiersBefore, int64_t BodyBefore);
+  void StoryDrift(int64_t U, int64_t FromRow, int64_t ToRow, bool Off);
+  void StoryEnd(int64_t Winner);
 };
 
 // While one lives, the lines noted are attributed to this fellowship, province

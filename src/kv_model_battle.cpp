@@ -109,9 +109,11 @@ std::vector<int64_t> Garrison(const TGame& G, int64_t Dest, int64_t Defender) {
   return Ids;
 }
 
-int64_t RationCap(int64_t Soldiers) { return 30 * std::max<int64_t>(1, (Soldiers + 99) / 100); }
-
 }  // namespace
+
+int64_t TGame::RationCap(int64_t Soldiers) { return 30 * std::max<int64_t>(1, (Soldiers + 99) / 100); }
+
+std::vector<int64_t> TGame::Defenders(int64_t Dest) const { return Garrison(*this, Dest, N(P(Dest), "owner")); }
 
 void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
   TJson* Doc = Data.get();
@@ -138,19 +140,22 @@ void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
     // A unit stands on open ground, even where a castle cell was laid.
     PutAt(List(Bt, "terrain"), size_t(CellOf(Q, R)), GPlain);
   };
-  const std::vector<int64_t> Defenders = Garrison(*this, Dest, Defender);
-  const auto Fielded = Defenders.begin() + std::min<ptrdiff_t>(ptrdiff_t(Defenders.size()), 10);
+  const std::vector<int64_t> Guard = Garrison(*this, Dest, Defender);
+  const auto Fielded = Guard.begin() + std::min<ptrdiff_t>(ptrdiff_t(Guard.size()), 10);
+  const std::vector<int64_t> Army = Marchers(Origin, FID);
   const int64_t Pay = WarCost(Origin, FID);
+  auto Marching = Army.begin();
   int64_t Attackers = 0, Placed = 0, AttackSoldiers = 0, DefenceSoldiers = 0;
   for (int64_t Cid = 1; Cid <= 255; ++Cid) {
     TJson* Ch = C(Cid);
-    if (Rules::Marches(*this, Cid, Origin, FID) && Attackers < Rules::MostMarchers) {
+    if (Marching != Army.end() && *Marching == Cid) {
+      ++Marching;
       AddUnit(Cid, 1, Attackers++);
       AttackSoldiers += N(Ch, "soldiers");
       Put(Ch, "body", N(Ch, "body") - Rules::MarchBody);
     }
-    const auto Defending = std::find(Defenders.begin(), Defenders.end(), Cid);
-    if (Defending == Defenders.end()) continue;
+    const auto Defending = std::find(Guard.begin(), Guard.end(), Cid);
+    if (Defending == Guard.end()) continue;
     if (Defending < Fielded) {
       AddUnit(Cid, 0, Placed++);
       DefenceSoldiers += N(Ch, "soldiers");
@@ -190,7 +195,30 @@ void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
   Put(Bt, "commander1", Leader);
   Put(Bt, "commander0", N(Target, "governor"));
   Put(Bt, "commander1", Leader);
+  Story.Live = false;  // a new story, whatever the last one was doing
+  FollowBattle();
   BattleCheck();
+}
+
+std::vector<int64_t> TGame::Marchers(int64_t PID, int64_t FID) const {
+  std::vector<int64_t> Army;
+  for (const int64_t Cid : Residents(PID))
+    if (int64_t(Army.size()) < Rules::MostMarchers && Rules::Marches(*this, Cid, PID, FID)) Army.push_back(Cid);
+  return Army;
+}
+
+std::string TGame::MarchWarning(int64_t PID, int64_t FID) const {
+  if (Marchers(PID, FID).empty() || !StayBehind(PID, FID).empty()) return "";
+  const std::string Name = S(P(PID), "name");
+  return "Nobody stays behind in " + Name + ": if the army wins, " + Name + " is left empty and lost at month-end.";
+}
+
+std::vector<int64_t> TGame::StayBehind(int64_t PID, int64_t FID) const {
+  const std::vector<int64_t> Army = Marchers(PID, FID);
+  std::vector<int64_t> Home;
+  for (const int64_t Cid : Residents(PID))
+    if (Local(Cid, PID, FID) && std::find(Army.begin(), Army.end(), Cid) == Army.end()) Home.push_back(Cid);
+  return Home;
 }
 
 void TGame::BattleCheck() {
@@ -206,9 +234,9 @@ void TGame::BattleCheck() {
     if (N(U, "char") == N(Battle(), Commander(Side))) Led[Side] = true;
   }
   if (Active[1] == 0 || !Led[1])
-    BattleEnd(0);
+    EndBattle(0, Active[1] == 0 ? TBattleEndWhy::ArmyLost : TBattleEndWhy::CommanderLost);
   else if (Active[0] == 0 || !Led[0])
-    BattleEnd(1);
+    EndBattle(1, Active[0] == 0 ? TBattleEndWhy::ArmyLost : TBattleEndWhy::CommanderLost);
 }
 
 int64_t TGame::ReadyUnit(int64_t Side) const {

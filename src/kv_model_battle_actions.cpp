@@ -24,13 +24,15 @@ void TGame::Hit(int64_t U, int64_t Loss, int64_t Injury) {
   TJson* Unit = UnitObj(U);
   TJson* Ch = C(N(Unit, "char"));
   if (!B(Unit, "active") || !Ch) return;
-  const int64_t Soldiers = N(Ch, "soldiers"), Excess = std::max<int64_t>(0, Loss - Soldiers);
+  const int64_t Soldiers = N(Ch, "soldiers"), Body = N(Ch, "body"), Excess = std::max<int64_t>(0, Loss - Soldiers);
   Put(Ch, "soldiers", std::max<int64_t>(0, Soldiers - Loss));
-  Put(Ch, "body", std::max<int64_t>(0, N(Ch, "body") - Injury - 3 * Excess));
-  if (N(Ch, "body") > 0) return;
-  Put(Unit, "active", false);
-  Put(Ch, "captured", true);
-  Note(S(Ch, "name") + " is captured!", N(Ch, "faction"));
+  Put(Ch, "body", std::max<int64_t>(0, Body - Injury - 3 * Excess));
+  if (N(Ch, "body") <= 0) {
+    Put(Unit, "active", false);
+    Put(Ch, "captured", true);
+    Note(S(Ch, "name") + " is captured!", N(Ch, "faction"));
+  }
+  StoryHit(U, Soldiers, Body);
 }
 
 namespace {
@@ -53,6 +55,10 @@ int32_t EntryCost(int64_t Ground, const TJson* Mover) {
 
 }  // namespace
 
+int64_t TGame::Allowance(int64_t UnitId, bool Charge) const {
+  return Rules::Allowance(C(N(UnitObj(UnitId), "char")), Charge);
+}
+
 // Cheapest costs from the unit's cell, searched cell by cell from the lowest
 // cost up. A unit stops on a river cell and next to an enemy strong enough
 // to hold it (a quarter of its soldiers or more).
@@ -62,7 +68,7 @@ TReachCosts TGame::Reachable(int64_t UnitId, bool Charge) const {
   TJson* Unit = UnitObj(UnitId);
   if (!B(Unit, "active") || !OnField(N(Unit, "q"), N(Unit, "r"))) return Cost;
   TJson* Mover = C(N(Unit, "char"));
-  const int64_t Limit = Allowance(Mover, Charge), Strength = N(Mover, "soldiers");
+  const int64_t Limit = Rules::Allowance(Mover, Charge), Strength = N(Mover, "soldiers");
 
   std::array<bool, FieldCells> Occupied{}, Held{}, Visited{};
   TJson* Units = List(Battle(), "units");
@@ -336,7 +342,7 @@ const char* Reinforce(TAct& A) {
 const char* Retreat(TAct& A) {
   TGame::Put(A.Unit, "active", false);
   if (TGame::N(A.Unit, "char") != TGame::N(A.Bt, Commander(A.Side))) return nullptr;
-  A.G.BattleEnd(1 - A.Side);
+  A.G.EndBattle(1 - A.Side, TBattleEndWhy::Withdrew);
   return "The commander withdraws.";
 }
 
@@ -366,8 +372,20 @@ const TBattleAction Actions[] = {
 }  // namespace
 
 std::string TGame::BattleAction(int64_t I, int64_t Target, int64_t Q, int64_t R, const std::string& Action) {
+  if (!InBattle()) return "No battle.";
+  // A refused action leaves nothing in the story either.
+  const size_t Before = Story.Events.size();
+  OpenEvent(Action, I, Target, Q, R);
+  const std::string Result = TakeAction(I, Target, Q, R, Action);
+  if (Result.empty() || Result == "Battle resolved." || Result == "The commander withdraws.")
+    CloseEvent();
+  else if (Story.Events.size() > Before)
+    Story.Events.resize(Before);
+  return Result;
+}
+
+std::string TGame::TakeAction(int64_t I, int64_t Target, int64_t Q, int64_t R, const std::string& Action) {
   TJson* Bt = Battle();
-  if (!Bt) return "No battle.";
   TJson* Unit = UnitObj(I);
   if (!Unit) return "Select a unit.";
   TJson* Ch = C(N(Unit, "char"));

@@ -27,8 +27,16 @@ int64_t Weather(int64_t Month, int64_t Roll) {
 }  // namespace
 
 void TGame::BattleDay() {
+  if (!InBattle()) return;
+  OpenEvent("day", -1, -1, -1, -1);
+  if (TBattleEvent* E = OpenStoryEvent())
+    for (int64_t Side : {0, 1}) E->FoodBefore[Side] = E->FoodAfter[Side] = N(Battle(), Food(Side));
+  DayEnd();
+  CloseEvent();
+}
+
+void TGame::DayEnd() {
   TJson* Bt = Battle();
-  if (!Bt) return;
   std::array<bool, FieldCells> Burning{}, Spreading{};
   // Rain and snow put every fire out.
   if (N(Bt, "weather") <= 1) {
@@ -53,8 +61,10 @@ void TGame::BattleDay() {
         if (Below < FieldRows) {
           if (UnitAt(Q, Below) >= 0 || Terrain(Q, Below) == GMountain) break;
           Put(U, "r", Below);
+          StoryDrift(int64_t(I), Below - 1, Below, false);
           continue;
         }
+        StoryDrift(int64_t(I), Below - 1, Below - 1, true);
         // Swept off the field: ashore in a neighbour of our own, else an unclaimed one, if it has room.
         TJson* Near = List(P(Dest), "neighbors");
         int64_t Refuge = 0;
@@ -65,7 +75,7 @@ void TGame::BattleDay() {
         if (Refuge && HasRoom(*this, Refuge)) Put(Ch, "province", Refuge);
         Note(S(Ch, "name") + " drifts off the field.");
         if (N(U, "char") == N(Bt, Commander(Side))) {
-          BattleEnd(1 - Side);
+          EndBattle(1 - Side, TBattleEndWhy::SweptOff);
           return;
         }
         break;
@@ -92,8 +102,10 @@ void TGame::BattleDay() {
   // A food feeds a hundred soldiers for a day; every side eats at least one.
   for (int64_t Side : {0, 1})
     Put(Bt, Food(Side), std::max<int64_t>(0, N(Bt, Food(Side)) - std::max<int64_t>(1, (Total[Side] + 99) / 100)));
-  if (N(Bt, "food1") == 0) return BattleEnd(0);
-  if (N(Bt, "food0") == 0) return BattleEnd(1);
+  if (TBattleEvent* E = OpenStoryEvent())
+    for (int64_t Side : {0, 1}) E->FoodAfter[Side] = N(Bt, Food(Side));
+  if (N(Bt, "food1") == 0) return EndBattle(0, TBattleEndWhy::Starved);
+  if (N(Bt, "food0") == 0) return EndBattle(1, TBattleEndWhy::Starved);
 
   int64_t Castles = 0, Held = 0;
   for (int64_t Cell = 0; Cell < FieldCells; ++Cell) {
@@ -103,8 +115,8 @@ void TGame::BattleDay() {
     Held += U >= 0 && N(UnitObj(U), "side") == 1;
   }
   Put(Bt, "castleHold", Castles > 0 && Held == Castles ? N(Bt, "castleHold") + 1 : 0);
-  if (N(Bt, "castleHold") >= 2) return BattleEnd(1);
-  if (N(Bt, "day") >= 30) return BattleEnd(0);
+  if (N(Bt, "castleHold") >= 2) return EndBattle(1, TBattleEndWhy::Castles);
+  if (N(Bt, "day") >= 30) return EndBattle(0, TBattleEndWhy::Days);
 
   const int64_t Sky = Weather(N(Data.get(), "month"), Rand(100)), Wind = Rand(6);
   Bt = Battle();  // a draw writes to the document: look the record up again
@@ -113,6 +125,7 @@ void TGame::BattleDay() {
   Put(Bt, "weather", Sky);
   Put(Bt, "wind", Wind);
   if (Sky >= 2) Clear(List(Bt, "fires"));
+  if (TBattleEvent* E = OpenStoryEvent()) E->Weather = Sky;
   Note("Battle day " + std::to_string(N(Bt, "day")) + ".");
   BattleCheck();
   PassSpentSides();

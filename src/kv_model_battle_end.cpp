@@ -34,13 +34,15 @@ void Flee(TGame& G, int64_t Cid, int64_t Dest, int64_t Defender) {
 }  // namespace
 
 void TGame::BattleEnd(int64_t Winner) {
+  if (!InBattle()) return;
+  StoryEnd(Winner);
   TJson* Bt = Battle();
-  if (!Bt) return;
   const int64_t Dest = N(Bt, "destination"), Origin = N(Bt, "origin");
   const int64_t Attacker = N(Bt, "attacker"), Defender = N(Bt, "defender");
   const bool Conquered = Winner == 1, Uprising = Origin == Dest;
   TJson *Target = P(Dest), *From = P(Origin);
   TJson* Units = List(Bt, "units");
+  const int64_t HeldOrigin = N(From, "owner");
 
   if (Conquered) {
     Put(Target, "owner", Attacker);
@@ -158,6 +160,12 @@ void TGame::BattleEnd(int64_t Winner) {
     if (!B(Ch, "captured") || Human(Captor)) continue;
     PrisonerAction(Cid, Captor, Cid == 11 && B(F(Captor), "writ") ? "execute" : "release");
   }
+  Story.DestinationOwner = N(Target, "owner");
+  Story.OriginOwner = N(From, "owner");
+  Story.OriginLost = Conquered && !Uprising && HeldOrigin == Attacker && Story.OriginOwner == 0;
+  Story.Ended = true;
+  CloseEvent();
+  Story.Live = false;
   if (!Finished()) FinishOrder();
 }
 

@@ -62,12 +62,7 @@ std::string TGame::Check(const TCommand& Cmd) const {
 }
 
 int64_t TGame::WarCost(int64_t PID, int64_t FID) const {
-  int64_t Gold = 0, Ready = 0;
-  for (const int64_t Cid : Residents(PID)) {
-    if (Ready == Rules::MostMarchers) break;
-    if (!Rules::Marches(*this, Cid, PID, FID)) continue;
-    Gold += Rules::MarchPay(C(Cid));
-    ++Ready;
-  }
+  int64_t Gold = 0;
+  for (const int64_t Cid : Marchers(PID, FID)) Gold += Rules::MarchPay(C(Cid));
   return Gold;
 }

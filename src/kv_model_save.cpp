@@ -93,6 +93,10 @@ void TGame::Load(const std::string& FileName) {
     throw std::runtime_error("Invalid save: " + Invalid);
   }
   RestoreChronicle(Envelope.Find("chronicle"));
+  // A battle in the save is followed afresh; what was followed before belongs to another moment.
+  const uint64_t Followed = Story.Serial;
+  Story = TBattleStory();
+  Story.Serial = Followed;
   Note("Campaign restored. The next companion and random outcome are preserved.");
 }
 

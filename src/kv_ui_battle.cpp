@@ -122,20 +122,29 @@ uint32_t StatusColour(const std::string& Status) {
   return Jade;
 }
 
-void DrawUnitPanel(int64_t Index, int64_t Ours) {
+// The side's name as the panel and the heading give it.
+std::string SideName(int64_t Side) { return ArmyName(SideFaction(Side), SideFaction(1 - Side)); }
+
+void DrawUnitPanel(int64_t Index) {
   const TJson* U = G.UnitObj(Index);
   const TJson* Ch = UnitCharacter(Index);
   const int64_t Cid = TGame::N(U, "char"), Side = UnitSide(Index);
   Portrait(28, 30, 134, 188, int32_t(Cid));
   Text(180, 30, "Companion", Ink, 20);
-  // A banner colour is unreadable as text on paper: it stands in a chip beside dark text.
+  const std::string Army = SideName(Side);
+  // A banner colour is unreadable as text on paper: it stands in a chip beside
+  // dark text, and a fellowship's name too long for the line takes two smaller ones.
   Fill(180, 64, 20, 20, BannerColor(int32_t(SideFaction(Side))));
-  Text(208, 64, Side == Ours ? "Your army" : "Enemy army", Ink, 20);
+  if (int32_t(Army.size()) * 15 <= 168)
+    Text(208, 64, Army, Ink, 20);
+  else
+    Wrapped(208, 58, 168, Army, Ink, 14, 2);
   if (Cid == SideValue("commander0", "commander1", Side)) Text(180, 98, "Commander", Bronze, 20);
   const std::string Status = UnitStatus(U, Ch);
   Text(180, 132, Status, StatusColour(Status), 20);
-  Text(180, 166, "Body " + Text64(TGame::N(Ch, "body")), Ink, 18);
-  Text(180, 194, "Arrows " + Text64(TGame::N(U, "arrows")), Ink, 18);
+  Text(180, 160, "Body " + Text64(TGame::N(Ch, "body")), Ink, 18);
+  Text(180, 184, "Arrows " + Text64(TGame::N(U, "arrows")), Ink, 18);
+  Text(180, 208, "Movement " + Text64(G.Allowance(Index, false)), Ink, 18);
   Text(28, 238, TGame::S(Ch, "name"), Plum, 24);
   ValueLine(274, "Soldiers", Text64(TGame::N(Ch, "soldiers")), Navy);
   ValueLine(306, "Skill / Arms", Pair(SideValue("skill0", "skill1", Side), SideValue("arms0", "arms1", Side)), Navy);
@@ -147,8 +156,10 @@ void DrawUnitPanel(int64_t Index, int64_t Ours) {
 void DrawBattleLines(int64_t Ours) {
   ValueLine(434, "Day", Text64(BattleValue("day")) + " / 30", Bronze);
   ValueLine(466, "Weather", Weather[Bound(BattleValue("weather"), 0, 3)], Navy);
-  ValueLine(498, "Food ours", Text64(SideValue("food0", "food1", Ours)), Bronze);
-  ValueLine(530, "Food theirs", Text64(SideValue("food0", "food1", 1 - Ours)), Red);
+  // Nobody's army is "ours" when no person fights.
+  const bool Watched = !G.Human(SideFaction(0)) && !G.Human(SideFaction(1));
+  ValueLine(498, Watched ? "Food attack" : "Food ours", Text64(SideValue("food0", "food1", Ours)), Bronze);
+  ValueLine(530, Watched ? "Food defence" : "Food theirs", Text64(SideValue("food0", "food1", 1 - Ours)), Red);
 }
 
 void DrawField() {
@@ -156,7 +167,9 @@ void DrawField() {
   Field->Art.Draw(Ren, FieldX, FieldY, 2 * FieldW, 2 * FieldH);
   NotePicture(FieldX, FieldY, 2 * FieldW, 2 * FieldH);
   const std::string Name = ProvinceName(BattleValue("destination"));
-  const std::string Heading = Upper(Name) + " / " + (BattleValue("side") == 0 ? "DEFENDERS" : "ATTACKERS");
+  const int64_t Acting = BattleValue("side");
+  const std::string Heading =
+      Upper(Name) + " / " + (Acting == 0 ? "DEFENDERS: " : "ATTACKERS: ") + Upper(SideName(Acting));
   Fill(400, 18, 16 + 27 * int32_t(Heading.size()) / 2, 30, Panel);
   Text(408, 24, Heading, Cream, 18);
 }
@@ -184,7 +197,7 @@ void DrawCursorLine() {
   if (Here >= 0)
     Line += " / " + UnitName(Here);
   else if (RangeShown(BattleUnit) && Cost >= 1 && Cost <= 9998)
-    Line += " / movement " + Text64(Cost);
+    Line += " / movement " + Text64(Cost) + " of " + Text64(G.Allowance(BattleUnit, BattleMode == "charge"));
   Fill(400, 532, 24 + 12 * int32_t(Line.size()), 24, Panel);
   Text(408, 536, Line, Cream, 16);
 }
@@ -199,9 +212,30 @@ void DrawCouncil() {
   Button(28, 720, 330, 38, 44, "How to fight");
 }
 
+constexpr int32_t LogX = 408, LogY = 606, LogW = 840, LogSize = 14, LogRows = 5;
+
+uint32_t LogColour(int64_t Side) {
+  constexpr uint32_t AttackerInk = 0x9CB4F0, DefenderInk = 0xF0A890;
+  return Side == 1 ? AttackerInk : Side == 0 ? DefenderInk : Gold;
+}
+
+// The message line, and under it the newest lines of the battle log that fit.
 void DrawMessage() {
   Fill(392, 576, 872, 208, Ink);
-  Wrapped(408, 584, 832, MessageText, Cream, 18, 2);
+  Wrapped(408, 582, 832, MessageText, Cream, 16, 1);
+  const std::vector<TLogLine> Log = BattleLog(G.Story);
+  std::vector<std::pair<const TLogLine*, int32_t>> Shown;
+  int32_t Rows = 0;
+  for (size_t I = Log.size(); I-- > 0 && Rows < LogRows;) {
+    const int32_t Need = std::min(WrappedRows(Log[I].Text, LogW, LogSize), LogRows - Rows);
+    Shown.push_back({&Log[I], Need});
+    Rows += Need;
+  }
+  int32_t Y = LogY;
+  for (size_t I = Shown.size(); I-- > 0;) {
+    Wrapped(LogX, Y, LogW, Shown[I].first->Text, LogColour(Shown[I].first->Side), LogSize, Shown[I].second);
+    Y += Shown[I].second * (LogSize + 7);  // the row pitch of Wrapped
+  }
 }
 
 void DrawDefenceQuestion() {
@@ -213,9 +247,9 @@ void DrawDefenceQuestion() {
 }
 
 void DrawDeployment() {
-  Text(408, 640, "Choose your banners, then an empty lit hex.", White, 20);
-  MenuItem(408, 690, 402, 50, DeployedId, '1', "Confirm deployment", true);
-  MenuItem(828, 690, 410, 50, ResolveId, '2', "Resolve automatically", true);
+  Text(408, 712, "Choose your banners, then an empty lit hex.", White, 16);
+  MenuItem(408, 740, 402, 38, DeployedId, '1', "Confirm deployment", true);
+  MenuItem(828, 740, 410, 38, ResolveId, '2', "Resolve automatically", true);
 }
 
 int32_t ActionKey(int32_t I) {
@@ -226,9 +260,9 @@ int32_t ActionKey(int32_t I) {
 void DrawActionGrid() {
   for (int32_t I = 0; I < ActionCount; ++I) {
     const std::string Caption = (BattleMode == Actions[I] ? ">" : "") + Upper(Actions[I]);
-    MenuItem(408 + I % 4 * 208, 636 + I / 4 * 40, 204, 38, FirstAction + I, ActionKey(I), Caption, true);
+    MenuItem(408 + I % 6 * 142, 712 + I / 6 * 36, 138, 32, FirstAction + I, ActionKey(I), Caption, true);
   }
-  MenuItem(1032, 716, 204, 38, ResolveId, 'a', "Auto resolve", true);
+  MenuItem(1118, 748, 138, 32, ResolveId, 'a', "Auto resolve", true);
 }
 
 // ---- Acting ------------------------------------------------------------------
@@ -328,7 +362,7 @@ void DrawBattle() {
   BackdropPattern();
   Paper(16, 16, 360, 544);
   const int64_t Ours = OurSide(), Shown = ShownUnit();
-  if (Shown >= 0) DrawUnitPanel(Shown, Ours);
+  if (Shown >= 0) DrawUnitPanel(Shown);
   DrawBattleLines(Ours);
   DrawField();
   DrawSoldierCounts();
@@ -339,6 +373,8 @@ void DrawBattle() {
   DrawMessage();
   if (BattleFlag("defensePrompt"))
     DrawDefenceQuestion();
+  else if (!G.Human(SideFaction(0)) && !G.Human(SideFaction(1)))
+    DrawObserverControls(408, 740);
   else if (BattleFlag("deploy"))
     DrawDeployment();
   else

@@ -214,7 +214,33 @@ void DrawLeaderDetails(const TJson* Scenario, const TJson* Leader, int64_t L) {
   Wrapped(804, 516, 416, CharacterStory(L, T::S(Leader, "profession")), Muted, 16, 4);
 }
 
+// With nobody playing, the fellowships the campaign will show, each with its leader and where it starts.
+void DrawObservedFellowships() {
+  Frame(778, 98, 470, 632, "OBSERVED FELLOWSHIPS");
+  const TJson* Scenario = BookRecord(&WorldBook, "scenarios", SetupScenario);
+  Text(804, 128, "The computer leads them all; you watch.", Cream, 14);
+  int32_t Y = 158;
+  for (int64_t L = 1; L <= 10 && Y < 620; ++L) {
+    const TJson* Leader = BookRecord(Scenario, "characters", L);
+    const TJson* Fellowship = BookRecord(Scenario, "factions", L);
+    if (!Leader || !Leader->IsObject() || !Fellowship) continue;
+    int32_t Companions = 0;
+    CompanionNames(Scenario, L, Companions);
+    const std::string Place = TGame::S(BookRecord(Scenario, "provinces", TGame::N(Leader, "province")), "name");
+    Fill(804, Y + 3, 12, 12, BannerColor(int32_t(L)));
+    Text(824, Y, TGame::S(Leader, "name"), Gold, 16);
+    Text(824, Y + 20,
+         (TGame::N(Fellowship, "home") == 0 ? "On the road in " : "Home: ") + Place + " / " + Num(Companions) +
+             (Companions == 1 ? " companion" : " companions"),
+         Cream, 12);
+    Y += 46;
+  }
+  Button(804, 642, 196, 48, 24, "Begin");
+  Button(1018, 642, 202, 48, 8, "Back");
+}
+
 void DrawFellowshipChoice() {
+  if (PlayerRows() == 0) return DrawObservedFellowships();
   Frame(778, 98, 470, 632, "CHOOSE YOUR FELLOWSHIP");
   const int64_t L = Leaders[Bound(SetupPlayer, 0, std::max(0, PlayerRows() - 1))];
   const TJson* Scenario = BookRecord(&WorldBook, "scenarios", SetupScenario);
@@ -371,7 +397,7 @@ const TMenuGroup MenuGroups[10] = {
 
 std::string EntryCaption(const TMenuEntry& E) {
   if (E.ID == PauseId) return ObservePaused ? "Resume AI" : "Pause AI";
-  if (E.ID == SpeedId) return FastAI ? "AI speed: instant" : "AI speed: normal";
+  if (E.ID == SpeedId) return "AI speed: " + SpeedName();
   if (E.Caption) return E.Caption;
   return OrderNames[E.ID - 100];
 }

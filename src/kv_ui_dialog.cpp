@@ -439,7 +439,10 @@ void DrawDialog() {
     if (FieldsOf(Pending.Kind).Chance) Verdict += " Success chance: " + Num(int32_t(G.Chance(Pending))) + "%.";
   }
   if (!DialogError.empty()) Verdict = DialogError;
-  Wrapped(420, 546, 776, Verdict, Gold, 18, 4);
+  // A war shows its muster first: the verdict goes below it.
+  const bool War = Pending.Kind == OWar;
+  const int32_t VerdictY = War ? std::max(546, DrawWarPreview(Y) + 8) : 546;
+  Wrapped(420, VerdictY, 776, Verdict, Gold, 18, War ? std::max(1, (660 - VerdictY) / 25) : 4);
   Button(420, 666, 370, 48, 64, "Confirm order");
   Button(812, 666, 388, 48, 65, "Cancel / Esc");
 }

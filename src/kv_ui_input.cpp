@@ -299,6 +299,8 @@ void Dispatch(int32_t ID) {
   if (ID >= 2001 && ID <= 2010) return SaveSlot(ID - 2000);
   if (ID >= 2101 && ID < 2101 + SavesPerPage) return LoadListed(size_t(SavePage * SavesPerPage + ID - 2101));
   if ((ID >= 3000 && ID <= 3010) || (ID >= 90 && ID <= 93) || ID == 6100) return BattleActivate(ID);
+  if (ID >= 6900 && ID <= 6903) return ObserveActivate(ID);
+  if (ID == 6800) return CloseReport();
   if (ID >= 4000 && ID <= 4003) return Captive(ID - 4000);
   if (ID >= 5000 && ID < 5000 + BindingCount) {
     BindingCapture = ID - 5000;
@@ -337,11 +339,13 @@ void Dispatch(int32_t ID) {
       break;
     case 2090: SavePage = std::max(0, SavePage - 1); break;
     case 2091: if (size_t(SavePage + 1) * SavesPerPage < SaveList.size()) ++SavePage; break;
-    case 44: ReturnScreen = SCGame; HelpPage = 0; Screen = SCHelp; break;
+    // From a battle the guide opens at its page on war.
+    case 44: HelpPage = InBattleScreen() ? 4 : 0; ReturnScreen = SCGame; Screen = SCHelp; break;
     case 45: ReturnScreen = SCGame; Screen = SCSettings; break;
     case 46: Screen = SCTitle; break;
     case 47: ObservePaused = !ObservePaused; break;
-    case 48: case 82: FastAI = !FastAI; SaveSettings(); break;
+    case 48: CycleSpeed(); break;
+    case 82: FastAI = !FastAI; FullSpeed = false; SaveSettings(); break;
     case 50:
       // The chronicle pages towards older entries.
       RosterOffset = Screen == SCChronicle ? RosterOffset + 14 : std::max(0, RosterOffset - Page);
@@ -405,6 +409,7 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   KeyCode = Translate(KeyCode);
   // Fullscreen is a matter of the window, whatever the screen shows.
   if (KeyCode == SDLK_F11) return Activate(87);
+  if (ObserveMenuKey(KeyCode)) return;
   // While the computer plays, only its panel's keys and saving act, so that
   // nothing is left open for the person whose turn comes next.
   if (ComputerActing() && !PanelKey(KeyCode) && KeyCode != F5) return;
@@ -443,6 +448,7 @@ void Click(int32_t X, int32_t Y) {
       return;
     }
   }
+  if (ObserveMenu) return;  // the paused campaign behind the menu takes no click
   if (Screen == SCPickProvince) {
     if (X >= 412 && X < 1108 && Y >= 124 && Y < 668) {
       const int64_t P = Atlas->At((X - 412) / 2, (Y - 124) / 2);

@@ -37,15 +37,8 @@ void (*const ScreenDrawers[ScreenCount])() = {
     DrawBeastEvent,     // SCBeastEvent
     nullptr,            // SCEnd: drawn below
     DrawHandOver,       // SCHandOver
+    DrawBattleReport,   // SCBattleReport
 };
-
-void DrawEnd() {
-  Frame(150, 160, 980, 490, "CHRONICLE ENDED");
-  Wrapped(200, 240, 880, TGame::S(G.Data.get(), "result"), Cream, 24, 8);
-  Button(200, 540, 420, 50, 3, "Load campaign");
-  Button(650, 540, 420, 50, 1, "New campaign");
-  Button(200, 602, 870, 42, 46, "Return to main menu");
-}
 
 TAudioSettings AudioSettings() {
   TAudioSettings S;
@@ -133,7 +126,10 @@ void Shutdown() {
 }
 
 // The computer's pace: the time between two of its steps.
-uint32_t Pace() { return FastAI ? 15u : 180u; }
+uint32_t Pace() { return FullSpeed && Observed() ? 0u : FastAI ? 15u : 180u; }
+
+// The computer may take its steps now: nothing holds it.
+bool ComputerMayRun() { return Screen == SCGame && G.Data && !ObservePaused && !ObserveMenu; }
 
 // Waits for input, but never past the computer's next step, nor so long that
 // the music queue runs dry; then handles every event that has come. True when
@@ -141,7 +137,7 @@ uint32_t Pace() { return FastAI ? 15u : 180u; }
 bool HandleEvents() {
   constexpr uint32_t MusicWait = 100;
   const uint32_t Since = SDL_GetTicks() - LastAITick;
-  const uint32_t Wait = Screen == SCGame && G.Data && !ObservePaused && Since < Pace() ? Pace() - Since : MusicWait;
+  const uint32_t Wait = !ComputerMayRun() ? MusicWait : Since < Pace() ? Pace() - Since : Pace() == 0 ? 0 : MusicWait;
   SDL_Event E;
   if (!SDL_WaitEventTimeout(&E, int(std::min(Wait, MusicWait)))) return false;
   bool Changed = false;
@@ -275,6 +271,12 @@ void SaveSettings() {
 }
 
 void AutoSwitch() {
+  // What a battle did comes first: before the next turn and the captives it took.
+  if (Screen == SCGame && G.Data && !G.InBattle() && ReportDue()) {
+    Screen = SCBattleReport;
+    Focus = 0;
+    return;
+  }
   CheckHandOver();
   if (Screen != SCGame || !G.Data) return;
   if (!G.InBattle() && G.BeastNotice()) {
@@ -304,14 +306,21 @@ void AutoSwitch() {
 }
 
 bool ComputerTick(uint32_t Now) {
-  if (Screen != SCGame || !G.Data || ObservePaused) return false;
+  if (!ComputerMayRun()) return false;
   if (G.Finished()) {
     Screen = SCEnd;
     return true;
   }
   if (Now - LastAITick <= Pace()) return false;
   LastAITick = Now;
-  const bool Stepped = G.ComputerStep(FastAI ? 8 : 1);
+  bool Stepped = false;
+  // At full speed an observed campaign takes steps for a slice of each pass.
+  const bool Full = Pace() == 0;
+  const uint32_t Until = SDL_GetTicks() + 25;
+  do {
+    if (!G.ComputerStep(FastAI ? 8 : 1)) break;
+    Stepped = true;
+  } while (Full && !G.Finished() && SDL_GetTicks() < Until);
   if (G.Current() != LastCurrent) {
     SelectedProvince = int32_t(G.Province());
     LastCurrent = G.Current();
@@ -346,6 +355,7 @@ void Draw() {
   ClearBorder();
   // The campaign, town and battle screens lay the pattern over the whole window themselves.
   if (Screen != SCGame) Backdrop();
+  if (Screen != SCGame) ObserveMenu = false;
   if (Screen == SCEnd) {
     DrawEnd();
   } else if (Screen == SCGame && G.Data && G.InBattle()) {
@@ -357,6 +367,7 @@ void Draw() {
     Fill(28, 746, 1222, 34, Panel);
     WrappedIn(36, 750, 1200, 14, Briefly(MessageText), Gold, 14);
   }
+  if (ObserveMenu) DrawObserveMenu();
   if (!Notice.empty()) DrawNotice();
   if (Focus >= ButtonCount) Focus = 0;
   SDL_RenderPresent(Ren);
@@ -379,6 +390,7 @@ void GoBack() {
       G.DismissBeastNotice();
       Screen = SCGame;
       break;
+    case SCBattleReport: CloseReport(); break;
     default: Screen = G.Data ? SCGame : SCTitle; break;
   }
 }

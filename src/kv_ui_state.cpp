@@ -11,7 +11,7 @@ std::string Root, SaveDir;
 uint32_t LastAITick;
 bool FrameWanted;
 uint64_t FramesDrawn;
-bool FastAI, ObservePaused;
+bool FastAI, ObservePaused, FullSpeed, ObserveMenu;
 int64_t LastCurrent, LastAutoMonth;
 uint64_t LogSeen;
 int32_t AutoIndex;
@@ -88,6 +88,7 @@ std::unique_ptr<TArt> TownArt, BeastArt;
 int32_t BattleUnit, BattleTarget, CursorQ, CursorR;
 bool CursorActive;
 std::string BattleMode;
+uint64_t ReportedBattle;
 
 void ResetInterfaceState() {
   Running = true;
@@ -98,7 +99,7 @@ void ResetInterfaceState() {
   LastAITick = 0;
   FrameWanted = true;
   FramesDrawn = 0;
-  FastAI = ObservePaused = false;
+  FastAI = ObservePaused = FullSpeed = ObserveMenu = false;
   LastCurrent = LastAutoMonth = 0;
   LogSeen = 0;
   AutoIndex = 0;
@@ -144,6 +145,7 @@ void ResetInterfaceState() {
   CursorQ = CursorR = 4;
   CursorActive = false;
   BattleMode = "move";
+  ReportedBattle = 0;
   Focus = 0;
   ButtonCount = 0;
 }

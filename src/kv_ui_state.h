@@ -20,8 +20,9 @@
 enum TScreen : int32_t {
   SCTitle, SCSetup, SCGame, SCRoster, SCHelp, SCSettings, SCSlots, SCDialog, SCCaptive, SCChronicle,
   SCCharacter, SCBindings, SCRiot, SCRealm, SCPickCharacter, SCPickProvince, SCBeastEvent, SCEnd, SCHandOver,
+  SCBattleReport,
 };
-constexpr int32_t ScreenCount = SCHandOver + 1;
+constexpr int32_t ScreenCount = SCBattleReport + 1;
 
 // ---- The shell (kv_ui_shell.cpp) ------------------------------------------
 
@@ -41,6 +42,8 @@ extern uint32_t LastAITick;        // SDL ticks of the last computer-player step
 extern bool FrameWanted;           // the next pass draws whatever happens: the first frame
 extern uint64_t FramesDrawn;       // frames drawn since the program started
 extern bool FastAI, ObservePaused;
+extern bool FullSpeed;             // the computer plays as fast as the machine allows (observed campaigns; not kept in the settings)
+extern bool ObserveMenu;           // the observer's Escape menu is open: the computer waits
 extern int64_t LastCurrent, LastAutoMonth;
 extern uint64_t LogSeen;            // log lines noted when the elsewhere line last followed the log
 extern int32_t AutoIndex;
@@ -114,6 +117,10 @@ using TCharIds = std::vector<int32_t>;   // character ids, for the pickers and t
 extern int32_t BattleUnit, BattleTarget, CursorQ, CursorR;
 extern bool CursorActive;
 extern std::string BattleMode;
+
+// ---- Battle log and report (kv_ui_battle_log.cpp, kv_ui_report.cpp) ------------
+
+extern uint64_t ReportedBattle;  // the story serial of the last battle reported or not to be reported
 
 // ---- Routines ------------------------------------------------------------------
 
@@ -221,6 +228,8 @@ TArt& TownPicture();
 TArt& BeastPicture();
 // The dialog's own keys (arrows, digits, Backspace); true when the key was the dialog's.
 bool DialogKey(int32_t KeyCode);
+// The War dialog's muster from row Y down; returns where it ends (kv_ui_war.cpp).
+int32_t DrawWarPreview(int32_t Y);
 
 // Record and event screens (kv_ui_records.cpp).
 void DrawRoster();
@@ -252,3 +261,37 @@ void BattleClick(int32_t X, int32_t Y);
 bool BattleKey(int32_t KeyCode);
 // Ids 90..93, 3000..3010 and 6100.
 void BattleActivate(int32_t ID);
+
+// Battle log and report.
+struct TLogLine {
+  std::string Text;
+  int64_t Side;  // whose action it was; -1 for a day's end and the end
+};
+// How many rows S takes when Wrapped lays it W wide at Size.
+int32_t WrappedRows(const std::string& S, int32_t W, int32_t Size);
+// Every event of the story as the log shows it, oldest first.
+std::vector<TLogLine> BattleLog(const TBattleStory& Story);
+// "Rusk Varga fellowship", or "Your army" for the one person whose side it is
+// (a human fellowship fighting a computer one); "The garrison" for nobody's.
+std::string ArmyName(int64_t Faction, int64_t Other);
+// The battle just ended is to be reported: a person fought in it and has not seen it yet.
+bool ReportDue();
+void DrawBattleReport();
+// Leaves the report for the campaign (and any captive decision).
+void CloseReport();
+
+// Observed campaigns: the speed, the Escape menu, the end screen (kv_ui_observe.cpp).
+// No person plays: every fellowship is the computer's.
+bool Observed();
+// "normal", "fast" or "full".
+std::string SpeedName();
+// Normal, fast, full and back to normal.
+void CycleSpeed();
+// The Escape menu's keys, or Escape opening it; true when the key was the menu's.
+bool ObserveMenuKey(int32_t KeyCode);
+void DrawObserveMenu();
+// Ids 6900..6903: the menu's Resume, Speed, Chronicle and Main menu.
+void ObserveActivate(int32_t ID);
+void DrawEnd();
+// The observer's controls in a battle no person fights.
+void DrawObserverControls(int32_t X, int32_t Y);

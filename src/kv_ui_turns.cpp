@@ -62,8 +62,10 @@ bool PanelKey(int32_t KeyCode) {
 }
 
 bool ComputerActing() {
-  return Screen == SCGame && G.Data && !G.Finished() && !G.InBattle() && !TGame::B(G.Data.get(), "town") &&
-         !G.AwaitsPlayer();
+  if (Screen != SCGame || !G.Data || G.Finished()) return false;
+  // A battle between two computer fellowships is the computer's from start to end.
+  if (const TJson* Bt = G.Battle()) return !G.Human(TGame::N(Bt, "attacker")) && !G.Human(TGame::N(Bt, "defender"));
+  return !TGame::B(G.Data.get(), "town") && !G.AwaitsPlayer();
 }
 
 void KeepOutcome(uint64_t NotedBefore, const std::string& Result) {
@@ -112,6 +114,8 @@ void ForgetTurns() {
   Seated = 0;
   HandedTurn = -1;
   LogSeen = G.Noted;
+  // A battle fought before this campaign was begun or loaded is not this person's to read about.
+  ReportedBattle = G.Story.Serial;
 }
 
 // ---- The hand-over screen -------------------------------------------------------
@@ -184,7 +188,7 @@ void DrawComputerTurn() {
   if (ObservePaused) Text(1140, 634, "Paused", Gold, 18);
   for (const TPanelKey& K : PanelKeys) {
     const std::string Caption = K.ID == PauseId   ? (ObservePaused ? "Resume" : "Pause")
-                                : K.ID == SpeedId ? (FastAI ? "Fast: on" : "Fast: off")
+                                : K.ID == SpeedId ? "Speed: " + SpeedName()
                                                   : K.Caption;
     MenuItem(K.X, K.Y, 186, 34, K.ID, K.Key, Caption, true);
   }

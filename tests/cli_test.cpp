@@ -135,6 +135,27 @@ TEST_F(CliTest, NewCampaignThenTurnsAndMonths) {
     EXPECT_EQ(Cli(Bad).Code, 2) << Bad.back();
 }
 
+// Who a War would send: the same list the battle fields, then who stays or the warning.
+TEST_F(CliTest, MarchersListWhoGoesAndWhoStays) {
+  TGame G;
+  G.Load(Save);
+  auto Line = [&](int64_t Cid) {
+    return std::to_string(Cid) + " " + TGame::S(G.C(Cid), "name") + ": " +
+           std::to_string(TGame::N(G.C(Cid), "soldiers")) + " soldiers, Body " + std::to_string(TGame::N(G.C(Cid), "body"));
+  };
+  // Province 2 holds only faction 2's leader.
+  EXPECT_EQ(Cli({"call", Save, "marchers 2"}).Out,
+            "marches " + Line(2) + "\nNobody stays behind in Province 2: if the army wins, Province 2 is left empty and "
+            "lost at month-end.\n");
+  TRun R = Cli({"call", Save, "set /characters/50/province 2", "set /characters/50/faction 2",
+                "set /characters/50/body 5", "marchers 2"});
+  TGame::Put(G.C(51), "province", 2);
+  TGame::Put(G.C(51), "faction", 2);
+  TGame::Put(G.C(51), "body", 5);
+  EXPECT_EQ(R.Out, "ok\nok\nok\nmarches " + Line(2) + "\nstays " + Line(51) + "\nat home: 1\n");
+  EXPECT_EQ(Cli({"call", Save, "marchers 0"}).Code, 2);
+}
+
 TEST_F(CliTest, BattlesFoughtFromTheCommandLine) {
   // Faction 2 marches from province 2 on faction 1's province 1.
   const std::string Out = Folder + "/after.json";

@@ -87,7 +87,7 @@ std::set<int> LitCells(const TField& F) {
   std::set<int> Lit;
   for (int Id = 0; Id < FieldCells; ++Id)
     for (size_t I : Outlines()[size_t(Id)])
-      if ((F.Art.Pixels[I] & 0xFFFFFF) == 0xB8A16B) {
+      if ((F.Art.Pixels[I] & 0xFFFFFF) == 0x9CF0B0) {
         Lit.insert(Id);
         break;
       }
@@ -402,7 +402,7 @@ TEST_F(FieldRange, TheCursorAndTheSelectionOutlineTheirCells) {
   F.Update(G, 0, 5, 6, "move");
   EXPECT_EQ(F.Art.Pixels[Outlines()[size_t(CellId(5, 6))][0]], 0xFFF0D850u);
 
-  // Inside a lit cell every eleventh diagonal glints.
+  // Inside a lit cell every fourth diagonal glints.
   int Glints = 0;
   for (int Y = 0; Y < ArtH; ++Y)
     for (int X = 0; X < ArtW; ++X) {
@@ -410,8 +410,8 @@ TEST_F(FieldRange, TheCursorAndTheSelectionOutlineTheirCells) {
       if (F.Cell(X, Y) != Cursor || std::count(Outlines()[size_t(Cursor)].begin(), Outlines()[size_t(Cursor)].end(), I))
         continue;
       const uint32_t Base = F.Base.Pixels[I] & 0xFFFFFF;
-      EXPECT_EQ(F.Art.Pixels[I] & 0xFFFFFF, (X + Y) % 11 == 0 ? Shade(Base, 14) : Base) << X << "," << Y;
-      Glints += (X + Y) % 11 == 0;
+      EXPECT_EQ(F.Art.Pixels[I] & 0xFFFFFF, (X + Y) % 4 == 0 ? Shade(Base, 36) : Base) << X << "," << Y;
+      Glints += (X + Y) % 4 == 0;
     }
   EXPECT_GT(Glints, 50);
 }

@@ -199,6 +199,10 @@ void NewFixtureCampaign(TGame& G) {
   }();
   G.Data = std::make_unique<TJson>(Built);
   G.ClearLog();
+  // Whatever battle was followed before belongs to another campaign; a battle the fixture opens is a new one.
+  const uint64_t Followed = G.Story.Serial;
+  G.Story = TBattleStory();
+  G.Story.Serial = Followed;
 }
 
 void SetAt(TGame& G, const std::string& Pointer, TJson V) {
@@ -318,6 +322,18 @@ TJson* OpenField(TGame& G) {
 int64_t Deploy(TGame& G, int CID, int Side, int Q, int R) {
   Rules::AddUnit(TGame::List(G.Battle(), "units"), CID, Side, Q, R, false, 1);
   return int64_t(TGame::Len(TGame::List(G.Battle(), "units")) - 1);
+}
+
+void Skirmish(TGame& G) {
+  OpenField(G);
+  Deploy(G, 1, 0, 10, 5);
+  Deploy(G, 2, 1, 9, 5);
+  for (int Cid : {1, 2}) {
+    TGame::Put(G.C(Cid), "body", 60);
+    TGame::Put(G.C(Cid), "soldiers", 30);
+    TGame::Put(G.C(Cid), "strength", 50);
+    TGame::Put(G.C(Cid), "dexterity", 70);
+  }
 }
 
 TGame Foresee(const TGame& G) {

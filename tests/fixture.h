@@ -55,3 +55,7 @@ std::string FreshFolder(const std::string& Name);
 TJson* OpenField(TGame& G);
 // Puts character CID on the field for Side at (Q, R), ready to act; returns its unit index.
 int64_t Deploy(TGame& G, int CID, int Side, int Q, int R);
+// OpenField with two evenly matched armies face to face: defender 1 (unit 0)
+// at (10, 5) and attacker 2 (unit 1) at (9, 5), each with Body 60, 30
+// soldiers, Strength 50 and Dexterity 70 (an archer, not a marksman).
+void Skirmish(TGame& G);

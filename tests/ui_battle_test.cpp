@@ -115,20 +115,21 @@ TEST_F(UiBattle, EachPhaseDrawsItsControlsBelowTheCouncil) {
   Question.insert(Question.end(), {{90, "Fight manually", 638, 324, 536, 44, '1'},
                                    {91, "Resolve automatically", 638, 376, 536, 44, '2'},
                                    {92, "Withdraw", 638, 428, 536, 44, '3'}});
-  Deployment.insert(Deployment.end(), {{93, "Confirm deployment", 408, 690, 402, 50, '1'},
-                                       {91, "Resolve automatically", 828, 690, 410, 50, '2'}});
-  Grid.insert(Grid.end(), {{3000, ">MOVE", 408, 636, 204, 38, '1'},
-                           {3001, "MELEE", 616, 636, 204, 38, '2'},
-                           {3002, "ARCHERY", 824, 636, 204, 38, '3'},
-                           {3003, "CHARGE", 1032, 636, 204, 38, '4'},
-                           {3004, "MIST", 408, 676, 204, 38, '5'},
-                           {3005, "DUEL", 616, 676, 204, 38, '6'},
-                           {3006, "FIRE", 824, 676, 204, 38, '7'},
-                           {3007, "EXTINGUISH", 1032, 676, 204, 38, '8'},
-                           {3008, "RETREAT", 408, 716, 204, 38, '9'},
-                           {3009, "REST", 616, 716, 204, 38, '0'},
-                           {3010, "REINFORCE", 824, 716, 204, 38, 'b'},
-                           {91, "Auto resolve", 1032, 716, 204, 38, 'a'}});
+  Deployment.insert(Deployment.end(), {{93, "Confirm deployment", 408, 740, 402, 38, '1'},
+                                       {91, "Resolve automatically", 828, 740, 410, 38, '2'}});
+  // Two rows under the battle log.
+  Grid.insert(Grid.end(), {{3000, ">MOVE", 408, 712, 138, 32, '1'},
+                           {3001, "MELEE", 550, 712, 138, 32, '2'},
+                           {3002, "ARCHERY", 692, 712, 138, 32, '3'},
+                           {3003, "CHARGE", 834, 712, 138, 32, '4'},
+                           {3004, "MIST", 976, 712, 138, 32, '5'},
+                           {3005, "DUEL", 1118, 712, 138, 32, '6'},
+                           {3006, "FIRE", 408, 748, 138, 32, '7'},
+                           {3007, "EXTINGUISH", 550, 748, 138, 32, '8'},
+                           {3008, "RETREAT", 692, 748, 138, 32, '9'},
+                           {3009, "REST", 834, 748, 138, 32, '0'},
+                           {3010, "REINFORCE", 976, 748, 138, 32, 'b'},
+                           {91, "Auto resolve", 1118, 748, 138, 32, 'a'}});
   struct TRow {
     bool Prompt, Deploying;
     const std::vector<TWant>* Want;
@@ -150,21 +151,22 @@ TEST_F(UiBattle, ThePanelDescribesTheShownUnitFromOurSide) {
   struct TRow {
     const char* Name;
     std::function<void()> Change;
-    const char *Shown, *Army;
+    const char *Shown, *Army;  // the side is named by its fellowship; "Your army" only for a person's against the computer
     int ArmyFaction;
     const char *Ours, *Theirs;
   };
   const TRow Rows[] = {
       {"the human defender's own unit", [] {}, "Character 1", "Your army", 1, "31", "47"},
       {"no live selection: the first active unit", [] { TGame::Put(Unit(0), "active", false); }, "Character 2",
-       "Enemy army", 2, "31", "47"},
-      {"both sides human: we are the attackers", [] { Human(2, true); }, "Character 1", "Enemy army", 1, "47", "31"},
+       "Character 2 fellowship", 2, "31", "47"},
+      {"both sides human: we are the attackers", [] { Human(2, true); }, "Character 1", "Character 1 fellowship", 1,
+       "47", "31"},
       {"neither side human: the acting side", [] {
          Human(1, false);
          TGame::Put(G.Battle(), "side", 1);
        },
-       "Character 1", "Enemy army", 1, "47", "31"},
-      {"the selected unit", [] { BattleUnit = 1; }, "Character 2", "Enemy army", 2, "31", "47"},
+       "Character 1", "Character 1 fellowship", 1, "47", "31"},
+      {"the selected unit", [] { BattleUnit = 1; }, "Character 2", "Character 2 fellowship", 2, "31", "47"},
   };
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(Row.Name);
@@ -172,7 +174,10 @@ TEST_F(UiBattle, ThePanelDescribesTheShownUnitFromOurSide) {
     Row.Change();
     Show();
     EXPECT_TRUE(Shows(28, 238, Row.Shown, Plum, 24));
-    EXPECT_TRUE(Shows(208, 64, Row.Army, Ink, 20));
+    if (std::string(Row.Army) == "Your army")
+      EXPECT_TRUE(Shows(208, 64, Row.Army, Ink, 20));
+    else
+      EXPECT_TRUE(ShowsWrapped(208, 58, 168, Row.Army, Ink, 14, 2));
     EXPECT_EQ(PixelAt(190, 74), BannerColor(Row.ArmyFaction));  // the side's chip
     EXPECT_TRUE(Shows(238, 498, Row.Ours, Bronze, 20));
     EXPECT_TRUE(Shows(238, 530, Row.Theirs, Red, 20));
@@ -196,7 +201,8 @@ TEST_F(UiBattle, TheStatusLineFollowsPhaseSpentAndBody) {
     TGame::Put(G.C(1), "body", Row.Body);
     Show();
     EXPECT_TRUE(Shows(180, 132, Row.Status, Row.Colour, 20));
-    EXPECT_TRUE(Shows(180, 166, "Body " + std::to_string(Row.Body), Ink, 18));
+    EXPECT_TRUE(Shows(180, 160, "Body " + std::to_string(Row.Body), Ink, 18));
+    EXPECT_TRUE(Shows(180, 208, "Movement 11", Ink, 18));  // Dexterity 70: 70 / 20 + 8
     EXPECT_TRUE(Shows(180, 98, "Commander", Bronze, 20));
   }
 }
@@ -208,13 +214,13 @@ TEST_F(UiBattle, TheFieldCarriesHeadingCountsAndCursorLine) {
   CursorQ = 11;
   CursorR = 5;
   Show();
-  EXPECT_TRUE(Shows(408, 24, "PROVINCE 1 / DEFENDERS", Cream, 18));
+  EXPECT_TRUE(Shows(408, 24, "PROVINCE 1 / DEFENDERS: YOUR ARMY", Cream, 18));
   EXPECT_TRUE(Shows(238, 434, "3 / 30", Bronze, 20));
   EXPECT_TRUE(Shows(238, 466, "Rain", Navy, 20));
   EXPECT_TRUE(Shows(238, 402, "Plain", Navy, 20));
   EXPECT_TRUE(Shows(ScreenX(9, 5) - 9, ScreenY(9, 5) + 8, "30", White, 12));
   // The enemy beside it holds the unit to the cells next to its own, each costing 3.
-  EXPECT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3", Cream, 16));
+  EXPECT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3 of 11", Cream, 16));
 
   CursorQ = 9;
   Show();
@@ -235,10 +241,10 @@ TEST_F(UiBattle, TheFieldCarriesHeadingCountsAndCursorLine) {
     CursorQ = 11;
     CursorR = 5;
     Show();
-    ASSERT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3", Cream, 16));
+    ASSERT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3 of 11", Cream, 16));
     Row.Change();
     Show();
-    EXPECT_FALSE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3", Cream, 16));
+    EXPECT_FALSE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3 of 11", Cream, 16));
   }
 }
 

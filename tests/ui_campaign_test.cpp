@@ -186,7 +186,6 @@ TEST_F(SetupScreen, TheLastChangedSlotPicksTheLeaderShown) {
     int32_t Players, Slot, Leader;
   };
   const std::vector<TCase> Cases = {
-      {0, 3, 5},  // observation: the first choice
       {1, 0, 5},
       {3, 1, 2},
       {3, 6, 9},  // a slot beyond the players counts as the last player's
@@ -200,6 +199,15 @@ TEST_F(SetupScreen, TheLastChangedSlotPicksTheLeaderShown) {
     DrawSetup();
     EXPECT_TRUE(Shows(976, 136, "Character " + std::to_string(C.Leader), Gold, 20));
   }
+}
+
+TEST_F(SetupScreen, WithNobodyPlayingItListsTheObservedFellowships) {
+  SetupPlayers = 0;
+  ButtonCount = 0;
+  DrawSetup();
+  // Every leader of the scenario, one row each, without a leader card.
+  for (int L = 1; L <= 10; ++L) EXPECT_TRUE(Shows(824, 158 + 46 * (L - 1), "Character " + std::to_string(L), Gold, 16)) << L;
+  EXPECT_NE(FindCaption("Begin"), nullptr);
 }
 
 TEST_F(SetupScreen, TheLeaderCardComesFromTheScenario) {
@@ -416,18 +424,20 @@ TEST_F(GameScreen, OrdersThatCannotBeGivenAreDimmedWithTheirRefusal) {
 
 TEST_F(GameScreen, OtherGroupCaptionsFollowPauseAndSpeed) {
   struct TCase {
-    bool Paused, Fast;
+    bool Paused, Fast, Full;
     std::string Pause, Speed;
   };
   const std::vector<TCase> Cases = {
-      {false, false, "Pause AI", "AI speed: normal"},
-      {true, false, "Resume AI", "AI speed: normal"},
-      {false, true, "Pause AI", "AI speed: instant"},
+      {false, false, false, "Pause AI", "AI speed: normal"},
+      {true, false, false, "Resume AI", "AI speed: normal"},
+      {false, true, false, "Pause AI", "AI speed: fast"},
+      {false, true, true, "Pause AI", "AI speed: full"},
   };
   CommandGroup = 9;
   for (const TCase& C : Cases) {
     ObservePaused = C.Paused;
     FastAI = C.Fast;
+    FullSpeed = C.Full;
     ButtonCount = 0;
     DrawOrderMenu();
     ASSERT_EQ(ButtonCount, 8);

@@ -396,6 +396,10 @@ void CaptiveAfterBattle() {
   TGame::Put(G.C(51), "captured", true);
   G.BattleEnd(0);
   AutoSwitch();
+  // The battle's report comes before its captives.
+  EXPECT_EQ(Screen, SCBattleReport);
+  CloseReport();
+  AutoSwitch();
   DrawFrame();
 }
 

@@ -224,13 +224,26 @@ TEST_F(UiShell, AFinishedCampaignShowsTheEndScreen) {
   ComputerTick(1000);
   EXPECT_EQ(Screen, SCEnd);
   DrawFrame();
-  const int32_t Want[][5] = {{200, 540, 420, 50, 3}, {650, 540, 420, 50, 1}, {200, 602, 870, 42, 46}};
+  const int32_t Want[][5] = {{130, 688, 300, 48, 3}, {450, 688, 300, 48, 1}, {770, 688, 380, 48, 46}};
   ASSERT_EQ(ButtonCount, 3);
   for (int I = 0; I < 3; ++I) {
     const TButton& B = Buttons[I];
     EXPECT_EQ(std::vector<int32_t>({B.X, B.Y, B.W, B.H, B.ID}), std::vector<int32_t>(Want[I], Want[I] + 5));
+    // Inside the frame (90, 70) to (1190, 760).
+    EXPECT_TRUE(B.X > 90 && B.X + B.W < 1190 && B.Y > 70 && B.Y + B.H < 760) << I;
   }
   EXPECT_EQ(Buttons[2].Caption, "Return to main menu");
+  // The standings: each fellowship with its provinces, soldiers, popularity and how it ended.
+  EXPECT_TRUE(Shows(890, 206, "How it ended", Gold, 16));
+  int64_t Held = 0, Soldiers = 0;
+  for (int64_t P = 1; P <= 49; ++P) Held += TGame::N(G.P(P), "owner") == 1;
+  for (int64_t C = 1; C <= 255; ++C)
+    if (G.Serving(C, 1)) Soldiers += TGame::N(G.C(C), "soldiers");
+  bool Row = false;
+  for (int Y = 236; Y <= 610; Y += 28)
+    Row = Row || (Shows(150, Y, CharacterName(1), Cream, 16) && Shows(470, Y, std::to_string(Held), Cream, 16) &&
+                  Shows(610, Y, std::to_string(Soldiers), Cream, 16));
+  EXPECT_TRUE(Row);
 }
 
 // ---- Back --------------------------------------------------------------------

@@ -1,0 +1,172 @@
+// Watching the computer play: the speed control, the Escape menu that pauses
+// an observed campaign on any of its screens (battles included), the
+// observer's controls in a battle nobody at the machine fights, and the end
+// screen with every fellowship's standing.
+#include "kv_ui_state.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t Escape = 27, Return = 13, Space = 32, Tab = 9;
+constexpr int32_t ResumeId = 6900, SpeedMenuId = 6901, ChronicleMenuId = 6902, MainMenuMenuId = 6903;
+constexpr int32_t PauseId = 47, SpeedId = 48, MainMenuId = 46, RosterId = 40, ChronicleId = 7090;
+
+bool MenuButton(int32_t ID) { return ID >= ResumeId && ID <= MainMenuMenuId; }
+
+// The focused button, when the table holds the menu's own (a key may come before the menu is drawn).
+void ActivateFocused() {
+  if (Focus >= 0 && Focus < ButtonCount && MenuButton(Buttons[Focus].ID)) Activate(Buttons[Focus].ID);
+}
+
+}  // namespace
+
+bool Observed() {
+  if (!G.Data) return false;
+  for (size_t F = 1; F <= TGame::Len(TGame::List(G.Data.get(), "factions")); ++F)
+    if (G.Human(int64_t(F))) return false;
+  return true;
+}
+
+std::string SpeedName() { return FullSpeed ? "full" : FastAI ? "fast" : "normal"; }
+
+void CycleSpeed() {
+  if (FullSpeed) {
+    FullSpeed = FastAI = false;
+  } else if (FastAI) {
+    FullSpeed = true;
+  } else {
+    FastAI = true;
+  }
+  SaveSettings();
+}
+
+bool ObserveMenuKey(int32_t KeyCode) {
+  if (!ObserveMenu) {
+    if (KeyCode != Escape || Screen != SCGame || !Observed() || G.Finished()) return false;
+    ObserveMenu = true;
+    Focus = 0;
+    return true;
+  }
+  const int32_t Count = std::max<int32_t>(1, ButtonCount);
+  if (KeyCode == Escape) {
+    ObserveMenu = false;
+    Focus = 0;
+  } else if (KeyCode == SDLK_UP || KeyCode == SDLK_DOWN || KeyCode == Tab) {
+    Focus = (Focus + (KeyCode == SDLK_UP ? Count - 1 : 1)) % Count;
+  } else if (KeyCode == Return || KeyCode == Space) {
+    ActivateFocused();
+  } else if (KeyCode >= '1' && KeyCode <= '4') {
+    Activate(ResumeId + KeyCode - '1');
+  }
+  return true;  // nothing behind the menu hears a key while it is open
+}
+
+void ObserveActivate(int32_t ID) {
+  if (ID == SpeedMenuId) return CycleSpeed();
+  ObserveMenu = false;
+  Focus = 0;
+  if (ID == ChronicleMenuId) {
+    Screen = SCChronicle;
+    RosterOffset = 0;
+  } else if (ID == MainMenuMenuId) {
+    Screen = SCTitle;
+  }
+}
+
+void DrawObserveMenu() {
+  // Only the menu's buttons answer while it is open.
+  ButtonCount = 0;
+  Frame(440, 200, 400, 360, "PAUSED");
+  Text(474, 250, "The computer waits.", Cream, 14);
+  MenuItem(474, 290, 332, 46, ResumeId, '1', "Resume", true);
+  MenuItem(474, 348, 332, 46, SpeedMenuId, '2', "Speed: " + SpeedName(), true);
+  MenuItem(474, 406, 332, 46, ChronicleMenuId, '3', "Chronicle", true);
+  MenuItem(474, 464, 332, 46, MainMenuMenuId, '4', "Main menu", true);
+}
+
+void DrawObserverControls(int32_t X, int32_t Y) {
+  Text(X, Y - 28, "The computer leads both armies. Escape opens the menu.", White, 16);
+  struct TControl {
+    int32_t ID;
+    char Key;
+    std::string Caption;
+  };
+  const TControl Controls[] = {{PauseId, 'p', ObservePaused ? "Resume" : "Pause"},
+                               {SpeedId, 'f', "Speed: " + SpeedName()},
+                               {ChronicleId, 'l', "Chronicle"},
+                               {RosterId, 'r', "Roster"},
+                               {MainMenuId, 'm', "Main menu"}};
+  for (int32_t I = 0; I < 5; ++I)
+    MenuItem(X + 170 * I, Y, 166, 38, Controls[I].ID, Controls[I].Key, Controls[I].Caption, true);
+}
+
+// ---- The end screen ---------------------------------------------------------------
+
+namespace {
+
+struct TStanding {
+  int64_t Fid = 0, Provinces = 0, Soldiers = 0, Popularity = 0;
+  bool Won = false;
+  std::string Ended;
+};
+
+std::string HowItEnded(int64_t Fid, int64_t Provinces) {
+  const TJson* Leader = G.C(Fid);
+  const TJson* F = G.F(Fid);
+  if (TGame::N(G.Data.get(), "winner") == Fid) return "Victorious";
+  if (!TGame::B(Leader, "alive")) return "Leader fell";
+  if (TGame::B(Leader, "captured")) return "Leader captured";
+  if (!TGame::B(F, "active")) return "Defeated";
+  if (TGame::N(F, "home") == 0) return "On the road";
+  return "Holding " + std::to_string(Provinces) + (Provinces == 1 ? " province" : " provinces");
+}
+
+std::vector<TStanding> Standings() {
+  std::vector<TStanding> Rows;
+  const size_t Count = TGame::Len(TGame::List(G.Data.get(), "factions"));
+  for (int64_t Fid = 1; Fid <= int64_t(Count); ++Fid) {
+    if (!G.C(Fid)) continue;
+    TStanding S;
+    S.Fid = Fid;
+    for (int64_t P = 1; P <= 49; ++P) S.Provinces += TGame::N(G.P(P), "owner") == Fid;
+    for (int64_t C = 1; C <= 255; ++C)
+      if (G.Serving(C, Fid)) S.Soldiers += TGame::N(G.C(C), "soldiers");
+    S.Popularity = TGame::N(G.F(Fid), "popularity");
+    S.Won = TGame::N(G.Data.get(), "winner") == Fid;
+    S.Ended = HowItEnded(Fid, S.Provinces);
+    Rows.push_back(S);
+  }
+  // The winner first, then by land and by soldiers.
+  std::stable_sort(Rows.begin(), Rows.end(), [](const TStanding& A, const TStanding& B) {
+    if (A.Won != B.Won) return A.Won;
+    if (A.Provinces != B.Provinces) return A.Provinces > B.Provinces;
+    return A.Soldiers > B.Soldiers;
+  });
+  return Rows;
+}
+
+}  // namespace
+
+void DrawEnd() {
+  Frame(90, 70, 1100, 690, "CHRONICLE ENDED");
+  Wrapped(130, 110, 1020, TGame::S(G.Data.get(), "result"), Cream, 20, 3);
+  constexpr int32_t Columns[] = {130, 470, 610, 750, 890};
+  const char* const Headings[] = {"Fellowship", "Provinces", "Soldiers", "Popularity", "How it ended"};
+  for (int32_t I = 0; I < 5; ++I) Text(Columns[I], 206, Headings[I], Gold, 16);
+  int32_t Y = 236;
+  // The strongest first, as many as the frame holds.
+  for (const TStanding& S : Standings()) {
+    if (Y > 610) break;
+    Fill(Columns[0], Y + 2, 12, 12, BannerColor(int32_t(S.Fid)));
+    Text(Columns[0] + 20, Y, CharacterName(S.Fid), S.Won ? Gold : Cream, 16);
+    Text(Columns[1], Y, std::to_string(S.Provinces), Cream, 16);
+    Text(Columns[2], Y, std::to_string(S.Soldiers), Cream, 16);
+    Text(Columns[3], Y, std::to_string(S.Popularity), Cream, 16);
+    Text(Columns[4], Y, S.Ended, S.Won ? Gold : Cream, 16);
+    Y += 28;
+  }
+  Button(130, 688, 300, 48, 3, "Load campaign");
+  Button(450, 688, 300, 48, 1, "New campaign");
+  Button(770, 688, 380, 48, 46, "Return to main menu");
+}
