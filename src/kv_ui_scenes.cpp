@@ -87,7 +87,7 @@ void MakeScene(std::unique_ptr<TArt>& Art, int32_t W, int32_t H, void (*Paint)(T
   if (IllustratedTitle(*Art)) return;
   TArt Sketch(W / 2, H / 2);
   Paint(Sketch);
-  Art->Paste(&Sketch, 0, 0, Sketch.W, Sketch.H, 0, 0, W, H, 255, false, false);
+  Art->Paste(&Sketch, {0, 0, Sketch.W, Sketch.H}, {0, 0, W, H});
 }
 
 }  // namespace

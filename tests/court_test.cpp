@@ -8,7 +8,6 @@
 
 namespace {
 
-int64_t N(const TJson* O, const TKey& K) { return TGame::N(O, K); }
 
 // Morvane leads an attack from his home 25 on faction 2's province 24 and is
 // captured there by its defenders; the battle ends with the defenders holding.

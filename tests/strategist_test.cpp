@@ -7,7 +7,6 @@
 
 namespace {
 
-int64_t N(const TJson* O, const TKey& K) { return TGame::N(O, K); }
 
 // Faction 2, a strategist at difficulty 4 in April, at peace with the human
 // faction 1, its leader alone at home in province 2.
