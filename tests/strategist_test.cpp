@@ -99,7 +99,7 @@ TEST_F(Strategist, NeverLeavesItsHomeWithoutItsGovernor) {
   Own(G, 4, 5, 5);
   TGame::Put(G.F(5), "active", true);
   TGame::Put(G.F(5), "home", 4);
-  Member(61, 2, 10);
+  Member(61, 2, 30);
   TGame::Put(G.C(2), "soldiers", 80);
   TGame::Put(G.C(2), "body", 90);
   TGame::Put(G.P(2), "food", 60);
@@ -108,7 +108,8 @@ TEST_F(Strategist, NeverLeavesItsHomeWithoutItsGovernor) {
   Turn(2);
   EXPECT_EQ(Played(), "Move people completed.");
   EXPECT_EQ(N(G.C(61), "province"), 3);
-  // The leader, the strongest of the two, stays and governs his home.
+  // The leader, the strongest of the two, stays, governs his home and keeps his soldiers.
+  EXPECT_EQ(N(G.C(2), "soldiers"), 80);
   Turn(2);
   Played();
   EXPECT_EQ(N(G.C(2), "province"), 2);
