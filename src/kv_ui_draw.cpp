@@ -215,7 +215,9 @@ void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) 
 
 namespace {
 
-// The rows S takes wrapped into a column W wide at Size, as Wrapped lays them.
+// The rows S takes wrapped into a column W wide at Size. Every single space
+// splits, so a run of spaces gives empty words; an empty row is not spared, so
+// a word too wide for the column leaves a blank row before it.
 std::vector<std::string> Rows(int32_t W, const std::string& S, int32_t Size) {
   std::string Flat = S;
   std::replace(Flat.begin(), Flat.end(), '\n', ' ');
@@ -264,31 +266,8 @@ std::string Briefly(const std::string& S) {
 }
 
 void Wrapped(int32_t X, int32_t Y, int32_t W, const std::string& S, uint32_t C, int32_t Size, int32_t MaxLines) {
-  std::string Flat = S;
-  std::replace(Flat.begin(), Flat.end(), '\n', ' ');
-  // Every single space splits, so a run of spaces gives empty words.
-  std::vector<std::string> Words;
-  for (size_t From = 0;;) {
-    const size_t Space = Flat.find(' ', From);
-    Words.push_back(Flat.substr(From, Space - From));
-    if (Space == std::string::npos) break;
-    From = Space + 1;
-  }
-  const int32_t Pitch = Size + 7;
-  std::string Row;
-  int32_t L = 0;
-  for (const std::string& Word : Words) {
-    // An empty row is not spared, so a word too wide for the column leaves a blank row.
-    if (int64_t(Advance(Size)) * int64_t(Row.size() + Word.size() + 1) > W) {
-      Text(X, Y + L * Pitch, Row, C, Size);
-      ++L;
-      Row.clear();
-      if (L >= MaxLines) return;
-    }
-    if (!Row.empty()) Row += ' ';
-    Row += Word;
-  }
-  if (!Row.empty()) Text(X, Y + L * Pitch, Row, C, Size);
+  const std::vector<std::string> Laid = Rows(W, S, Size);
+  for (int32_t L = 0; L < MaxLines && L < int32_t(Laid.size()); ++L) Text(X, Y + L * (Size + 7), Laid[size_t(L)], C, Size);
 }
 
 int32_t FitSize(int32_t Room, const std::string& S, int32_t Lo, int32_t Hi) {
