@@ -78,6 +78,7 @@ int Observe(const std::vector<std::string>& Args) {
   ShowLog();
 
   int64_t Months = 0, Turns = 0, Battles = 0;
+  uint64_t Followed = G.Story.Serial;
   // Steps taken at the current entry; the document's hash, Anchor, is taken
   // halfway through StallSteps and compared at its end, so that the many
   // short stays at one entry (a battle's days) are never hashed.
@@ -99,7 +100,11 @@ int Observe(const std::vector<std::string>& Args) {
     }
     ++Steps;
     const std::string Problem = O.ValidateSteps ? G.Validate() : std::string();
-    if (!Fighting && G.InBattle()) ++Battles;
+    if (G.Story.Serial != Followed) {
+      Followed = G.Story.Serial;
+      // A battle loaded with the save was begun before this run.
+      Battles += !Fighting;
+    }
     ShowLog();
     if (!Problem.empty()) {
       Stop = "invalid after step " + std::to_string(Steps) + " in month " + std::to_string(Months + 1) + ": " + Problem;

@@ -108,8 +108,7 @@ struct TCampaign {
   }
 };
 
-// The campaign played as the observed game plays it: computer orders one at a
-// time, and every battle stepped by both sides' computer commanders.
+// The campaign played as the observed game plays it, one computer step at a time.
 TCampaign Play(const TTournament& T, int64_t Scenario, int64_t Seed) {
   TGame G;
   G.NewGame(T.World, Scenario, 0, T.Difficulty, {}, uint32_t(Seed));
@@ -122,21 +121,15 @@ TCampaign Play(const TTournament& T, int64_t Scenario, int64_t Seed) {
 
   const TJson* Doc = G.Data.get();
   int64_t Month = TGame::N(Doc, "month"), Seen = int64_t(G.Noted);
+  uint64_t Followed = G.Story.Serial;
   // Far more steps than any campaign takes: a campaign that never ends stops instead of hanging.
   for (int64_t Steps = 0; !G.Finished() && Steps < 5000000; ++Steps) {
-    const bool Fighting = G.InBattle();
-    if (Fighting) {
-      TGame::Put(G.Battle(), "deploy", false);
-      TGame::Put(G.Battle(), "defensePrompt", false);
-      G.BattleAI();
-    } else {
-      G.AdvanceAI(1);
-      if (G.InBattle()) {
-        ++C.Battles;
-        const TJson* Bt = G.Battle();
-        const int64_t Court = TGame::N(G.F(Chancellor), "home");
-        if (Court > 0 && TGame::N(Bt, "destination") == Court && TGame::N(Bt, "attacker") != Chancellor) ++C.CourtWars;
-      }
+    G.ComputerStep(1);
+    if (G.Story.Serial != Followed) {
+      Followed = G.Story.Serial;
+      ++C.Battles;
+      const int64_t Court = TGame::N(G.F(Chancellor), "home");
+      if (Court > 0 && G.Story.Destination == Court && G.Story.Attacker != Chancellor) ++C.CourtWars;
     }
     const int64_t Fresh = std::min<int64_t>(int64_t(G.Noted) - Seen, int64_t(G.Log.size()));
     for (size_t I = G.Log.size() - size_t(Fresh); I < G.Log.size(); ++I)
