@@ -7,7 +7,6 @@
 #include "kv_ui_state.h"
 
 #include <array>
-#include <optional>
 
 namespace {
 
@@ -54,12 +53,7 @@ std::string Pair(int64_t A, int64_t B) { return Text64(A) + "/" + Text64(B); }
 
 // ---- Whose battle the selection belongs to ----------------------------------
 
-// A unit index only means something within its battle: in the next battle the
-// same index may name a banner of the other side. The battle is known by where
-// and when it was fought and who fought it (one order per province a month).
-using TBattleId = std::array<int64_t, 6>;
 constexpr TBattleId NoBattle = {-1, -1, -1, -1, -1, -1};
-std::optional<TBattleId> SeenBattle;  // empty until the screen first meets a battle
 
 TBattleId BattleIdentity() {
   if (!G.InBattle()) return NoBattle;

@@ -14,8 +14,10 @@
 #include "kv_ui_buttons.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,11 @@ using TCharIds = std::vector<int32_t>;   // character ids, for the pickers and t
 extern int32_t BattleUnit, BattleTarget, CursorQ, CursorR;
 extern bool CursorActive;
 extern std::string BattleMode;
+// A unit index only means something within its battle: in the next battle the
+// same index may name a banner of the other side. The battle is known by where
+// and when it was fought and who fought it (one order per province a month).
+using TBattleId = std::array<int64_t, 6>;
+extern std::optional<TBattleId> SeenBattle;  // empty until the screen first meets a battle
 
 // ---- Battle log and report (kv_ui_battle_log.cpp, kv_ui_report.cpp) ------------
 

@@ -519,6 +519,19 @@ TEST_F(UiBattle, ASelectionDoesNotOutliveItsBattle) {
   EXPECT_EQ(TGame::N(Unit(0), "r"), 5);
 }
 
+// A reset starts the screen as the program does: the battle shown before it is
+// forgotten, so the next battle keeps a selection made before its first frame.
+TEST_F(UiBattle, AResetForgetsTheBattleLastShown) {
+  ResetInterfaceState();
+  OpenField(G);
+  TGame::Put(G.Battle(), "destination", 3);
+  Deploy(G, 1, 0, 10, 5);
+  Deploy(G, 2, 1, 9, 5);
+  BattleUnit = 1;
+  Show();
+  EXPECT_EQ(BattleUnit, 1);
+}
+
 // Both sides human: the defenders answer the question, redeploy and confirm;
 // a day passes; on day 2 the defending commander duels the attacking one.
 TEST_F(UiBattle, ABattleFoughtByHandToItsEnd) {
