@@ -273,8 +273,8 @@ TEST_F(SetupScreen, ADamagedWorldBookShowsBlanksOrAMessage) {
     SetupScenario = C.Scenario;
     ButtonCount = 0;
     DrawSetup();
-    EXPECT_NE(FindButton(24), nullptr);
-    EXPECT_NE(FindButton(8), nullptr);
+    EXPECT_NE(FindButton(BTBegin), nullptr);
+    EXPECT_NE(FindButton(BTBack), nullptr);
     EXPECT_EQ(bool(Shows(804, 136, "The world book holds no leader 5", Cream, 18)), C.Message);
     if (C.Message) continue;
     EXPECT_TRUE(Shows(976, 136, "Ash", Gold, 20));
