@@ -86,7 +86,7 @@ TEST_F(WarStory, TheLogGivesEachActionItsFigures) {
   EXPECT_TRUE(Volley);
 
   // How to fight opens the guide at its page on war.
-  Activate(44);
+  Activate(BTHelp);
   EXPECT_EQ(Screen, SCHelp);
   EXPECT_EQ(HelpPage, 4);
 }
@@ -129,7 +129,7 @@ TEST_F(WarStory, TheReportComesBeforeTheCaptives) {
     EXPECT_TRUE(Shows(96, 110, Row.Verdict, Gold, 24));
     EXPECT_TRUE(ShowsWrapped(96, 150, 1080, Row.Reason, Cream, 18, 2));
     EXPECT_TRUE(ShowsWrapped(96, 540, 1080, Row.Captives, Cream, 16, 2));
-    ClickButton(6800);
+    ClickButton(BTReportContinue);
     // Whatever the turn's hand-over says comes next, the report does not come back once read.
     for (int Pass = 0; Pass < 3; ++Pass) {
       AutoSwitch();
@@ -144,8 +144,8 @@ TEST_F(WarStory, AnObservedBattleIsPausedAndLeftByKeys) {
   Human(1, false);
   Field();
   DrawFrame();
-  ASSERT_NE(FindButton(47), nullptr);  // the observer's pause, speed, chronicle, roster and main menu
-  EXPECT_EQ(FindButton(48)->Caption, "Speed: normal");
+  ASSERT_NE(FindButton(BTPause), nullptr);  // the observer's pause, speed, chronicle, roster and main menu
+  EXPECT_EQ(FindButton(BTSpeed)->Caption, "Speed: normal");
 
   Key(27, 0);
   ASSERT_TRUE(ObserveMenu);

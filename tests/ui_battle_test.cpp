@@ -349,7 +349,7 @@ TEST_F(UiBattle, DeploymentMovesOnlySelectableBannersWithinTheirZone) {
   EXPECT_TRUE(BattleKey(13));
   EXPECT_EQ(TGame::N(Unit(0), "q"), 17);
   EXPECT_FALSE(TGame::B(Unit(0), "spent"));
-  BattleActivate(93);
+  BattleActivate(BTDeployed);
   EXPECT_FALSE(Flag("deploy"));
 }
 
@@ -461,7 +461,7 @@ TEST_F(UiBattle, NextReadyWrapsOverTheActingSidesReadyUnits) {
   }
   TGame::Put(Unit(0), "spent", true);
   TGame::Put(Unit(2), "spent", true);
-  BattleActivate(6100);
+  BattleActivate(BTNextReady);
   EXPECT_EQ(MessageText, "No ready companion on this side.");
   EXPECT_EQ(BattleUnit, 0);
 }
@@ -469,7 +469,7 @@ TEST_F(UiBattle, NextReadyWrapsOverTheActingSidesReadyUnits) {
 TEST_F(UiBattle, TheDefenceQuestion) {
   SetFlag("defensePrompt", true);
   SetFlag("deploy", true);
-  BattleActivate(90);
+  BattleActivate(BTFight);
   EXPECT_FALSE(Flag("defensePrompt"));
   EXPECT_TRUE(Flag("deploy"));
 
@@ -477,19 +477,19 @@ TEST_F(UiBattle, TheDefenceQuestion) {
   SetFlag("defensePrompt", true);
   TGame::Put(G.C(1), "body", 10);
   const std::string Message = MessageText;
-  BattleActivate(92);
+  BattleActivate(BTWithdraw);
   ASSERT_TRUE(G.InBattle());
   EXPECT_TRUE(Flag("defensePrompt"));
 
   TGame::Put(G.C(1), "body", 11);
-  BattleActivate(92);
+  BattleActivate(BTWithdraw);
   EXPECT_FALSE(G.InBattle());
   EXPECT_EQ(TGame::N(G.P(1), "owner"), 2);
   EXPECT_EQ(MessageText, Message);
 }
 
 TEST_F(UiBattle, ResolvingFightsToTheEndAndQuicksaves) {
-  BattleActivate(91);
+  BattleActivate(BTResolve);
   EXPECT_FALSE(G.InBattle());
   EXPECT_EQ(MessageText, "Battle resolved using tactical AI.");
   TGame Saved;
@@ -504,7 +504,7 @@ TEST_F(UiBattle, ASelectionDoesNotOutliveItsBattle) {
   Show();
   EXPECT_EQ(BattleUnit, 0);  // a frame of the same battle keeps them
   EXPECT_EQ(BattleTarget, 1);
-  BattleActivate(91);
+  BattleActivate(BTResolve);
 
   // The next battle lists the enemy's banner first; it is deploying.
   OpenField(G);
@@ -517,6 +517,19 @@ TEST_F(UiBattle, ASelectionDoesNotOutliveItsBattle) {
   EXPECT_EQ(BattleTarget, -1);
   EXPECT_EQ(TGame::N(Unit(0), "q"), 2);
   EXPECT_EQ(TGame::N(Unit(0), "r"), 5);
+}
+
+// A reset starts the screen as the program does: the battle shown before it is
+// forgotten, so the next battle keeps a selection made before its first frame.
+TEST_F(UiBattle, AResetForgetsTheBattleLastShown) {
+  ResetInterfaceState();
+  OpenField(G);
+  TGame::Put(G.Battle(), "destination", 3);
+  Deploy(G, 1, 0, 10, 5);
+  Deploy(G, 2, 1, 9, 5);
+  BattleUnit = 1;
+  Show();
+  EXPECT_EQ(BattleUnit, 1);
 }
 
 // Both sides human: the defenders answer the question, redeploy and confirm;
@@ -532,14 +545,14 @@ TEST_F(UiBattle, ABattleFoughtByHandToItsEnd) {
   TGame::Put(G.C(2), "courage", 100);
 
   Show();
-  ASSERT_NE(FindButton(90), nullptr);
-  BattleActivate(90);
+  ASSERT_NE(FindButton(BTFight), nullptr);
+  BattleActivate(BTFight);
   Show();
-  ASSERT_NE(FindButton(93), nullptr);
+  ASSERT_NE(FindButton(BTDeployed), nullptr);
   Press(14, 8);
   Press(13, 2);
   EXPECT_EQ(TGame::N(Unit(2), "q"), 13);
-  BattleActivate(93);
+  BattleActivate(BTDeployed);
   Show();
   ASSERT_NE(FindButton(3000), nullptr);
 

@@ -273,8 +273,8 @@ TEST_F(SetupScreen, ADamagedWorldBookShowsBlanksOrAMessage) {
     SetupScenario = C.Scenario;
     ButtonCount = 0;
     DrawSetup();
-    EXPECT_NE(FindButton(24), nullptr);
-    EXPECT_NE(FindButton(8), nullptr);
+    EXPECT_NE(FindButton(BTBegin), nullptr);
+    EXPECT_NE(FindButton(BTBack), nullptr);
     EXPECT_EQ(bool(Shows(804, 136, "The world book holds no leader 5", Cream, 18)), C.Message);
     if (C.Message) continue;
     EXPECT_TRUE(Shows(976, 136, "Ash", Gold, 20));
@@ -373,7 +373,7 @@ TEST_F(GameScreen, AnOpenGroupTakesTheDigitsAndListsItsEntries) {
       const auto& [ID, Caption] = C.Entries[I];
       // An order the fixture's turn cannot give is drawn dimmed under an id of its own.
       const bool Refused = ID >= 100 && ID < 140 && !OrderRefusal(TOrder(ID - 100)).empty();
-      ExpectButton(10 + I, {698, 210 + 48 * I, 504, Refused ? 46 : 42, Refused ? ID - 100 + RefusedOrderIds : ID,
+      ExpectButton(10 + I, {698, 210 + 48 * I, 504, Refused ? 46 : 42, Refused ? ID - 100 + BTFirstRefusedOrder : ID,
                             Caption.empty() ? OrderNames[ID - 100] : Caption, '1' + I});
     }
     ExpectButton(10 + N, {698, 222 + 48 * N, 504, 42, 7080, "Back", '0'});
@@ -390,15 +390,15 @@ TEST_F(GameScreen, AnOpenGroupTakesTheDigitsAndListsItsEntries) {
 TEST_F(GameScreen, OrdersThatCannotBeGivenAreDimmedWithTheirRefusal) {
   constexpr uint32_t Dimmed = 0x9E9E98;
   Screen = SCGame;
-  Activate(7008);  // camp and government: Feast, Rest, Settle, Policy
+  Activate(GroupId(8));  // camp and government: Feast, Rest, Settle, Policy
   DrawFrame();
-  EXPECT_EQ(FindButton(100 + OSettle), nullptr);
-  const TButton* Settle = FindButton(RefusedOrderIds + OSettle);
+  EXPECT_EQ(FindButton(OrderId(OSettle)), nullptr);
+  const TButton* Settle = FindButton(RefusedOrderId(OSettle));
   ASSERT_NE(Settle, nullptr);
   EXPECT_EQ(Settle->Caption, "Settle");
   EXPECT_TRUE(Shows(730, Settle->Y + 1, "Settle", Dimmed, 16));
   EXPECT_TRUE(ShowsWrapped(730, Settle->Y + 18, 464, "Your fellowship is already settled.", Dimmed, 14, 1));
-  EXPECT_NE(FindButton(100 + ORest), nullptr);
+  EXPECT_NE(FindButton(OrderId(ORest)), nullptr);
   Key('3', 0);
   EXPECT_EQ(Screen, SCGame);  // not offered: no dialog opens
   EXPECT_EQ(MessageText, "Your fellowship is already settled.");
@@ -417,8 +417,8 @@ TEST_F(GameScreen, OrdersThatCannotBeGivenAreDimmedWithTheirRefusal) {
   ExileTurn();
   for (int C = 60; C < 69; ++C) Place(G, C, 7, 3, "exile");
   Redraw();
-  EXPECT_NE(FindButton(100 + OSettle), nullptr);
-  EXPECT_NE(FindButton(RefusedOrderIds + ORecruit), nullptr);
+  EXPECT_NE(FindButton(OrderId(OSettle)), nullptr);
+  EXPECT_NE(FindButton(RefusedOrderId(ORecruit)), nullptr);
   EXPECT_EQ(OrderRefusal(ORecruit), "An exile party can hold ten people.");
 }
 

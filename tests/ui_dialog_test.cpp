@@ -48,10 +48,10 @@ TEST_F(UiDialog, OpeningSetsSensibleDefaults) {
   EXPECT_EQ(Quantity, "10");
   EXPECT_EQ(DialogField, 0);
   EXPECT_EQ(FieldIds(), std::vector<int32_t>({60, 61, 62, 66, 67}));
-  const TButton* Companion = FindButton(60);
+  const TButton* Companion = FindButton(BTCompanion);
   EXPECT_EQ(std::vector<int32_t>({Companion->X, Companion->Y, Companion->W, Companion->H}),
             std::vector<int32_t>({420, 278, 780, 44}));
-  EXPECT_EQ(FindButton(62)->Y, 278 + 2 * 62);
+  EXPECT_EQ(FindButton(BTQuantity)->Y, 278 + 2 * 62);
   EXPECT_EQ(Caption(61), "Target: Character 60 / choose");
 
   Screen = SCGame;
@@ -111,12 +111,12 @@ TEST_F(UiDialog, PolicyStepsThroughItsThreeValues) {
   EXPECT_EQ(Caption(63), "Governor policy: Expand / change");
   Activate(100 + OHunt);
   EXPECT_EQ(Caption(63), "Hunt for: Food / change");
-  Activate(63);
+  Activate(BTOption);
   EXPECT_EQ(Caption(63), "Hunt for: Fur / change");
   Activate(100 + OSolicit);
   EXPECT_EQ(Caption(63), "Solicit: Gold / change");
   Screen = SCGame;
-  Activate(6701);
+  Activate(BTHuntFur);
   EXPECT_EQ(Pending.Kind, OHunt);
   EXPECT_EQ(Pending.Extra, 1);
 }
@@ -124,18 +124,18 @@ TEST_F(UiDialog, PolicyStepsThroughItsThreeValues) {
 TEST_F(UiDialog, TheQuantityIsTypedAndStepped) {
   Activate(100 + OHire);
   DrawFrame();
-  Activate(62);
+  Activate(BTQuantity);
   for (char D : std::string("123456")) Key(D, 0);
   EXPECT_EQ(Quantity, "12345");  // five digits kept of six
   Key(8, 0);
   EXPECT_EQ(Quantity, "1234");
-  Activate(62);
+  Activate(BTQuantity);
   Key('7', 0);  // the first digit after choosing the field replaces the amount
   EXPECT_EQ(Quantity, "7");
   Key(8, 0);
-  Activate(66);
+  Activate(BTFewer);
   EXPECT_EQ(Quantity, "1");  // never below 1 with "-"
-  Activate(67);
+  Activate(BTMore);
   EXPECT_EQ(Quantity, "2");
 
   DialogField = 0;
@@ -145,7 +145,7 @@ TEST_F(UiDialog, TheQuantityIsTypedAndStepped) {
 
 TEST_F(UiDialog, TheVerdictFollowsTheTypedAmount) {
   Activate(100 + OGive);
-  Activate(62);
+  Activate(BTQuantity);
   for (char D : std::string("99999")) Key(D, 0);
   DrawFrame();
   EXPECT_EQ(Pending.Amount, 99999);
@@ -155,7 +155,7 @@ TEST_F(UiDialog, TheVerdictFollowsTheTypedAmount) {
   // An empty quantity confirms as 0; a refusal keeps the dialog and changes nothing.
   while (!Quantity.empty()) Key(8, 0);
   const std::string Before = G.StateHash();
-  Activate(64);
+  Activate(BTConfirmOrder);
   EXPECT_EQ(Pending.Amount, 0);
   EXPECT_EQ(Screen, SCDialog);
   EXPECT_EQ(DialogError, G.Check(Pending));
@@ -181,10 +181,10 @@ TEST_F(UiDialog, TabLeavesTheFieldsForConfirmThenCancel) {
 
 TEST_F(UiDialog, TabThenReturnConfirmsAfterAPick) {
   Activate(100 + OScout);
-  Activate(61);
+  Activate(BTTarget);
   DrawFrame();
   Click(412 + 2 * Atlas->CX[2], 124 + 2 * Atlas->CY[2]);
-  Activate(6205);
+  Activate(BTChooseProvince);
   DrawFrame();
   Key(9, 0);
   Key(13, 0);
@@ -218,7 +218,7 @@ TEST_F(UiDialog, TheProvincePickerLightsWhatTheCheckAccepts) {
   Place(G, 60, 1, 1, "follower");
   TGame::Put(G.P(4), "owner", 2);  // not a neighbour: out of reach all the same
   Activate(100 + OWar);
-  Activate(61);
+  Activate(BTTarget);
   DrawFrame();
   int Reached = 0;
   for (int32_t P = 1; P <= 49; ++P) {
@@ -255,16 +255,16 @@ TEST_F(UiDialog, UpAndDownVisitOnlyVisibleFields) {
 TEST_F(UiDialog, ThePickerPagesSixAtATime) {
   for (int C = 60; C < 68; ++C) Place(G, C, 1, 1, "follower");
   Activate(100 + OHire);
-  Activate(60);
+  Activate(BTCompanion);
   EXPECT_EQ(Screen, SCPickCharacter);
   DrawFrame();
   EXPECT_NE(FindButton(6301), nullptr);
   EXPECT_EQ(FindButton(6360)->Shortcut, '2');
   EXPECT_EQ(FindButton(6366), nullptr);
   EXPECT_TRUE(Shows(466, 722, "1-6 of 9", Cream, 18));
-  Activate(6231);
+  Activate(BTNextChoices);
   EXPECT_EQ(PickerOffset, 6);
-  Activate(6231);
+  Activate(BTNextChoices);
   EXPECT_EQ(PickerOffset, 6);  // the last page
   DrawFrame();
   EXPECT_TRUE(Shows(466, 722, "7-9 of 9", Cream, 18));
@@ -272,32 +272,32 @@ TEST_F(UiDialog, ThePickerPagesSixAtATime) {
   Key('2', 0);  // the second card: character 66
   EXPECT_EQ(Screen, SCDialog);
   EXPECT_EQ(Pending.Actor, 66);
-  Activate(6230);
+  Activate(BTPreviousChoices);
   EXPECT_EQ(PickerOffset, 0);
 }
 
 TEST_F(UiDialog, TheProvincePickerTakesAMapClickAndCancelRestores) {
   Activate(100 + OMove);
-  Activate(61);
+  Activate(BTTarget);
   EXPECT_EQ(Screen, SCPickProvince);
   DrawFrame();
   const int32_t X = 412 + 2 * Atlas->CX[9], Y = 124 + 2 * Atlas->CY[9];
   Click(X, Y);
   EXPECT_EQ(Pending.Target, 9);
-  Activate(6206);
+  Activate(BTCancelChoice);
   EXPECT_EQ(Screen, SCDialog);
   EXPECT_EQ(Pending.Target, 1);
-  Activate(61);
+  Activate(BTTarget);
   DrawFrame();
   Click(X, Y);
-  Activate(6205);
+  Activate(BTChooseProvince);
   EXPECT_EQ(Pending.Target, 9);
 }
 
 TEST_F(UiDialog, ACommittedOrderLeavesForTheCampaignScreen) {
   Activate(100 + ORest);
   DrawFrame();
-  EXPECT_EQ(FindButton(64)->Caption, "Confirm order");
+  EXPECT_EQ(FindButton(BTConfirmOrder)->Caption, "Confirm order");
   Key(13, 0);  // the focus starts on Confirm: the dialog has no field buttons
   EXPECT_EQ(Screen, SCGame);
   EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);
@@ -358,7 +358,7 @@ class UiTown : public UiDialog {
     SetAt(G, "/provinces/0/smithy", TJson(false));
     SetAt(G, "/provinces/0/shipyard", TJson(true));
     Activate(100 + OTown);
-    Activate(64);
+    Activate(BTConfirmOrder);
   }
 };
 
@@ -394,11 +394,11 @@ TEST_F(UiTown, AClosedSmithyStillOpensAndItsRefusalComesFromTheModel) {
   EXPECT_EQ(Screen, SCDialog);
   EXPECT_EQ(Pending.Actor, TGame::N(G.Data.get(), "townActor"));
   const std::string Before = G.StateHash();
-  Activate(64);
+  Activate(BTConfirmOrder);
   EXPECT_EQ(Screen, SCDialog);
   EXPECT_FALSE(DialogError.empty());
   EXPECT_EQ(G.StateHash(), Before);
-  Activate(65);
+  Activate(BTCancelOrder);
   Screen = SCGame;
   Key(27, 0);  // Escape returns to the square
   EXPECT_EQ(TownPage, 0);
@@ -408,15 +408,15 @@ TEST_F(UiTown, BuyingFoodAndReturningToTheLair) {
   const int64_t Food = TGame::N(G.P(1), "food");
   Activate(6601);
   Activate(100 + OBuyFood);
-  Activate(62);
+  Activate(BTQuantity);
   Key('5', 0);
-  Activate(64);
+  Activate(BTConfirmOrder);
   EXPECT_EQ(TGame::N(G.P(1), "food"), Food + 5) << MessageText;
   EXPECT_TRUE(TGame::B(G.Data.get(), "town"));
   Activate(100 + ORest);
   DrawFrame();
   EXPECT_NE(FindCaption("Confirm order"), nullptr);
-  Activate(64);
+  Activate(BTConfirmOrder);
   EXPECT_FALSE(TGame::B(G.Data.get(), "town"));
   EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);
 }

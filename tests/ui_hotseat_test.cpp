@@ -80,7 +80,7 @@ class UiHotSeat : public ::testing::Test {
 
   void Confirm() {
     DrawFrame();
-    ClickButton(64);
+    ClickButton(BTConfirmOrder);
     DrawFrame();
   }
 };
@@ -91,9 +91,9 @@ TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
   Key('1', 0);
   ASSERT_EQ(Screen, SCSetup);
   DrawFrame();
-  ClickButton(21);
+  ClickButton(BTPlayers);
   DrawFrame();
-  ClickButton(24);
+  ClickButton(BTBegin);
   ASSERT_NE(G.Data, nullptr) << MessageText;
   ASSERT_TRUE(G.Human(1) && G.Human(2));
   ASSERT_TRUE(FileExists(CampaignSave("continue.json")));
@@ -182,7 +182,7 @@ TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
   ASSERT_EQ(Pending.Kind, OBuyFood);
   const int64_t Food = TGame::N(G.P(Lair), "food");
   DrawFrame();
-  ClickButton(62);
+  ClickButton(BTQuantity);
   Key('8', 0);
   Confirm();
   EXPECT_EQ(TGame::N(G.P(Lair), "food"), Food + 8) << MessageText << " / " << DialogError;
@@ -207,11 +207,11 @@ TEST_F(UiHotSeat, ThreePeoplePassTheSeat) {
   DrawFrame();
   Key('1', 0);
   DrawFrame();
-  ClickButton(21);
+  ClickButton(BTPlayers);
   DrawFrame();
-  ClickButton(21);
+  ClickButton(BTPlayers);
   DrawFrame();
-  ClickButton(24);
+  ClickButton(BTBegin);
   ASSERT_TRUE(G.Human(1) && G.Human(2) && G.Human(3));
 
   const int64_t Start = Month();
@@ -240,7 +240,7 @@ TEST_F(UiHotSeat, ThreePeoplePassTheSeat) {
     }
     if (!G.AwaitsPlayer()) {
       // The computer's turn: its panel, and keys that act on nothing.
-      EXPECT_NE(FindButton(47), nullptr);
+      EXPECT_NE(FindButton(BTPause), nullptr);
       EXPECT_EQ(FindButton(7001), nullptr);
       if (!Outcome.empty()) {
         EXPECT_TRUE(Shows(588, 528 - 34 - 24 * int(std::min<size_t>(Outcome.size(), 6)) + 8, Upper(CharacterName(OutcomeOf)) + "'S LAST ORDER", Gold, 14));
@@ -266,7 +266,7 @@ TEST_F(UiHotSeat, ThreePeoplePassTheSeat) {
     ASSERT_EQ(Pending.Kind, ORest);
     const int64_t Turn = TGame::N(G.Data.get(), "queueIndex");
     DrawFrame();
-    ClickButton(64);
+    ClickButton(BTConfirmOrder);
     ++Orders[F];
     ASSERT_FALSE(Outcome.empty());
     EXPECT_EQ(OutcomeOf, F);

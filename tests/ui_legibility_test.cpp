@@ -102,10 +102,10 @@ TEST_F(Legibility, TheOrdersTheTownAndTheRoad) {
     Activate(100 + K);
     Look(SCDialog);
   }
-  Activate(61);
+  Activate(BTTarget);
   Look(SCPickProvince);
-  Activate(6206);
-  Activate(60);
+  Activate(BTCancelChoice);
+  Activate(BTCompanion);
   Look(SCPickCharacter);
   TGame::Put(G.Data.get(), "town", true);
   TGame::Put(G.Data.get(), "townActor", 1);

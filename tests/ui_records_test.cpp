@@ -137,7 +137,7 @@ TEST_F(UiRecords, EachScreenDrawsItsFrameAndButtons) {
 TEST_F(UiRecords, TheRosterPagesByEightWithItsCounter) {
   // Province 1 holds 1, 50, 99, 148, 197, 246 and the thirteen moved in.
   Residents(100, 112);
-  Activate(40);
+  Activate(BTRoster);
   DrawFrame();
   EXPECT_TRUE(Titled(30, 98, "CHARACTERS / Province 1"));
   EXPECT_EQ(Caption(6101), "Sort: ID (S)");
@@ -149,14 +149,14 @@ TEST_F(UiRecords, TheRosterPagesByEightWithItsCounter) {
             std::vector<int>({48 + 604, 176 + 128 * 3, 572, 120, '8'}));
   EXPECT_TRUE(Shows(466, 722, "1-8 of 19", Cream, 18));
 
-  ClickButton(51);
+  ClickButton(BTNextPage);
   DrawFrame();
   EXPECT_EQ(Cards(), std::vector<int32_t>({105, 106, 107, 108, 109, 110, 111, 112}));
-  ClickButton(51);
+  ClickButton(BTNextPage);
   DrawFrame();
   EXPECT_EQ(Cards(), std::vector<int32_t>({148, 197, 246}));
   EXPECT_TRUE(Shows(466, 722, "17-19 of 19", Cream, 18));
-  ClickButton(51);  // past the end: the last page stays
+  ClickButton(BTNextPage);  // past the end: the last page stays
   DrawFrame();
   EXPECT_EQ(RosterOffset, 16);
   EXPECT_EQ(Cards(), std::vector<int32_t>({148, 197, 246}));
@@ -169,14 +169,14 @@ TEST_F(UiRecords, TheRosterPagesByEightWithItsCounter) {
 }
 
 TEST_F(UiRecords, AFilterThatEmptiesTheRosterSaysSo) {
-  Activate(40);
+  Activate(BTRoster);
   for (int I = 0; I < 3; ++I) Key('f', 0);  // All people, Your fellowship, Free residents, Prisoners
   DrawFrame();
   EXPECT_EQ(Caption(6102), "Show: Prisoners (F)");
   EXPECT_TRUE(Cards().empty());
   EXPECT_TRUE(Shows(60, 208, "No people match this view.", Cream, 20));
   EXPECT_TRUE(Shows(466, 722, "0-0 of 0", Cream, 18));
-  ClickButton(51);
+  ClickButton(BTNextPage);
   DrawFrame();
   EXPECT_EQ(RosterOffset, 0);
   EXPECT_TRUE(Shows(466, 722, "0-0 of 0", Cream, 18));
@@ -184,7 +184,7 @@ TEST_F(UiRecords, AFilterThatEmptiesTheRosterSaysSo) {
 
 TEST_F(UiRecords, SortAndFilterStartAgainOnPageOneAndAShrinkingListSnapsBack) {
   Residents(100, 112);
-  Activate(40);
+  Activate(BTRoster);
   RosterOffset = 16;
   Key('s', 0);
   EXPECT_EQ(RosterOffset, 0);
@@ -238,7 +238,7 @@ TEST_F(UiRecords, TheRosterSortsByEachKeyWithTiesInIdOrder) {
 
 TEST_F(UiRecords, TheCharacterRecordShowsThePersonAndTheirStory) {
   // Character 18: an artisan who can navigate.
-  Activate(40);
+  Activate(BTRoster);
   Activate(1018);
   EXPECT_EQ(MessageText, "Character 18 / artisan / Integrity 14 Mercy 22 Courage 58");
   DrawFrame();
@@ -252,7 +252,7 @@ TEST_F(UiRecords, TheCharacterRecordShowsThePersonAndTheirStory) {
   EXPECT_TRUE(Shows(914, 464, "58", White, 16));  // Courage
   EXPECT_TRUE(Shows(190, 536, "A skilled craft worker accustomed to patient, exacting labor.", Muted, 18));
   EXPECT_TRUE(Shows(190, 561, "Navigation: True. Ship: False.", Muted, 18));
-  ClickButton(8);
+  ClickButton(BTBack);
   EXPECT_EQ(Screen, SCRoster);
 }
 
@@ -271,10 +271,10 @@ TEST_F(UiRecords, TheChronicleShowsTheNewestSixteenRowsAndPagesByFourteen) {
     G.ClearLog();
     for (int I = 0; I < C.Lines; ++I) G.Note("Entry " + std::to_string(I));
     Screen = SCGame;
-    Activate(7090);
+    Activate(BTChronicle);
     for (size_t K = 0; K < C.Pages.size(); ++K) {
       SCOPED_TRACE(std::to_string(C.Lines) + " lines, look " + std::to_string(K));
-      if (C.Pages[K]) ClickButton(50);
+      if (C.Pages[K]) ClickButton(BTPreviousPage);
       DrawFrame();
       const int Shown = std::min(16, C.Lines + 1 - C.First[K]);
       for (int Row = 0; Row < Shown; ++Row) {
@@ -287,9 +287,9 @@ TEST_F(UiRecords, TheChronicleShowsTheNewestSixteenRowsAndPagesByFourteen) {
       EXPECT_FALSE(Painted(78, 136 + 32 * Shown, 1110, 520 - 32 * Shown, Cream));
     }
   }
-  ClickButton(51);
-  ClickButton(51);
-  ClickButton(51);
+  ClickButton(BTNextPage);
+  ClickButton(BTNextPage);
+  ClickButton(BTNextPage);
   EXPECT_EQ(RosterOffset, 0);  // "Newer" stops at the newest page
 }
 
@@ -326,7 +326,7 @@ TEST_F(UiRecords, TheChronicleGroupsLinesUnderTheirTurnsAndFilters) {
       EXPECT_TRUE(Shows(102, 136 + 32 * int(R), L.Rows[R].first, L.Rows[R].second, 16));
     // Each heading has its fellowship's colour beside it.
     EXPECT_TRUE(Painted(78, 138, 14, 14, BannerColor(L.Chip)));
-    ClickButton(7092);
+    ClickButton(BTChronicleFilter);
   }
 }
 
@@ -346,7 +346,7 @@ TEST_F(UiRecords, TheRealmListsActiveFellowshipsTwelveToAPage) {
   TGame::Put(G.C(2), "name", "Ambrosius Quillfeather");
   TGame::Put(G.F(2), "popularity", 140);
   TGame::Put(G.F(2), "writ", true);
-  Activate(7091);
+  Activate(BTTreaties);
   DrawFrame();
   EXPECT_TRUE(Shows(90, 138, "LEADER             LANDS    SOLDIERS   POPULARITY   WRIT", Gold, 20));
   EXPECT_TRUE(Shows(90, 180, "Character 1          1          3         0       No", White, 20));
@@ -354,18 +354,18 @@ TEST_F(UiRecords, TheRealmListsActiveFellowshipsTwelveToAPage) {
   EXPECT_TRUE(Shows(90, 180 + 33 * 11, "Character 12         0          0         0       No", White, 20));
   EXPECT_FALSE(Painted(90, 180 + 33 * 12, 1100, 20, White));
 
-  ClickButton(51);
+  ClickButton(BTNextPage);
   DrawFrame();
   EXPECT_TRUE(Shows(90, 180, "Character 13         0          0         0       No", White, 20));
   EXPECT_TRUE(Shows(90, 213, "Character 14         0          0         0       No", White, 20));
   EXPECT_FALSE(Painted(90, 246, 1100, 300, White));
-  ClickButton(51);  // past the end: an empty table
+  ClickButton(BTNextPage);  // past the end: an empty table
   DrawFrame();
   EXPECT_FALSE(Painted(90, 180, 1100, 380, White));
   EXPECT_TRUE(Shows(90, 138, "LEADER", Gold, 20));
-  ClickButton(50);
-  ClickButton(50);
-  ClickButton(50);
+  ClickButton(BTPreviousPage);
+  ClickButton(BTPreviousPage);
+  ClickButton(BTPreviousPage);
   EXPECT_EQ(RosterOffset, 0);
 }
 
@@ -590,9 +590,9 @@ TEST_F(UiRecords, TheGuideShowsSixPagesWholeAndWrapsAround) {
       "quantities in the quantity field. F5 quicksaves and F9 quickloads. Ten manual slots and three rotating "
       "autosaves store the queue, random state and ongoing battle. Town purchases persist until Return to lair.",
   };
-  Activate(44);
+  Activate(BTHelp);
   HelpPage = 3;  // opening the guide starts it on the first page
-  Activate(44);
+  Activate(BTHelp);
   EXPECT_EQ(ReturnScreen, SCGame);
   for (int Page = 0; Page < 7; ++Page) {
     SCOPED_TRACE(Page);
@@ -600,18 +600,18 @@ TEST_F(UiRecords, TheGuideShowsSixPagesWholeAndWrapsAround) {
     EXPECT_TRUE(Titled(100, 110, "A WAYFARER GUIDE / " + std::to_string(Page % 6 + 1) + " OF 6"));
     EXPECT_TRUE(ShowsDrawn(140, 156, 1010, 480, Cream,
                            [&] { Wrapped(144, 160, 990, Pages[size_t(Page % 6)], Cream, 22, 17); }));
-    ClickButton(71);
+    ClickButton(BTNextHelp);
   }
-  ClickButton(70);
+  ClickButton(BTPreviousHelp);
   EXPECT_EQ(HelpPage, 0);
-  ClickButton(70);
+  ClickButton(BTPreviousHelp);
   EXPECT_EQ(HelpPage, 5);
   Key(27, 0);
   EXPECT_EQ(Screen, SCGame);
 }
 
 TEST_F(UiRecords, SettingsShowEachChangeAndKeepIt) {
-  Activate(45);
+  Activate(BTSettings);
   DrawFrame();
   EXPECT_TRUE(ShowsWrapped(242, 562, 790,
                            "Resizable window / logical 1280 x 800; sharp pixels scale it by whole numbers. Fellowship "
@@ -630,13 +630,13 @@ TEST_F(UiRecords, SettingsShowEachChangeAndKeepIt) {
   EXPECT_EQ(Saved.Find("effectsVolume")->Int(), 90);
   EXPECT_EQ(Saved.Find("reducedMotion")->Kind(), JTrue);
 
-  ClickButton(84);
+  ClickButton(BTKeyBindings);
   EXPECT_EQ(Screen, SCBindings);
   DrawFrame();
-  ClickButton(8);
+  ClickButton(BTBack);
   EXPECT_EQ(Screen, SCSettings);
   DrawFrame();
-  ClickButton(8);
+  ClickButton(BTBack);
   EXPECT_EQ(Screen, SCGame);
 }
 
@@ -663,7 +663,7 @@ TEST_F(UiRecords, TheBindingsScreenNamesEveryKeyAsSDLDoes) {
 
 TEST_F(UiRecords, ABindingIsCapturedFromItsButton) {
   Screen = SCSettings;
-  Activate(84);
+  Activate(BTKeyBindings);
   DrawFrame();
   EXPECT_FALSE(Painted(92, 644, 600, 16, Gold));
   ClickButton(5000);
@@ -676,7 +676,7 @@ TEST_F(UiRecords, ABindingIsCapturedFromItsButton) {
   DrawFrame();
   EXPECT_EQ(Caption(5000), "Left: J");
   EXPECT_TRUE(Shows(92, 644, "Left is now J.", Gold, 16));
-  ClickButton(8);
+  ClickButton(BTBack);
   EXPECT_EQ(Screen, SCSettings);
 }
 
@@ -686,9 +686,9 @@ TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
   // The campaign is part way into its month, with a log line and a used generator.
   G.Rand(100);
   Activate(100 + ORest);
-  Activate(64);
+  Activate(BTConfirmOrder);
   ASSERT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);
-  Activate(42);
+  Activate(BTSave);
   DrawFrame();
   EXPECT_TRUE(Titled(100, 98, "SAVE CAMPAIGN"));
   std::vector<TWant> Want;
@@ -703,7 +703,7 @@ TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
   const int64_t Turn = G.Current(), Next = Foresee(G).Rand(1000);
 
   // A used slot is saved over only when chosen a second time.
-  Activate(42);
+  Activate(BTSave);
   DrawFrame();
   EXPECT_EQ(Caption(2003).rfind("Slot 3 / Campaign / Character 1 / March 312 / 20", 0), 0u) << Caption(2003);
   SetAt(G, "/provinces/0/gold", TJson(3));
@@ -726,7 +726,7 @@ TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
   G.Data.reset();
   G.ClearLog();
   SaveDir = Folder;
-  Activate(3);
+  Activate(BTLoadCampaign);
   DrawFrame();
   EXPECT_TRUE(Titled(100, 98, "LOAD CAMPAIGN"));
   // The slot, and the continuous save the order wrote, newest first.
@@ -748,7 +748,7 @@ TEST_F(UiRecords, ADamagedSaveIsListedWithItsReasonAndKeepsTheRunningCampaign) {
   const utimbuf Noon{981201600, 981201600};
   ASSERT_EQ(utime((SaveDir + "slot5.json").c_str(), &Noon), 0);
   const std::string Hash = G.StateHash();
-  Activate(43);
+  Activate(BTLoad);
   DrawFrame();
   ASSERT_EQ(SaveList.size(), 1u);
   EXPECT_EQ(Caption(2101).rfind("Slot 5 / damaged: ", 0), 0u) << Caption(2101);

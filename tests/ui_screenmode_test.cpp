@@ -44,16 +44,16 @@ class TLargeWindow {
 TEST_F(UiScreenMode, TheSettingsAndF11SwitchAndAreKept) {
   Screen = SCSettings;
   DrawFrame();
-  EXPECT_EQ(FindButton(86)->Caption, "Sharp pixels: False");
-  EXPECT_EQ(FindButton(87)->Caption, "Fullscreen (F11): False");
-  EXPECT_EQ(FindButton(88)->Caption, "Fellowship marks: False");
-  ClickButton(86);
-  ClickButton(88);
+  EXPECT_EQ(FindButton(BTSharpPixels)->Caption, "Sharp pixels: False");
+  EXPECT_EQ(FindButton(BTFullscreen)->Caption, "Fullscreen (F11): False");
+  EXPECT_EQ(FindButton(BTFellowshipMarks)->Caption, "Fellowship marks: False");
+  ClickButton(BTSharpPixels);
+  ClickButton(BTFellowshipMarks);
   Key(SDLK_F11, 0);
   DrawFrame();
-  EXPECT_EQ(FindButton(86)->Caption, "Sharp pixels: True");
-  EXPECT_EQ(FindButton(87)->Caption, "Fullscreen (F11): True");
-  EXPECT_EQ(FindButton(88)->Caption, "Fellowship marks: True");
+  EXPECT_EQ(FindButton(BTSharpPixels)->Caption, "Sharp pixels: True");
+  EXPECT_EQ(FindButton(BTFullscreen)->Caption, "Fullscreen (F11): True");
+  EXPECT_EQ(FindButton(BTFellowshipMarks)->Caption, "Fellowship marks: True");
   const TJson Saved = ParseJson(ReadTextFile(SaveDir + "settings.json"));
   EXPECT_EQ(Saved.Find("sharpPixels")->Kind(), JTrue);
   EXPECT_EQ(Saved.Find("fullscreen")->Kind(), JTrue);
@@ -118,7 +118,7 @@ TEST_F(UiScreenMode, SharpPixelsAreWholeSquaresInsideABlackBorder) {
 TEST_F(UiScreenMode, PressesMapThroughEitherScaling) {
   Screen = SCSettings;
   DrawFrame();
-  const TButton Sharp = *FindButton(86);
+  const TButton Sharp = *FindButton(BTSharpPixels);
   // A window 2700 x 1700 with a renderer of its own: the picture is stretched
   // by 2700 / 1280 with a border of 6 rows above, or doubled with a border of
   // 70 columns and 50 rows.

@@ -346,7 +346,7 @@ TEST_F(UiShell, EveryBindingActsAndResetRestoresTheDefaults) {
   Key('k', 0);
   EXPECT_EQ(RosterSort, 1);
 
-  Activate(5090);  // Reset keys
+  Activate(BTResetKeys);  // Reset keys
   for (int32_t I = 0; I < BindingCount; ++I) EXPECT_EQ(Bindings[I], BindingTable[I].Standard) << I;
   EXPECT_EQ(ParseJson(SettingsText()).Find("key7")->Int(), SDLK_F5);
   EXPECT_EQ(ParseJson(SettingsText()).Find("key11")->Int(), 's');
@@ -362,7 +362,7 @@ TEST_F(UiShell, AnUnwritableSettingsFileOnlySpeaks) {
   Key('k', 0);
   EXPECT_EQ(Bindings[2], 'k');
   EXPECT_NE(MessageText.find("settings"), std::string::npos) << MessageText;
-  Activate(81);
+  Activate(BTMute);
   EXPECT_TRUE(MutedMusic);
   EXPECT_NE(MessageText.find("settings"), std::string::npos) << MessageText;
 }
@@ -445,16 +445,16 @@ TEST_F(UiShell, QuicksaveAndQuickload) {
 TEST_F(UiShell, SetupChoicesCycle) {
   std::vector<int32_t> Players;
   for (int I = 0; I < 9; ++I) {
-    Activate(21);
+    Activate(BTPlayers);
     Players.push_back(SetupPlayers);
   }
   EXPECT_EQ(Players, std::vector<int32_t>({2, 3, 4, 5, 6, 7, 0, 1, 2}));
-  Activate(20);
-  Activate(20);
-  Activate(20);
-  Activate(20);
+  Activate(BTScenario);
+  Activate(BTScenario);
+  Activate(BTScenario);
+  Activate(BTScenario);
   EXPECT_EQ(SetupScenario, 1);
-  Activate(22);
+  Activate(BTDifficulty);
   EXPECT_EQ(SetupDifficulty, 3);
 
   // Slot 0 holds 1; 2..7 are taken by the other slots, shown or not.
@@ -471,18 +471,18 @@ TEST_F(UiShell, SetupChoicesCycle) {
 TEST_F(UiShell, VolumesCycleInTensThroughZero) {
   std::vector<int32_t> Music;
   for (int I = 0; I < 6; ++I) {
-    Activate(80);
+    Activate(BTMusic);
     Music.push_back(MusicVolume);
   }
   EXPECT_EQ(Music, std::vector<int32_t>({70, 80, 90, 100, 0, 10}));
   EXPECT_EQ(Audio.MusicTrack, -1);
-  Activate(83);
+  Activate(BTEffects);
   EXPECT_EQ(EffectsVolume, 80);
   EXPECT_EQ(ParseJson(SettingsText()).Find("effectsVolume")->Int(), 80);
 }
 
 TEST_F(UiShell, ContinueWithoutACampaignOrAQuicksave) {
-  Activate(2);
+  Activate(BTContinue);
   EXPECT_EQ(MessageText, "No save yet. Start a new campaign or choose Load.");
   EXPECT_EQ(Screen, SCTitle);
 }
@@ -490,7 +490,7 @@ TEST_F(UiShell, ContinueWithoutACampaignOrAQuicksave) {
 TEST_F(UiShell, BeginStartsTheCampaignAndQuicksavesIt) {
   SetupScenario = 2;
   SetupPlayers = 2;
-  Activate(24);
+  Activate(BTBegin);
   ASSERT_NE(G.Data, nullptr) << MessageText;
   EXPECT_EQ(Screen, SCGame);
   EXPECT_EQ(MessageText, "Your chronicle begins. See Help for the first steps.");
@@ -506,7 +506,7 @@ TEST_F(UiShell, BeginStartsTheCampaignAndQuicksavesIt) {
 
 TEST_F(UiShell, ModelErrorsBecomeTheStatusLine) {
   Root = "/nonexistent/";
-  Activate(24);
+  Activate(BTBegin);
   EXPECT_EQ(G.Data, nullptr);
   EXPECT_NE(MessageText.find("world.json"), std::string::npos) << MessageText;
 }
@@ -516,13 +516,13 @@ TEST_F(UiShell, ACommittedOrderRunsAndARefusedOneChangesNothing) {
   Screen = SCDialog;
   Pending = Command(OTravel, 1, 25, 0, 0);  // settled fellowships do not travel
   const std::string Before = G.StateHash();
-  Activate(64);
+  Activate(BTConfirmOrder);
   EXPECT_EQ(Screen, SCDialog);
   EXPECT_FALSE(DialogError.empty());
   EXPECT_EQ(G.StateHash(), Before);
 
   Pending = Command(ORest, 1, 1, 0, 0);
-  Activate(64);
+  Activate(BTConfirmOrder);
   EXPECT_EQ(Screen, SCGame);
   EXPECT_EQ(DialogError, "");
   EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);  // the turn passed on
@@ -542,12 +542,12 @@ TEST_F(UiShell, ACommitPlaysItsCueAndAWarIsSavedAsItBegins) {
   Campaign();
   Screen = SCDialog;
   Pending = Command(OTravel, 1, 2, 0, 0);  // refused: the refusal tone
-  Activate(64);
+  Activate(BTConfirmOrder);
   EXPECT_EQ(SDL_GetQueuedAudioSize(Audio.EffectsDevice), 6614u);
 
   Pending = Command(OWar, 1, 2, 0, 0);
   ASSERT_EQ(G.Check(Pending), "");
-  Activate(64);
+  Activate(BTConfirmOrder);
   EXPECT_EQ(SDL_GetQueuedAudioSize(Audio.EffectsDevice), 2 * 6614u);
   ASSERT_TRUE(G.InBattle()) << MessageText;
   TGame Saved;
@@ -562,13 +562,13 @@ TEST_F(UiShell, OrderGroupsOpenAndClose) {
   Activate(7003);
   EXPECT_EQ(CommandGroup, 3);
   EXPECT_EQ(Focus, 10);
-  Activate(47);  // any other id closes the group
+  Activate(BTPause);  // any other id closes the group
   EXPECT_EQ(CommandGroup, -1);
   EXPECT_TRUE(ObservePaused);
   Activate(7005);
   Activate(0);
   EXPECT_EQ(CommandGroup, 5);
-  Activate(7091);
+  Activate(BTTreaties);
   EXPECT_EQ(CommandGroup, -1);
   EXPECT_EQ(Screen, SCRealm);
 }
@@ -756,7 +756,7 @@ TEST_F(UiShell, AFrameIsDrawnOnlyWhenSomethingOnScreenMayHaveChanged) {
 
 TEST_F(UiShell, EachCampaignKeepsItsOwnSavesAndF9GoesBackToF5) {
   // The first campaign: F5, then an order, then F9 goes back to before the order.
-  Activate(24);
+  Activate(BTBegin);
   ASSERT_NE(G.Data, nullptr) << MessageText;
   const std::string First = TGame::S(G.Data.get(), "campaign");
   ASSERT_FALSE(First.empty());
@@ -777,7 +777,7 @@ TEST_F(UiShell, EachCampaignKeepsItsOwnSavesAndF9GoesBackToF5) {
   // A second campaign, an observed one, begun and saved beside it.
   SetupPlayers = 0;
   ++SetupSeed;
-  Activate(24);
+  Activate(BTBegin);
   const std::string Second = TGame::S(G.Data.get(), "campaign");
   ASSERT_NE(Second, First);
   Key(SDLK_F5, 0);
@@ -793,7 +793,7 @@ TEST_F(UiShell, EachCampaignKeepsItsOwnSavesAndF9GoesBackToF5) {
   EXPECT_EQ(std::count(Campaigns.begin(), Campaigns.end(), First), 2);
   EXPECT_EQ(std::count(Campaigns.begin(), Campaigns.end(), Second), 2);
   G.Data.reset();
-  Activate(2);
+  Activate(BTContinue);
   ASSERT_NE(G.Data, nullptr);
   EXPECT_EQ(TGame::S(G.Data.get(), "campaign"), ListSaves(SaveDir).front().Campaign);
 }

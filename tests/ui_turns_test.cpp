@@ -22,7 +22,7 @@ class UiTurns : public ::testing::Test {
     Key('0', 0);
     ASSERT_EQ(Screen, SCDialog);
     DrawFrame();
-    ClickButton(64);
+    ClickButton(BTConfirmOrder);
   }
 };
 

@@ -67,7 +67,8 @@ void RenderScreen(const std::string& Save, const std::string& Which, const TScre
   if (Options.Character > 0) SelectedActor = CaptiveId = Options.Character;
   if (!Options.Order.empty()) {
     OpenDialog(OrderKind(Options.Order));
-    if (Shown == SCPickCharacter || Shown == SCPickProvince) Activate(Options.Picker == "target" ? 61 : 60);
+    if (Shown == SCPickCharacter || Shown == SCPickProvince)
+      Activate(Options.Picker == "target" ? BTTarget : BTCompanion);
   }
   TownPage = Options.TownPage;
   Screen = Shown;

@@ -7,7 +7,6 @@
 #include "kv_ui_state.h"
 
 #include <array>
-#include <optional>
 
 namespace {
 
@@ -15,6 +14,7 @@ namespace {
 const char* const Actions[] = {"move", "melee",      "archery", "charge", "mist",     "duel",
                                "fire", "extinguish", "retreat", "rest",   "reinforce"};
 constexpr int32_t ActionCount = 11;
+static_assert(BTFirstAction + ActionCount - 1 == BTLastAction, "one button id per action");
 const char* const Weather[] = {"Clear", "Cloudy", "Rain", "Snow"};
 const char* const Ground[] = {"Plain", "Forest", "Hill", "Mountain", "Castle", "River", "Marsh", "Ice"};
 
@@ -26,8 +26,6 @@ constexpr int32_t FieldX = 392, FieldY = 16;
 constexpr int32_t QuestionX = 614, QuestionY = 194, QuestionW = 586, QuestionH = 306;
 
 constexpr int32_t ConfirmKey = 13, SpaceKey = 32;
-constexpr int32_t FirstAction = 3000, NextReadyId = 6100;
-constexpr int32_t FightId = 90, ResolveId = 91, WithdrawId = 92, DeployedId = 93;
 
 // ---- The battle record ----------------------------------------------------
 
@@ -55,12 +53,7 @@ std::string Pair(int64_t A, int64_t B) { return Text64(A) + "/" + Text64(B); }
 
 // ---- Whose battle the selection belongs to ----------------------------------
 
-// A unit index only means something within its battle: in the next battle the
-// same index may name a banner of the other side. The battle is known by where
-// and when it was fought and who fought it (one order per province a month).
-using TBattleId = std::array<int64_t, 6>;
 constexpr TBattleId NoBattle = {-1, -1, -1, -1, -1, -1};
-std::optional<TBattleId> SeenBattle;  // empty until the screen first meets a battle
 
 TBattleId BattleIdentity() {
   if (!G.InBattle()) return NoBattle;
@@ -205,11 +198,11 @@ void DrawCursorLine() {
 void DrawCouncil() {
   Fill(16, 576, 360, 208, Ink);
   Text(28, 588, "BATTLE COUNCIL", Gold, 22);
-  Button(28, 628, 160, 38, 42, "Save");
-  Button(204, 628, 154, 38, 43, "Load");
-  Button(28, 674, 160, 38, NextReadyId, "Next ready (N)");
-  Button(204, 674, 154, 38, 45, "Settings");
-  Button(28, 720, 330, 38, 44, "How to fight");
+  Button(28, 628, 160, 38, BTSave, "Save");
+  Button(204, 628, 154, 38, BTLoad, "Load");
+  Button(28, 674, 160, 38, BTNextReady, "Next ready (N)");
+  Button(204, 674, 154, 38, BTSettings, "Settings");
+  Button(28, 720, 330, 38, BTHelp, "How to fight");
 }
 
 constexpr int32_t LogX = 408, LogY = 606, LogW = 840, LogSize = 14, LogRows = 5;
@@ -241,15 +234,15 @@ void DrawMessage() {
 void DrawDefenceQuestion() {
   Frame(QuestionX, QuestionY, QuestionW, QuestionH, "THE GARRISON AWAITS");
   Wrapped(644, 230, 522, "An enemy army approaches. Will you lead the defense?", Cream, 22, 3);
-  MenuItem(638, 324, 536, 44, FightId, '1', "Fight manually", true);
-  MenuItem(638, 376, 536, 44, ResolveId, '2', "Resolve automatically", true);
-  MenuItem(638, 428, 536, 44, WithdrawId, '3', "Withdraw", true);
+  MenuItem(638, 324, 536, 44, BTFight, '1', "Fight manually", true);
+  MenuItem(638, 376, 536, 44, BTResolve, '2', "Resolve automatically", true);
+  MenuItem(638, 428, 536, 44, BTWithdraw, '3', "Withdraw", true);
 }
 
 void DrawDeployment() {
   Text(408, 712, "Choose your banners, then an empty lit hex.", White, 16);
-  MenuItem(408, 740, 402, 38, DeployedId, '1', "Confirm deployment", true);
-  MenuItem(828, 740, 410, 38, ResolveId, '2', "Resolve automatically", true);
+  MenuItem(408, 740, 402, 38, BTDeployed, '1', "Confirm deployment", true);
+  MenuItem(828, 740, 410, 38, BTResolve, '2', "Resolve automatically", true);
 }
 
 int32_t ActionKey(int32_t I) {
@@ -260,9 +253,9 @@ int32_t ActionKey(int32_t I) {
 void DrawActionGrid() {
   for (int32_t I = 0; I < ActionCount; ++I) {
     const std::string Caption = (BattleMode == Actions[I] ? ">" : "") + Upper(Actions[I]);
-    MenuItem(408 + I % 6 * 142, 712 + I / 6 * 36, 138, 32, FirstAction + I, ActionKey(I), Caption, true);
+    MenuItem(408 + I % 6 * 142, 712 + I / 6 * 36, 138, 32, BTFirstAction + I, ActionKey(I), Caption, true);
   }
-  MenuItem(1118, 748, 138, 32, ResolveId, 'a', "Auto resolve", true);
+  MenuItem(1118, 748, 138, 32, BTResolve, 'a', "Auto resolve", true);
 }
 
 // ---- Acting ------------------------------------------------------------------
@@ -434,16 +427,16 @@ bool BattleKey(int32_t KeyCode) {
 void BattleActivate(int32_t ID) {
   FollowBattle();
   if (!G.InBattle()) return;
-  if (ID >= FirstAction && ID < FirstAction + ActionCount) {
-    ChooseAction(ID - FirstAction);
+  if (ID >= BTFirstAction && ID < BTFirstAction + ActionCount) {
+    ChooseAction(ID - BTFirstAction);
     return;
   }
   switch (ID) {
-    case NextReadyId: NextReady(); break;
-    case FightId: TGame::Put(G.Battle(), "defensePrompt", false); break;
-    case ResolveId: Resolve(); break;
-    case WithdrawId: Withdraw(); break;
-    case DeployedId: TGame::Put(G.Battle(), "deploy", false); break;
+    case BTNextReady: NextReady(); break;
+    case BTFight: TGame::Put(G.Battle(), "defensePrompt", false); break;
+    case BTResolve: Resolve(); break;
+    case BTWithdraw: Withdraw(); break;
+    case BTDeployed: TGame::Put(G.Battle(), "deploy", false); break;
     default: break;
   }
 }

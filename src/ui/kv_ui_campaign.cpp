@@ -106,8 +106,9 @@ struct TTitleEntry {
 };
 
 const TTitleEntry TitleMenu[] = {
-    {214, 1, '1', "New campaign"}, {280, 2, '2', "Continue"},    {346, 3, '3', "Load campaign"},
-    {412, 4, '4', "Settings"},     {478, 5, '5', "How to play"}, {544, 7, '0', "Quit"},
+    {214, BTNewCampaign, '1', "New campaign"},  {280, BTContinue, '2', "Continue"},
+    {346, BTLoadCampaign, '3', "Load campaign"}, {412, BTTitleSettings, '4', "Settings"},
+    {478, BTTitleHelp, '5', "How to play"},      {544, BTQuit, '0', "Quit"},
 };
 
 }  // namespace
@@ -156,14 +157,15 @@ int32_t PlayerRows() { return int32_t(Bound(SetupPlayers, 0, 7)); }
 
 void DrawSetupChoices() {
   Frame(30, 98, 720, 632, "CAMPAIGN SETUP");
-  Button(54, 130, 670, 45, 20,
+  Button(54, 130, 670, 45, BTScenario,
          "Scenario: " + Num(SetupScenario) + " / " + ScenarioTitles[Bound(SetupScenario, 1, 4) - 1]);
-  Button(54, 190, 670, 45, 21, "Human players: " + Num(SetupPlayers) + " (0 = observation)");
-  Button(54, 250, 670, 45, 22, std::string("Difficulty: ") + DifficultyNames[Bound(SetupDifficulty, 1, 5) - 1]);
+  Button(54, 190, 670, 45, BTPlayers, "Human players: " + Num(SetupPlayers) + " (0 = observation)");
+  Button(54, 250, 670, 45, BTDifficulty,
+         std::string("Difficulty: ") + DifficultyNames[Bound(SetupDifficulty, 1, 5) - 1]);
   Text(66, 297, DifficultyNotes[Bound(SetupDifficulty, 1, 5) - 1], Cream, 12);
-  Button(54, 310, 670, 45, 23, "World seed: " + std::to_string(SetupSeed) + " / fixed attributes");
+  Button(54, 310, 670, 45, BTSeed, "World seed: " + std::to_string(SetupSeed) + " / fixed attributes");
   for (int32_t I = 0; I < PlayerRows(); ++I)
-    Button(54, 378 + 37 * I, 670, 31, 30 + I, "Player " + Num(I + 1) + ": " + LeaderName(Leaders[I]));
+    Button(54, 378 + 37 * I, 670, 31, BTFirstLeader + I, "Player " + Num(I + 1) + ": " + LeaderName(Leaders[I]));
 }
 
 // Element Id of a world book list, or nullptr: the book is data a player may
@@ -235,8 +237,8 @@ void DrawObservedFellowships() {
          Cream, 12);
     Y += 46;
   }
-  Button(804, 642, 196, 48, 24, "Begin");
-  Button(1018, 642, 202, 48, 8, "Back");
+  Button(804, 642, 196, 48, BTBegin, "Begin");
+  Button(1018, 642, 202, 48, BTBack, "Back");
 }
 
 void DrawFellowshipChoice() {
@@ -253,8 +255,8 @@ void DrawFellowshipChoice() {
             "The world book holds no leader " + std::to_string(L) + " for scenario " + Num(SetupScenario) + ".",
             Cream, 18, 4);
   }
-  Button(804, 642, 196, 48, 24, "Begin");
-  Button(1018, 642, 202, 48, 8, "Back");
+  Button(804, 642, 196, 48, BTBegin, "Begin");
+  Button(1018, 642, 202, 48, BTBack, "Back");
 }
 
 }  // namespace
@@ -288,8 +290,6 @@ namespace {
 const char* const GroupNames[10] = {"Rest",      "Move",      "Develop", "Trade", "View",
                                     "Personnel", "Diplomacy", "Military", "Camp",  "Other"};
 
-constexpr int32_t OrderId(TOrder K) { return 100 + K; }
-constexpr int32_t GroupId(int32_t Group) { return 7000 + Group; }
 constexpr int32_t OtherGroup = 9;
 
 // On the road a fellowship has only these orders.
@@ -300,9 +300,8 @@ const TOrder ExileOrders[] = {OTravel, ORecruit, OSettle, ORest, OScout, ORetire
 void OrderButton(int32_t I, int32_t ID, const std::string& Caption) {
   const int32_t Key = CommandGroup >= 0 ? 0 : I < 9 ? '1' + I : '0';
   // An order that cannot be given now is dimmed; choosing it says why.
-  const bool Refused = ID >= OrderId(TOrder(0)) && ID < OrderId(TOrder(OrderCount)) &&
-                       !OrderRefusal(TOrder(ID - OrderId(TOrder(0)))).empty();
-  MenuItem(584 + 222 * (I % 3), 634 + 35 * (I / 3), 218, 34, Refused ? ID - OrderId(TOrder(0)) + RefusedOrderIds : ID,
+  const bool Refused = IsOrderId(ID) && !OrderRefusal(TOrder(ID - BTFirstOrder)).empty();
+  MenuItem(584 + 222 * (I % 3), 634 + 35 * (I / 3), 218, 34, Refused ? RefusedOrderId(TOrder(ID - BTFirstOrder)) : ID,
            Key, Caption, !Refused);
 }
 
@@ -357,10 +356,6 @@ void DrawGame() {
 
 namespace {
 
-// The actions the menus hold beside orders.
-constexpr int32_t RosterId = 40, SaveId = 42, LoadId = 43, HelpId = 44, SettingsId = 45, MainMenuId = 46,
-                  PauseId = 47, SpeedId = 48, HuntFurId = 6701, ChronicleId = 7090, TreatiesId = 7091, BackId = 7080;
-
 struct TMenuEntry {
   int32_t ID;
   const char* Caption;  // nullptr: the order's own name, or a caption that follows a setting
@@ -379,11 +374,11 @@ const TMenuGroup MenuGroups[10] = {
     {"MOVE", {Order(OMove), Order(OConvoy), Order(ORedistribute), Order(OAssignShip)}},
     {"DEVELOP", {Order(OCultivate), Order(OFlood), Order(OBuild), Order(OBeasts)}},
     {"TRADE AND TOWN",
-     {Order(OTown), Order(OSolicit), {OrderId(OHunt), "Hunt for food"}, {HuntFurId, "Hunt for fur"}, Order(OWeapons),
+     {Order(OTown), Order(OSolicit), {OrderId(OHunt), "Hunt for food"}, {BTHuntFur, "Hunt for fur"}, Order(OWeapons),
       Order(OShip)}},
     {"VIEW",
-     {{RosterId, "Character roster"}, {ChronicleId, "Chronicle and ledger"}, {TreatiesId, "Treaties and holdings"},
-      Order(OScout), {HelpId, "How to play"}}},
+     {{BTRoster, "Character roster"}, {BTChronicle, "Chronicle and ledger"}, {BTTreaties, "Treaties and holdings"},
+      Order(OScout), {BTHelp, "How to play"}}},
     {"PERSONNEL",
      {Order(ORecruit), Order(OReward), Order(OOath), Order(ODismiss), Order(OGovernor), Order(OAbandon),
       Order(ORetire)}},
@@ -391,15 +386,15 @@ const TMenuGroup MenuGroups[10] = {
     {"MILITARY", {Order(OHire), Order(OTrain), Order(OWar), Order(OWeapons), Order(OShip)}},
     {"CAMP AND GOVERNMENT", {Order(OFeast), Order(ORest), Order(OSettle), Order(OPolicy)}},
     {"OTHER",
-     {{SaveId, "Save campaign"}, {LoadId, "Load campaign"}, {SettingsId, "Settings"}, {MainMenuId, "Main menu"},
-      {PauseId, nullptr}, {SpeedId, nullptr}, {HelpId, "How to play"}}},
+     {{BTSave, "Save campaign"}, {BTLoad, "Load campaign"}, {BTSettings, "Settings"}, {BTMainMenu, "Main menu"},
+      {BTPause, nullptr}, {BTSpeed, nullptr}, {BTHelp, "How to play"}}},
 };
 
 std::string EntryCaption(const TMenuEntry& E) {
-  if (E.ID == PauseId) return ObservePaused ? "Resume AI" : "Pause AI";
-  if (E.ID == SpeedId) return "AI speed: " + SpeedName();
+  if (E.ID == BTPause) return ObservePaused ? "Resume AI" : "Pause AI";
+  if (E.ID == BTSpeed) return "AI speed: " + SpeedName();
   if (E.Caption) return E.Caption;
-  return OrderNames[E.ID - 100];
+  return OrderNames[E.ID - BTFirstOrder];
 }
 
 }  // namespace
@@ -411,15 +406,14 @@ void DrawOrderMenu() {
   Frame(676, 180, 552, 116 + 48 * N, Group.Heading);
   for (int32_t I = 0; I < N; ++I) {
     const TMenuEntry& E = Group.Entries[I];
-    const bool Order = E.ID >= OrderId(TOrder(0)) && E.ID < OrderId(TOrder(OrderCount));
-    const std::string Refusal = Order ? OrderRefusal(TOrder(E.ID - OrderId(TOrder(0)))) : "";
+    const std::string Refusal = IsOrderId(E.ID) ? OrderRefusal(TOrder(E.ID - BTFirstOrder)) : "";
     if (Refusal.empty())
       MenuItem(698, 210 + 48 * I, 504, 42, E.ID, '1' + I, EntryCaption(E), true);
     else
-      RefusedItem(698, 210 + 48 * I, 504, 46, E.ID - OrderId(TOrder(0)) + RefusedOrderIds, '1' + I, EntryCaption(E),
+      RefusedItem(698, 210 + 48 * I, 504, 46, RefusedOrderId(TOrder(E.ID - BTFirstOrder)), '1' + I, EntryCaption(E),
                   Refusal);
   }
-  MenuItem(698, 222 + 48 * N, 504, 42, BackId, '0', "Back", true);
+  MenuItem(698, 222 + 48 * N, 504, 42, BTMenuBack, '0', "Back", true);
 }
 
 // ---- Map ----------------------------------------------------------------------

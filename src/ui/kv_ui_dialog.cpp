@@ -274,7 +274,8 @@ void DialogTab(int32_t Step) {
     return -1;
   };
   // The ring: the field being edited, Confirm and Cancel; Up and Down walk the fields.
-  const int32_t Ring[3] = {FieldVisible(DialogField) ? DialogButtons[DialogField] : -1, IndexOf(64), IndexOf(65)};
+  const int32_t Ring[3] = {FieldVisible(DialogField) ? DialogButtons[DialogField] : -1, IndexOf(BTConfirmOrder),
+                           IndexOf(BTCancelOrder)};
   const int32_t At = Focus == Ring[1] ? 1 : Focus == Ring[2] ? 2 : 0;
   for (int32_t K = 1; K <= 3; ++K) {
     const int32_t Next = Ring[(At + Step * K + 6) % 3];
@@ -417,18 +418,18 @@ void DrawDialog() {
     if (!FieldVisible(I)) continue;
     DialogButtons[I] = ButtonCount;
     if (I == 0) {
-      Button(420, Y, 780, 44, 60, "Companion: " + CharacterName(Pending.Actor));
+      Button(420, Y, 780, 44, BTCompanion, "Companion: " + CharacterName(Pending.Actor));
     } else if (I == 1) {
       const std::string Target = TargetProvince(Pending.Kind)
                                      ? std::to_string(Pending.Target) + ": " + ProvinceName(Pending.Target)
                                      : CharacterName(Pending.Target);
-      Button(420, Y, 780, 44, 61, "Target: " + Target + " / choose");
+      Button(420, Y, 780, 44, BTTarget, "Target: " + Target + " / choose");
     } else if (I == 2) {
-      Button(420, Y, 520, 44, 62, "Quantity: " + Quantity + " / type digits");
-      Button(958, Y, 110, 44, 66, "-");
-      Button(1088, Y, 112, 44, 67, "+");
+      Button(420, Y, 520, 44, BTQuantity, "Quantity: " + Quantity + " / type digits");
+      Button(958, Y, 110, 44, BTFewer, "-");
+      Button(1088, Y, 112, 44, BTMore, "+");
     } else {
-      Button(420, Y, 780, 44, 63, OptionCaption());
+      Button(420, Y, 780, 44, BTOption, OptionCaption());
     }
     Y += 62;
   }
@@ -443,8 +444,8 @@ void DrawDialog() {
   const bool War = Pending.Kind == OWar;
   const int32_t VerdictY = War ? std::max(546, DrawWarPreview(Y) + 8) : 546;
   Wrapped(420, VerdictY, 776, Verdict, Gold, 18, War ? std::max(1, (660 - VerdictY) / 25) : 4);
-  Button(420, 666, 370, 48, 64, "Confirm order");
-  Button(812, 666, 388, 48, 65, "Cancel / Esc");
+  Button(420, 666, 370, 48, BTConfirmOrder, "Confirm order");
+  Button(812, 666, 388, 48, BTCancelOrder, "Cancel / Esc");
 }
 
 void DrawPickCharacter() {
@@ -457,12 +458,12 @@ void DrawPickCharacter() {
           Cream, 18, 2);
   for (int32_t K = 0; K < 6 && PickerOffset + K < int32_t(Rows.size()); ++K) {
     const int32_t C = Rows[size_t(PickerOffset + K)];
-    CharacterCard(48 + 604 * (K % 2), 168 + 164 * (K / 2), 572, 156, C, 6300 + C, '1' + K, true);
+    CharacterCard(48 + 604 * (K % 2), 168 + 164 * (K / 2), 572, 156, C, BTFirstPick + C - 1, '1' + K, true);
   }
   if (Rows.empty()) Text(60, 210, "No eligible people are available here.", Gold, 20);
-  Button(48, 710, 184, 40, 6230, "Previous");
-  Button(252, 710, 184, 40, 6231, "Next");
-  Button(1034, 710, 190, 40, 6206, "Cancel");
+  Button(48, 710, 184, 40, BTPreviousChoices, "Previous");
+  Button(252, 710, 184, 40, BTNextChoices, "Next");
+  Button(1034, 710, 190, 40, BTCancelChoice, "Cancel");
   const int32_t N = int32_t(Rows.size());
   Text(466, 722, Num(std::min(PickerOffset + 1, N)) + "-" + Num(std::min(PickerOffset + 6, N)) + " of " + Num(N),
        Cream, 18);
@@ -498,8 +499,8 @@ void DrawPickProvince() {
   }
   Fill(1116, 132, 18, 18, Reach);
   Wrapped(1116, 160, 116, "Gold numbers: your order can reach them.", Cream, 14, 6);
-  Button(48, 700, 532, 50, 6205, "Choose this province");
-  Button(604, 700, 620, 50, 6206, "Cancel");
+  Button(48, 700, 532, 50, BTChooseProvince, "Choose this province");
+  Button(604, 700, 620, 50, BTCancelChoice, "Cancel");
 }
 
 namespace {
@@ -575,40 +576,41 @@ void DrawTown() {
   std::string Said;
   for (const std::string& Line : Outcome) Said += (Said.empty() ? "" : " ") + Line;
   WrappedIn(32, 588, 728, 54, Briefly(Said.empty() ? MessageText : Said), Cream, 18);
-  Button(32, 650, 160, 40, 42, "Save");
-  Button(214, 650, 160, 40, 43, "Load");
-  Button(396, 650, 160, 40, 40, "People");
-  Button(578, 650, 160, 40, 44, "Help");
-  MenuItem(32, 712, 706, 46, 100 + ORest, '0', "Return to lair", true);
+  Button(32, 650, 160, 40, BTSave, "Save");
+  Button(214, 650, 160, 40, BTLoad, "Load");
+  Button(396, 650, 160, 40, BTRoster, "People");
+  Button(578, 650, 160, 40, BTHelp, "Help");
+  MenuItem(32, 712, 706, 46, OrderId(ORest), '0', "Return to lair", true);
 
   Fill(792, 576, 472, 208, Panel);
   static const char* const Headings[5] = {"TOWN", "MARKETPLACE", "DOWNTOWN", "SMITHY", "SHIPYARD"};
   Text(808, 586, Headings[Bound(TownPage, 0, 4)], Gold, 22);
   switch (TownPage) {
     case 1:
-      TownChoices({{0, "Buy food", 100 + OBuyFood, '1', nullptr},
-                   {1, "Sell food", 100 + OSellFood, '2', nullptr},
-                   {2, "Buy fur", 100 + OBuyFur, '3', nullptr},
-                   {3, "Sell fur", 100 + OSellFur, '4', nullptr},
-                   {4, "Back to town", 6605, '0', nullptr}});
+      TownChoices({{0, "Buy food", OrderId(OBuyFood), '1', nullptr},
+                   {1, "Sell food", OrderId(OSellFood), '2', nullptr},
+                   {2, "Buy fur", OrderId(OBuyFur), '3', nullptr},
+                   {3, "Sell fur", OrderId(OSellFur), '4', nullptr},
+                   {4, "Back to town", BTTownSquare, '0', nullptr}});
       break;
     case 2:
-      TownChoices({{0, "Recruit a resident", 100 + ORecruit, '1', nullptr},
-                   {1, "Divination", 100 + ODivination, '2', nullptr},
-                   {2, "Listen to rumors", 100 + ORumors, '3', nullptr},
-                   {4, "Back to town", 6605, '0', nullptr}});
+      TownChoices({{0, "Recruit a resident", OrderId(ORecruit), '1', nullptr},
+                   {1, "Divination", OrderId(ODivination), '2', nullptr},
+                   {2, "Listen to rumors", OrderId(ORumors), '3', nullptr},
+                   {4, "Back to town", BTTownSquare, '0', nullptr}});
       break;
     case 3:
-      TownChoices({{0, "Buy arms", 100 + OBuyArms, '1', "smithy"}, {4, "Back to town", 6605, '0', nullptr}});
+      TownChoices({{0, "Buy arms", OrderId(OBuyArms), '1', "smithy"}, {4, "Back to town", BTTownSquare, '0', nullptr}});
       break;
     case 4:
-      TownChoices({{0, "Buy a ship", 100 + OBuyShip, '1', "shipyard"}, {4, "Back to town", 6605, '0', nullptr}});
+      TownChoices(
+          {{0, "Buy a ship", OrderId(OBuyShip), '1', "shipyard"}, {4, "Back to town", BTTownSquare, '0', nullptr}});
       break;
     default:
-      TownChoices({{0, "Marketplace", 6601, '1', nullptr},
-                   {1, "Downtown", 6602, '2', nullptr},
-                   {2, "Smithy", 6603, '3', "smithy"},
-                   {3, "Shipyard", 6604, '4', "shipyard"}});
+      TownChoices({{0, "Marketplace", BTFirstTownPage, '1', nullptr},
+                   {1, "Downtown", BTFirstTownPage + 1, '2', nullptr},
+                   {2, "Smithy", BTFirstTownPage + 2, '3', "smithy"},
+                   {3, "Shipyard", BTLastTownPage, '4', "shipyard"}});
       break;
   }
 }

@@ -269,120 +269,125 @@ void CharacterSheet(int32_t CID) {
 
 // The ranges first, in their order, then the single ids.
 void Dispatch(int32_t ID) {
-  if (ID == 0) return;
+  if (ID == BTNone) return;
   // A choice in a picker keeps the order group as it is.
-  if (ID >= 6301 && ID <= 6555) return Pick(ID - 6300);
-  if (ID >= 7001 && ID <= 7009) {
-    CommandGroup = ID - 7000;
+  if (ID >= BTFirstPick && ID <= BTLastPick) return Pick(ID - BTFirstPick + 1);
+  if (ID >= BTFirstGroup && ID <= BTLastGroup) {
+    CommandGroup = ID - BTFirstGroup + 1;
     // The first entry of the group menu, drawn after the ten group and rest buttons.
     Focus = 10;
     return;
   }
-  if (ID == 7080 || ID == 7090 || ID == 7091) {
+  if (ID == BTMenuBack || ID == BTChronicle || ID == BTTreaties) {
     CommandGroup = -1;
-    if (ID == 7080) Focus = 0;
-    if (ID != 7080) {
-      Screen = ID == 7090 ? SCChronicle : SCRealm;
+    if (ID == BTMenuBack) Focus = 0;
+    if (ID != BTMenuBack) {
+      Screen = ID == BTChronicle ? SCChronicle : SCRealm;
       RosterOffset = 0;
     }
     return;
   }
   CommandGroup = -1;
-  if (ID >= 100 && ID <= 139) return OpenDialog(TOrder(ID - 100));
-  if (ID >= RefusedOrderIds && ID < RefusedOrderIds + OrderCount) {
+  if (IsOrderId(ID)) return OpenDialog(TOrder(ID - BTFirstOrder));
+  if (ID >= BTFirstRefusedOrder && ID < BTFirstRefusedOrder + OrderCount) {
     // A dimmed order is not offered: it says again why not.
-    MessageText = OrderRefusal(TOrder(ID - RefusedOrderIds));
+    MessageText = OrderRefusal(TOrder(ID - BTFirstRefusedOrder));
     PlayCue(false);
     return;
   }
-  if (ID >= 1001 && ID <= 1255) return CharacterSheet(ID - 1000);
-  if (ID >= 2001 && ID <= 2010) return SaveSlot(ID - 2000);
-  if (ID >= 2101 && ID < 2101 + SavesPerPage) return LoadListed(size_t(SavePage * SavesPerPage + ID - 2101));
-  if ((ID >= 3000 && ID <= 3010) || (ID >= 90 && ID <= 93) || ID == 6100) return BattleActivate(ID);
-  if (ID >= 6900 && ID <= 6903) return ObserveActivate(ID);
-  if (ID == 6800) return CloseReport();
-  if (ID >= 4000 && ID <= 4003) return Captive(ID - 4000);
-  if (ID >= 5000 && ID < 5000 + BindingCount) {
-    BindingCapture = ID - 5000;
+  if (ID >= BTFirstCharacter && ID <= BTLastCharacter) return CharacterSheet(ID - BTFirstCharacter + 1);
+  if (ID >= BTFirstSaveSlot && ID <= BTLastSaveSlot) return SaveSlot(ID - BTFirstSaveSlot + 1);
+  if (ID >= BTFirstListedSave && ID < BTFirstListedSave + SavesPerPage)
+    return LoadListed(size_t(SavePage * SavesPerPage + ID - BTFirstListedSave));
+  if ((ID >= BTFirstAction && ID <= BTLastAction) || (ID >= BTFight && ID <= BTDeployed) || ID == BTNextReady)
+    return BattleActivate(ID);
+  if (ID >= BTResumeObserving && ID <= BTObserveMainMenu) return ObserveActivate(ID);
+  if (ID == BTReportContinue) return CloseReport();
+  if (ID >= BTFirstCaptiveChoice && ID <= BTLastCaptiveChoice) return Captive(ID - BTFirstCaptiveChoice);
+  if (ID >= BTFirstBinding && ID < BTFirstBinding + BindingCount) {
+    BindingCapture = ID - BTFirstBinding;
     MessageText.clear();
     return;
   }
-  if (ID == 5090) {
+  if (ID == BTResetKeys) {
     ResetBindings();
     BindingCapture = -1;
     MessageText = "Every key is back to its default.";
     SaveSettings();
     return;
   }
-  if (ID >= 30 && ID <= 36) return CycleLeader(ID - 30);
+  if (ID >= BTFirstLeader && ID <= BTLastLeader) return CycleLeader(ID - BTFirstLeader);
+  if (ID >= BTFirstTownPage && ID <= BTLastTownPage) {
+    TownPage = ID - BTFirstTownPage + 1;
+    return;
+  }
   const int32_t Page = Screen == SCRoster ? 8 : 12;
   switch (ID) {
-    case 1: Screen = SCSetup; Focus = 0; break;
-    case 2: Continue(); break;
-    case 3: ReturnScreen = SCTitle; SlotMode = 0; Screen = SCSlots; OpenLoadList(); break;
-    case 4: ReturnScreen = SCTitle; Screen = SCSettings; break;
-    case 5: ReturnScreen = SCTitle; HelpPage = 0; Screen = SCHelp; break;
-    case 7: Running = false; break;
-    case 8: GoBack(); break;
-    case 20: SetupScenario = SetupScenario % 4 + 1; break;
-    case 21: SetupPlayers = (SetupPlayers + 1) % 8; break;
-    case 22: SetupDifficulty = SetupDifficulty % 5 + 1; break;
-    case 23: ++SetupSeed; break;
-    case 24: NewCampaign(); break;
-    case 40: Screen = SCRoster; RosterOffset = 0; break;
-    case 42: case 43:
+    case BTNewCampaign: Screen = SCSetup; Focus = 0; break;
+    case BTContinue: Continue(); break;
+    case BTLoadCampaign: ReturnScreen = SCTitle; SlotMode = 0; Screen = SCSlots; OpenLoadList(); break;
+    case BTTitleSettings: ReturnScreen = SCTitle; Screen = SCSettings; break;
+    case BTTitleHelp: ReturnScreen = SCTitle; HelpPage = 0; Screen = SCHelp; break;
+    case BTQuit: Running = false; break;
+    case BTBack: GoBack(); break;
+    case BTScenario: SetupScenario = SetupScenario % 4 + 1; break;
+    case BTPlayers: SetupPlayers = (SetupPlayers + 1) % 8; break;
+    case BTDifficulty: SetupDifficulty = SetupDifficulty % 5 + 1; break;
+    case BTSeed: ++SetupSeed; break;
+    case BTBegin: NewCampaign(); break;
+    case BTRoster: Screen = SCRoster; RosterOffset = 0; break;
+    case BTSave: case BTLoad:
       ReturnScreen = SCGame;
       Screen = SCSlots;
-      SlotMode = ID == 42 ? 1 : 0;
+      SlotMode = ID == BTSave ? 1 : 0;
       OverwriteSlot = 0;
       OpenLoadList();
       break;
-    case 2090: SavePage = std::max(0, SavePage - 1); break;
-    case 2091: if (size_t(SavePage + 1) * SavesPerPage < SaveList.size()) ++SavePage; break;
+    case BTNewerSaves: SavePage = std::max(0, SavePage - 1); break;
+    case BTOlderSaves: if (size_t(SavePage + 1) * SavesPerPage < SaveList.size()) ++SavePage; break;
     // From a battle the guide opens at its page on war.
-    case 44: HelpPage = InBattleScreen() ? 4 : 0; ReturnScreen = SCGame; Screen = SCHelp; break;
-    case 45: ReturnScreen = SCGame; Screen = SCSettings; break;
-    case 46: Screen = SCTitle; break;
-    case 47: ObservePaused = !ObservePaused; break;
-    case 48: CycleSpeed(); break;
-    case 82: FastAI = !FastAI; FullSpeed = false; SaveSettings(); break;
-    case 50:
+    case BTHelp: HelpPage = InBattleScreen() ? 4 : 0; ReturnScreen = SCGame; Screen = SCHelp; break;
+    case BTSettings: ReturnScreen = SCGame; Screen = SCSettings; break;
+    case BTMainMenu: Screen = SCTitle; break;
+    case BTPause: ObservePaused = !ObservePaused; break;
+    case BTSpeed: CycleSpeed(); break;
+    case BTAIAnimation: FastAI = !FastAI; FullSpeed = false; SaveSettings(); break;
+    case BTPreviousPage:
       // The chronicle pages towards older entries.
       RosterOffset = Screen == SCChronicle ? RosterOffset + 14 : std::max(0, RosterOffset - Page);
       break;
-    case 51: RosterOffset = Screen == SCChronicle ? std::max(0, RosterOffset - 14) : RosterOffset + Page; break;
-    case 7092: CycleChronicleFilter(); break;
-    case 60: case 61: OpenPicker(ID - 60); break;
-    case 62: DialogField = 2; QuantityFresh = true; break;
-    case 63: DialogField = 3; CycleField(1); break;
-    case 64: CommitOrder(); break;
-    case 65: Screen = SCGame; MessageText = "Order cancelled. No changes committed."; break;
-    case 66: case 67: DialogField = 2; CycleField(ID == 66 ? -1 : 1); break;
-    case 70: HelpPage = (HelpPage + 5) % 6; break;
-    case 71: HelpPage = (HelpPage + 1) % 6; break;
-    case 80: MusicVolume = (MusicVolume + 10) % 110; Audio.MusicTrack = -1; SaveSettings(); break;
-    case 81: MutedMusic = !MutedMusic; SaveSettings(); break;
-    case 83: EffectsVolume = (EffectsVolume + 10) % 110; SaveSettings(); break;
-    case 84: Screen = SCBindings; MessageText.clear(); break;
-    case 85: ReducedMotion = !ReducedMotion; SaveSettings(); break;
-    case 86: SharpPixels = !SharpPixels; ApplyScreenMode(); SaveSettings(); break;
-    case 87: Fullscreen = !Fullscreen; ApplyScreenMode(); SaveSettings(); break;
-    case 88: FellowshipMarks = !FellowshipMarks; SaveSettings(); break;
-    case 6000: case 6001: Riot(ID == 6000); break;
-    case 6101: RosterSort = (RosterSort + 1) % 8; RosterOffset = 0; break;
-    case 6102: RosterFilter = (RosterFilter + 1) % 4; RosterOffset = 0; break;
-    case 6205: Screen = SCDialog; DialogError.clear(); Focus = 0; break;
-    case 6206: GoBack(); break;
-    case 6230: PickerOffset = std::max(0, PickerOffset - 6); break;
-    case 6231:
+    case BTNextPage: RosterOffset = Screen == SCChronicle ? std::max(0, RosterOffset - 14) : RosterOffset + Page; break;
+    case BTChronicleFilter: CycleChronicleFilter(); break;
+    case BTCompanion: case BTTarget: OpenPicker(ID - BTCompanion); break;
+    case BTQuantity: DialogField = 2; QuantityFresh = true; break;
+    case BTOption: DialogField = 3; CycleField(1); break;
+    case BTConfirmOrder: CommitOrder(); break;
+    case BTCancelOrder: Screen = SCGame; MessageText = "Order cancelled. No changes committed."; break;
+    case BTFewer: case BTMore: DialogField = 2; CycleField(ID == BTFewer ? -1 : 1); break;
+    case BTPreviousHelp: HelpPage = (HelpPage + 5) % 6; break;
+    case BTNextHelp: HelpPage = (HelpPage + 1) % 6; break;
+    case BTMusic: MusicVolume = (MusicVolume + 10) % 110; Audio.MusicTrack = -1; SaveSettings(); break;
+    case BTMute: MutedMusic = !MutedMusic; SaveSettings(); break;
+    case BTEffects: EffectsVolume = (EffectsVolume + 10) % 110; SaveSettings(); break;
+    case BTKeyBindings: Screen = SCBindings; MessageText.clear(); break;
+    case BTReducedMotion: ReducedMotion = !ReducedMotion; SaveSettings(); break;
+    case BTSharpPixels: SharpPixels = !SharpPixels; ApplyScreenMode(); SaveSettings(); break;
+    case BTFullscreen: Fullscreen = !Fullscreen; ApplyScreenMode(); SaveSettings(); break;
+    case BTFellowshipMarks: FellowshipMarks = !FellowshipMarks; SaveSettings(); break;
+    case BTPayRiot: case BTRefuseRiot: Riot(ID == BTPayRiot); break;
+    case BTRosterSort: RosterSort = (RosterSort + 1) % 8; RosterOffset = 0; break;
+    case BTRosterFilter: RosterFilter = (RosterFilter + 1) % 4; RosterOffset = 0; break;
+    case BTChooseProvince: Screen = SCDialog; DialogError.clear(); Focus = 0; break;
+    case BTCancelChoice: GoBack(); break;
+    case BTPreviousChoices: PickerOffset = std::max(0, PickerOffset - 6); break;
+    case BTNextChoices:
       if (PickerOffset + 6 < int32_t(CharacterRows(PickerField).size())) PickerOffset += 6;
       break;
-    case 6601: case 6602: case 6603: case 6604: TownPage = ID - 6600; break;
-    case 6605: TownPage = 0; break;
-    case 6701: OpenDialog(OHunt); Pending.Extra = 1; break;
-    case 6750: G.DismissBeastNotice(); Screen = SCGame; Focus = 0; break;
-    case 7000: Notice.clear(); Focus = 0; break;
-    case 6751: PlanBeastExpedition(); break;
+    case BTTownSquare: TownPage = 0; break;
+    case BTHuntFur: OpenDialog(OHunt); Pending.Extra = 1; break;
+    case BTBeastUnderstood: G.DismissBeastNotice(); Screen = SCGame; Focus = 0; break;
+    case BTNoticeUnderstood: Notice.clear(); Focus = 0; break;
+    case BTBeastExpedition: PlanBeastExpedition(); break;
     default: break;
   }
 }
@@ -408,7 +413,7 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   if (CaptureBinding(KeyCode)) return;
   KeyCode = Translate(KeyCode);
   // Fullscreen is a matter of the window, whatever the screen shows.
-  if (KeyCode == SDLK_F11) return Activate(87);
+  if (KeyCode == SDLK_F11) return Activate(BTFullscreen);
   if (ObserveMenuKey(KeyCode)) return;
   // While the computer plays, only its panel's keys and saving act, so that
   // nothing is left open for the person whose turn comes next.
@@ -421,7 +426,8 @@ void Key(int32_t KeyCode, uint16_t Mods) {
     RosterOffset = 0;
     return;
   }
-  if (Screen == SCRoster && (KeyCode == 's' || KeyCode == 'f')) return Activate(KeyCode == 's' ? 6101 : 6102);
+  if (Screen == SCRoster && (KeyCode == 's' || KeyCode == 'f'))
+    return Activate(KeyCode == 's' ? BTRosterSort : BTRosterFilter);
   if (KeyCode == Tab) {
     CursorActive = false;
     if (Screen == SCDialog) return DialogTab((Mods & 3) ? -1 : 1);

@@ -9,10 +9,8 @@
 namespace {
 
 constexpr int32_t Escape = 27, Return = 13, Space = 32, Tab = 9;
-constexpr int32_t ResumeId = 6900, SpeedMenuId = 6901, ChronicleMenuId = 6902, MainMenuMenuId = 6903;
-constexpr int32_t PauseId = 47, SpeedId = 48, MainMenuId = 46, RosterId = 40, ChronicleId = 7090;
 
-bool MenuButton(int32_t ID) { return ID >= ResumeId && ID <= MainMenuMenuId; }
+bool MenuButton(int32_t ID) { return ID >= BTResumeObserving && ID <= BTObserveMainMenu; }
 
 // The focused button, when the table holds the menu's own (a key may come before the menu is drawn).
 void ActivateFocused() {
@@ -57,19 +55,19 @@ bool ObserveMenuKey(int32_t KeyCode) {
   } else if (KeyCode == Return || KeyCode == Space) {
     ActivateFocused();
   } else if (KeyCode >= '1' && KeyCode <= '4') {
-    Activate(ResumeId + KeyCode - '1');
+    Activate(BTResumeObserving + KeyCode - '1');
   }
   return true;  // nothing behind the menu hears a key while it is open
 }
 
 void ObserveActivate(int32_t ID) {
-  if (ID == SpeedMenuId) return CycleSpeed();
+  if (ID == BTObserveSpeed) return CycleSpeed();
   ObserveMenu = false;
   Focus = 0;
-  if (ID == ChronicleMenuId) {
+  if (ID == BTObserveChronicle) {
     Screen = SCChronicle;
     RosterOffset = 0;
-  } else if (ID == MainMenuMenuId) {
+  } else if (ID == BTObserveMainMenu) {
     Screen = SCTitle;
   }
 }
@@ -79,10 +77,10 @@ void DrawObserveMenu() {
   ButtonCount = 0;
   Frame(440, 200, 400, 360, "PAUSED");
   Text(474, 250, "The computer waits.", Cream, 14);
-  MenuItem(474, 290, 332, 46, ResumeId, '1', "Resume", true);
-  MenuItem(474, 348, 332, 46, SpeedMenuId, '2', "Speed: " + SpeedName(), true);
-  MenuItem(474, 406, 332, 46, ChronicleMenuId, '3', "Chronicle", true);
-  MenuItem(474, 464, 332, 46, MainMenuMenuId, '4', "Main menu", true);
+  MenuItem(474, 290, 332, 46, BTResumeObserving, '1', "Resume", true);
+  MenuItem(474, 348, 332, 46, BTObserveSpeed, '2', "Speed: " + SpeedName(), true);
+  MenuItem(474, 406, 332, 46, BTObserveChronicle, '3', "Chronicle", true);
+  MenuItem(474, 464, 332, 46, BTObserveMainMenu, '4', "Main menu", true);
 }
 
 void DrawObserverControls(int32_t X, int32_t Y) {
@@ -92,11 +90,11 @@ void DrawObserverControls(int32_t X, int32_t Y) {
     char Key;
     std::string Caption;
   };
-  const TControl Controls[] = {{PauseId, 'p', ObservePaused ? "Resume" : "Pause"},
-                               {SpeedId, 'f', "Speed: " + SpeedName()},
-                               {ChronicleId, 'l', "Chronicle"},
-                               {RosterId, 'r', "Roster"},
-                               {MainMenuId, 'm', "Main menu"}};
+  const TControl Controls[] = {{BTPause, 'p', ObservePaused ? "Resume" : "Pause"},
+                               {BTSpeed, 'f', "Speed: " + SpeedName()},
+                               {BTChronicle, 'l', "Chronicle"},
+                               {BTRoster, 'r', "Roster"},
+                               {BTMainMenu, 'm', "Main menu"}};
   for (int32_t I = 0; I < 5; ++I)
     MenuItem(X + 170 * I, Y, 166, 38, Controls[I].ID, Controls[I].Key, Controls[I].Caption, true);
 }
@@ -166,7 +164,7 @@ void DrawEnd() {
     Text(Columns[4], Y, S.Ended, S.Won ? Gold : Cream, 16);
     Y += 28;
   }
-  Button(130, 688, 300, 48, 3, "Load campaign");
-  Button(450, 688, 300, 48, 1, "New campaign");
-  Button(770, 688, 380, 48, 46, "Return to main menu");
+  Button(130, 688, 300, 48, BTLoadCampaign, "Load campaign");
+  Button(450, 688, 300, 48, BTNewCampaign, "New campaign");
+  Button(770, 688, 380, 48, BTMainMenu, "Return to main menu");
 }

@@ -63,17 +63,17 @@ void DrawRoster() {
   if (RosterOffset >= N && RosterOffset > 0) RosterOffset = std::max(0, (N - 1) / 8 * 8);
 
   Frame(30, 98, 1218, 676, "CHARACTERS / " + ProvinceName(SelectedProvince));
-  Button(48, 120, 540, 36, 6101, std::string("Sort: ") + SortNames[Bound(RosterSort, 0, 7)] + " (S)");
-  Button(652, 120, 572, 36, 6102, std::string("Show: ") + FilterNames[Bound(RosterFilter, 0, 3)] + " (F)");
+  Button(48, 120, 540, 36, BTRosterSort, std::string("Sort: ") + SortNames[Bound(RosterSort, 0, 7)] + " (S)");
+  Button(652, 120, 572, 36, BTRosterFilter, std::string("Show: ") + FilterNames[Bound(RosterFilter, 0, 3)] + " (F)");
   for (int32_t K = 0; K < 8 && RosterOffset + K < N; ++K) {
     const int32_t C = Rows[size_t(RosterOffset + K)];
-    CharacterCard(48 + 604 * (K % 2), 176 + 128 * (K / 2), 572, 120, C, 1000 + C, '1' + K, false);
+    CharacterCard(48 + 604 * (K % 2), 176 + 128 * (K / 2), 572, 120, C, BTFirstCharacter + C - 1, '1' + K, false);
   }
   if (N == 0) Text(60, 208, "No people match this view.", Cream, 20);
 
-  Button(48, 710, 184, 40, 50, "Previous");
-  Button(252, 710, 184, 40, 51, "Next");
-  Button(1034, 710, 190, 40, 8, "Back");
+  Button(48, 710, 184, 40, BTPreviousPage, "Previous");
+  Button(252, 710, 184, 40, BTNextPage, "Next");
+  Button(1034, 710, 190, 40, BTBack, "Back");
   Text(466, 722, Num(std::min(RosterOffset + 1, N)) + "-" + Num(std::min(RosterOffset + 8, N)) + " of " + Num(N),
        Cream, 18);
 }
@@ -101,7 +101,7 @@ void DrawCharacter() {
           CharacterStory(SelectedActor, Profession) + " Navigation: " + Flag(TGame::B(Ch, "navigator")) +
               ". Ship: " + Flag(TGame::B(Ch, "ship")) + ".",
           Muted, 18, 4);
-  Button(190, 650, 890, 42, 8, "Back to roster");
+  Button(190, 650, 890, 42, BTBack, "Back to roster");
 }
 
 // ---- The chronicle and the realm -------------------------------------------------
@@ -109,7 +109,7 @@ void DrawCharacter() {
 // The newest 17 lines at offset 0; paging towards older lines stops at the first page.
 namespace {
 
-constexpr int32_t ChronicleRows = 16, FilterId = 7092;
+constexpr int32_t ChronicleRows = 16;
 
 // A row of the chronicle screen: a turn's heading, or one of its lines.
 struct TChronicleRow {
@@ -179,10 +179,10 @@ void DrawChronicle() {
     }
   }
   if (Count == 0) Text(78, 136, "Nothing in the chronicle for this choice.", Cream, 16);
-  Button(78, 664, 160, 40, 50, "Older");
-  Button(252, 664, 160, 40, 51, "Newer");
-  Button(426, 664, 420, 40, FilterId, FilterCaption());
-  Button(990, 664, 210, 40, 8, "Back");
+  Button(78, 664, 160, 40, BTPreviousPage, "Older");
+  Button(252, 664, 160, 40, BTNextPage, "Newer");
+  Button(426, 664, 420, 40, BTChronicleFilter, FilterCaption());
+  Button(990, 664, 210, 40, BTBack, "Back");
 }
 
 namespace {
@@ -237,9 +237,9 @@ void DrawRealm() {
     ++Row;
   }
   Wrapped(90, 574, 1100, TreatiesText(), Cream, 18, 2);
-  Button(90, 672, 220, 40, 50, "Previous");
-  Button(336, 672, 220, 40, 51, "Next");
-  Button(960, 672, 220, 40, 8, "Back");
+  Button(90, 672, 220, 40, BTPreviousPage, "Previous");
+  Button(336, 672, 220, 40, BTNextPage, "Next");
+  Button(960, 672, 220, 40, BTBack, "Back");
 }
 
 // ---- The decisions the campaign raises -------------------------------------------
@@ -252,10 +252,10 @@ void DrawCaptive() {
           "Your fellowship holds this captive. Choose their fate explicitly. Execution costs 10 Popularity and 5 "
           "Support, except when your Royal Writ entitles you to defeat the Chancellor.",
           Cream, 18, 6);
-  Button(190, 396, 880, 50, 4000, "Recruit / may be refused");
-  Button(190, 464, 880, 50, 4001, "Hold in custody");
-  Button(190, 532, 880, 50, 4002, "Release");
-  Button(190, 600, 880, 50, 4003, "Execute / final decision");
+  Button(190, 396, 880, 50, BTFirstCaptiveChoice, "Recruit / may be refused");
+  Button(190, 464, 880, 50, BTFirstCaptiveChoice + 1, "Hold in custody");
+  Button(190, 532, 880, 50, BTFirstCaptiveChoice + 2, "Release");
+  Button(190, 600, 880, 50, BTLastCaptiveChoice, "Execute / final decision");
 }
 
 void DrawRiot() {
@@ -264,8 +264,8 @@ void DrawRiot() {
           "Angry townsfolk gather outside the gates. Pay 30 Gold to settle their grievances and gain 3 Support, or "
           "refuse and suffer unrest: Support -10, Gold and Food -20%, governor Body -15.",
           Cream, 22, 10);
-  Button(210, 480, 860, 52, 6000, "Pay 30 Gold");
-  Button(210, 554, 860, 52, 6001, "Refuse");
+  Button(210, 480, 860, 52, BTPayRiot, "Pay 30 Gold");
+  Button(210, 554, 860, 52, BTRefuseRiot, "Refuse");
 }
 
 void DrawBeastEvent() {
@@ -291,8 +291,8 @@ void DrawBeastEvent() {
           "Choose Develop > Beast expedition on this province's turn. Select a companion; their abilities and "
           "soldiers determine the chance of success.",
           Muted, 18, 5);
-  Button(196, 626, 416, 52, 6750, "Understood");
-  Button(640, 626, 444, 52, 6751, "Plan beast expedition");
+  Button(196, 626, 416, 52, BTBeastUnderstood, "Understood");
+  Button(640, 626, 444, 52, BTBeastExpedition, "Plan beast expedition");
 }
 
 // ---- The guide, the settings and the slots ------------------------------------------
@@ -301,27 +301,27 @@ void DrawHelp() {
   const int32_t Page = int32_t(Bound(HelpPage, 0, 5));
   Frame(100, 110, 1080, 606, "A WAYFARER GUIDE / " + Num(Page + 1) + " OF 6");
   Wrapped(144, 160, 990, HelpText[Page], Cream, 22, 17);
-  Button(144, 640, 280, 46, 70, "Previous");
-  Button(456, 640, 280, 46, 71, "Next");
-  Button(768, 640, 368, 46, 8, "Back");
+  Button(144, 640, 280, 46, BTPreviousHelp, "Previous");
+  Button(456, 640, 280, 46, BTNextHelp, "Next");
+  Button(768, 640, 368, 46, BTBack, "Back");
 }
 
 void DrawSettings() {
   Frame(200, 96, 880, 620, "SETTINGS");
-  Button(240, 124, 800, 42, 80, "Music: " + Num(MusicVolume) + "% / click to cycle");
-  Button(240, 172, 800, 42, 81, std::string("Mute: ") + Flag(MutedMusic));
-  Button(240, 220, 800, 42, 82, FastAI ? "AI animation: instant" : "AI animation: normal");
-  Button(240, 268, 800, 42, 83, "Effects: " + Num(EffectsVolume) + "% / click to cycle");
-  Button(240, 316, 800, 42, 84, "Key bindings");
-  Button(240, 364, 800, 42, 85, std::string("Reduced motion: ") + Flag(ReducedMotion));
-  Button(240, 412, 800, 42, 86, std::string("Sharp pixels: ") + Flag(SharpPixels));
-  Button(240, 460, 800, 42, 87, std::string("Fullscreen (F11): ") + Flag(Fullscreen));
-  Button(240, 508, 800, 42, 88, std::string("Fellowship marks: ") + Flag(FellowshipMarks));
+  Button(240, 124, 800, 42, BTMusic, "Music: " + Num(MusicVolume) + "% / click to cycle");
+  Button(240, 172, 800, 42, BTMute, std::string("Mute: ") + Flag(MutedMusic));
+  Button(240, 220, 800, 42, BTAIAnimation, FastAI ? "AI animation: instant" : "AI animation: normal");
+  Button(240, 268, 800, 42, BTEffects, "Effects: " + Num(EffectsVolume) + "% / click to cycle");
+  Button(240, 316, 800, 42, BTKeyBindings, "Key bindings");
+  Button(240, 364, 800, 42, BTReducedMotion, std::string("Reduced motion: ") + Flag(ReducedMotion));
+  Button(240, 412, 800, 42, BTSharpPixels, std::string("Sharp pixels: ") + Flag(SharpPixels));
+  Button(240, 460, 800, 42, BTFullscreen, std::string("Fullscreen (F11): ") + Flag(Fullscreen));
+  Button(240, 508, 800, 42, BTFellowshipMarks, std::string("Fellowship marks: ") + Flag(FellowshipMarks));
   Wrapped(242, 562, 790,
           "Resizable window / logical 1280 x 800; sharp pixels scale it by whole numbers. Fellowship marks tell "
           "every fellowship apart without its colour.",
           Muted, 18, 3);
-  Button(240, 656, 800, 48, 8, "Back");
+  Button(240, 656, 800, 48, BTBack, "Back");
 }
 
 void DrawBindings() {
@@ -329,7 +329,7 @@ void DrawBindings() {
   // Two columns; a button names the action and the key it has now.
   constexpr int32_t Rows = (BindingCount + 1) / 2;
   for (int32_t I = 0; I < BindingCount; ++I)
-    Button(92 + 560 * (I / Rows), 84 + 46 * (I % Rows), 536, 40, 5000 + I,
+    Button(92 + 560 * (I / Rows), 84 + 46 * (I % Rows), 536, 40, BTFirstBinding + I,
            std::string(BindingTable[I].Name) + ": " + KeyName(Bindings[I]));
   // While a key is awaited, the line asks for it, or says why the last one was refused.
   const bool Capturing = BindingCapture >= 0 && BindingCapture < BindingCount;
@@ -337,8 +337,8 @@ void DrawBindings() {
                                ? std::string("Press a key for ") + BindingTable[BindingCapture].Name + "."
                                : MessageText;
   WrappedIn(92, 644, 1096, 16, Line, Gold, 16);
-  Button(92, 690, 536, 48, 5090, "Reset keys");
-  Button(652, 690, 536, 48, 8, "Back");
+  Button(92, 690, 536, 48, BTResetKeys, "Reset keys");
+  Button(652, 690, 536, 48, BTBack, "Back");
 }
 
 namespace {
@@ -379,17 +379,18 @@ void OpenLoadList() {
 void DrawSlots() {
   if (SlotMode == 1) {
     Frame(100, 98, 1080, 640, "SAVE CAMPAIGN");
-    for (int32_t N = 1; N <= 10; ++N) Button(138, 128 + 49 * (N - 1), 1004, 40, 2000 + N, SlotCaption(N));
-    Button(138, 652, 1004, 48, 8, "Back");
+    for (int32_t N = 1; N <= 10; ++N)
+      Button(138, 128 + 49 * (N - 1), 1004, 40, BTFirstSaveSlot + N - 1, SlotCaption(N));
+    Button(138, 652, 1004, 48, BTBack, "Back");
     return;
   }
   Frame(100, 98, 1080, 640, "LOAD CAMPAIGN");
   const int32_t First = SavePage * SavesPerPage, Count = int32_t(SaveList.size());
   for (int32_t I = First; I < std::min(Count, First + SavesPerPage); ++I)
-    Button(138, 128 + 49 * (I - First), 1004, 40, 2101 + I - First, SaveSummary(SaveList[size_t(I)]));
+    Button(138, 128 + 49 * (I - First), 1004, 40, BTFirstListedSave + I - First, SaveSummary(SaveList[size_t(I)]));
   if (Count == 0) Text(138, 136, "No saves yet.", Cream, 18);
-  Button(138, 652, 240, 48, 2090, "Newer");
-  Button(392, 652, 240, 48, 2091, "Older");
+  Button(138, 652, 240, 48, BTNewerSaves, "Newer");
+  Button(392, 652, 240, 48, BTOlderSaves, "Older");
   Text(660, 666, Count == 0 ? "" : Num(First + 1) + "-" + Num(std::min(Count, First + SavesPerPage)) + " of " + Num(Count), Muted, 16);
-  Button(902, 652, 240, 48, 8, "Back");
+  Button(902, 652, 240, 48, BTBack, "Back");
 }

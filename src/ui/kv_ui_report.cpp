@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int32_t ContinueId = 6800;
 constexpr uint32_t AttackerInk = 0x9CB4F0, DefenderInk = 0xF0A890;
 
 std::string Figure(int64_t V) { return std::to_string(V); }
@@ -108,5 +107,5 @@ void DrawBattleReport() {
                                                                                   Holder(S.OriginOwner) + ".";
   }
   Wrapped(96, 596, 1080, Provinces, Cream, 16, 2);
-  Button(96, 696, 1088, 48, ContinueId, "Continue");
+  Button(96, 696, 1088, 48, BTReportContinue, "Continue");
 }

@@ -345,7 +345,7 @@ static void DrawNotice() {
   ButtonCount = 0;
   Frame(240, 270, 800, 250, "NOT SAVED");
   Wrapped(276, 314, 728, Notice, Cream, 16, 6);
-  Button(276, 452, 728, 44, 7000, "Understood");
+  Button(276, 452, 728, 44, BTNoticeUnderstood, "Understood");
 }
 
 void Draw() {

@@ -88,6 +88,7 @@ std::unique_ptr<TArt> TownArt, BeastArt;
 int32_t BattleUnit, BattleTarget, CursorQ, CursorR;
 bool CursorActive;
 std::string BattleMode;
+std::optional<TBattleId> SeenBattle;
 uint64_t ReportedBattle;
 
 void ResetInterfaceState() {
@@ -145,6 +146,7 @@ void ResetInterfaceState() {
   CursorQ = CursorR = 4;
   CursorActive = false;
   BattleMode = "move";
+  SeenBattle.reset();
   ReportedBattle = 0;
   Focus = 0;
   ButtonCount = 0;

@@ -3,17 +3,21 @@
 // kv_ui_state.cpp so that every screen file reads and writes the same values.
 //
 // Adding a screen means adding its draw routine to the table in
-// kv_ui_shell.cpp and its ids to Activate in kv_ui_input.cpp.
+// kv_ui_shell.cpp, its button ids to kv_ui_buttons.h and their handling to
+// Dispatch in kv_ui_input.cpp.
 #pragma once
 
 #include "kv_atlas.h"
 #include "kv_saves.h"
 #include "kv_ui.h"
 #include "kv_ui_audio.h"
+#include "kv_ui_buttons.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +121,11 @@ using TCharIds = std::vector<int32_t>;   // character ids, for the pickers and t
 extern int32_t BattleUnit, BattleTarget, CursorQ, CursorR;
 extern bool CursorActive;
 extern std::string BattleMode;
+// A unit index only means something within its battle: in the next battle the
+// same index may name a banner of the other side. The battle is known by where
+// and when it was fought and who fought it (one order per province a month).
+using TBattleId = std::array<int64_t, 6>;
+extern std::optional<TBattleId> SeenBattle;  // empty until the screen first meets a battle
 
 // ---- Battle log and report (kv_ui_battle_log.cpp, kv_ui_report.cpp) ------------
 
@@ -194,7 +203,10 @@ void Click(int32_t X, int32_t Y);
 void Activate(int32_t ID);
 
 // Campaign screens.
-constexpr int32_t RefusedOrderIds = 8000;  // 8000 + order: an order shown dimmed, with why it cannot be given
+constexpr int32_t OrderId(TOrder K) { return BTFirstOrder + int32_t(K); }
+constexpr bool IsOrderId(int32_t ID) { return ID >= BTFirstOrder && ID < BTFirstOrder + OrderCount; }
+constexpr int32_t RefusedOrderId(TOrder K) { return BTFirstRefusedOrder + int32_t(K); }
+constexpr int32_t GroupId(int32_t Group) { return BTFirstGroup + Group - 1; }
 void DrawTitle();
 void DrawSetup();
 void DrawGame();

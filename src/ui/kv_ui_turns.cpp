@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int32_t PauseId = 47, SpeedId = 48, MainMenuId = 46, RosterId = 40, ChronicleId = 7090;
-
 // The computer's panel answers letters, never the digits that give orders, so
 // keys pressed out of habit as a turn ends open nothing.
 struct TPanelKey {
@@ -16,8 +14,9 @@ struct TPanelKey {
   const char* Caption;  // the pause and speed buttons say what they are set to
 };
 const TPanelKey PanelKeys[] = {
-    {684, 666, PauseId, 'p', nullptr},      {874, 666, SpeedId, 'f', nullptr},  {1064, 666, MainMenuId, 'm', "Main menu"},
-    {684, 704, ChronicleId, 'l', "Chronicle"}, {874, 704, RosterId, 'r', "Roster"},
+    {684, 666, BTPause, 'p', nullptr},         {874, 666, BTSpeed, 'f', nullptr},
+    {1064, 666, BTMainMenu, 'm', "Main menu"}, {684, 704, BTChronicle, 'l', "Chronicle"},
+    {874, 704, BTRoster, 'r', "Roster"},
 };
 
 int64_t HumanFellowships() {
@@ -187,8 +186,8 @@ void DrawComputerTurn() {
        Muted, 16);
   if (ObservePaused) Text(1140, 634, "Paused", Gold, 18);
   for (const TPanelKey& K : PanelKeys) {
-    const std::string Caption = K.ID == PauseId   ? (ObservePaused ? "Resume" : "Pause")
-                                : K.ID == SpeedId ? "Speed: " + SpeedName()
+    const std::string Caption = K.ID == BTPause   ? (ObservePaused ? "Resume" : "Pause")
+                                : K.ID == BTSpeed ? "Speed: " + SpeedName()
                                                   : K.Caption;
     MenuItem(K.X, K.Y, 186, 34, K.ID, K.Key, Caption, true);
   }
