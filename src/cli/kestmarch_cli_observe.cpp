@@ -55,7 +55,9 @@ TPlace PlaceOf(const TGame& G) {
 }
 
 // Steps at one queue entry after which an unchanged document means a stall.
-constexpr int64_t StallSteps = 10000;
+// The longest battle, thirty days of ten units a side taken two steps a tick,
+// stays at one entry for a few hundred steps.
+constexpr int64_t StallSteps = 2000;
 
 }  // namespace
 
