@@ -34,9 +34,16 @@ class WarStory : public ::testing::Test {
 TEST_F(WarStory, TheWarDialogSaysWhoMarchesAndWhoStays) {
   TGame::Put(G.C(1), "body", 70);
   OpenDialog(OWar);
-  Pending.Target = 2;
+  Pending.Target = 1;
   Screen = SCDialog;
   DrawFrame();
+  // No neighbour chosen yet: the army's own people are not listed as its foes.
+  EXPECT_TRUE(ShowsWrapped(420, 448, 776, "Defending: choose a province beside Province 1.", Cream, 14, 2));
+  Pending.Target = 2;
+  DrawFrame();
+  EXPECT_TRUE(ShowsWrapped(420, 448, 776, "Defending Province 2: 1 companion, " + Figure(Soldiers(2)) +
+                                              " soldiers: Character 2 " + Figure(Soldiers(2)),
+                           Cream, 14, 2));
   // The leader alone in province 1 marches, and nobody is left there.
   EXPECT_TRUE(Shows(420, 424, "Character 1: " + Figure(Soldiers(1)) + " soldiers, Body 70->60", Cream, 14));
   const std::string Alone =

@@ -46,7 +46,10 @@ int32_t DrawWarPreview(int32_t Y) {
 
   const std::vector<int64_t> Guard = G.Defenders(Dest);
   std::string Defence = "Defending " + ProvinceName(Dest) + ": ";
-  if (Guard.empty()) {
+  if (!G.Neighbors(Origin, Dest)) {
+    // Until a neighbour is chosen there is nobody to face: the army's own home would list itself.
+    Defence = "Defending: choose a province beside " + ProvinceName(Origin) + ".";
+  } else if (Guard.empty()) {
     Defence += "nobody.";
   } else {
     const std::vector<int64_t> Fielded(Guard.begin(), Guard.begin() + std::min<size_t>(Guard.size(), 10));
