@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "kv_assets.h"
 #include "kv_atlas.h"
+#include "paint_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +10,9 @@
 
 namespace {
 
-const TAtlas& Atlas() {
+const TAtlas& TheAtlas() {
   static const TAtlas A;
   return A;
-}
-
-long double Sin(double V) { return std::sin(V); }
-long double Cos(double V) { return std::cos(V); }
-int64_t Nearest(long double V) { return int64_t(rintl(V)); }
-
-uint32_t Shade(uint32_t C, int64_t Delta) {
-  uint32_t Out = 0;
-  for (int Shift = 0; Shift <= 16; Shift += 8)
-    Out |= uint32_t(std::clamp<int64_t>(int64_t((C >> Shift) & 0xFF) + Delta, 0, 255)) << Shift;
-  return Out;
 }
 
 // The picture painted pixel by pixel straight from the rules, with every sine
@@ -85,7 +75,7 @@ std::vector<uint32_t> Direct(const TAtlas& A, const TGame& G, int Selected) {
 }  // namespace
 
 TEST(Atlas, EveryProvinceHasTerritoryAndLabel) {
-  const TAtlas& A = Atlas();
+  const TAtlas& A = TheAtlas();
   std::vector<int> Cells(50, 0);
   for (uint8_t Id : A.Cells) ++Cells[Id];
   for (int I = 1; I <= 49; ++I) {

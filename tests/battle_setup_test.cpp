@@ -7,12 +7,6 @@
 
 namespace {
 
-std::vector<std::string> KeysOf(const TJson* O) {
-  std::vector<std::string> Keys;
-  for (size_t I = 0; I < O->Size(); ++I) Keys.push_back(O->KeyAt(I));
-  return Keys;
-}
-
 int64_t CellAt(const TGame& G, int Q, int R) { return G.Terrain(Q, R); }
 
 class BattleSetup : public ::testing::Test {

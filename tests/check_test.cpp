@@ -49,12 +49,6 @@ void InTown(TGame& G) {
   SetAt(G, "/townActor", 1);
 }
 
-void Temper(TGame& G, int Cid, int Integrity, int Mercy, int Courage) {
-  SetAt(G, Ch(Cid, "integrity"), Integrity);
-  SetAt(G, Ch(Cid, "mercy"), Mercy);
-  SetAt(G, Ch(Cid, "courage"), Courage);
-}
-
 // Follower 3 beside the leader, loyal enough and as compatible with the leader
 // (integrity 23, mercy 29, courage 31) as Compatibility says: 70 or 69.
 void Candidate(TGame& G, int Compatibility = 70) {
@@ -82,9 +76,9 @@ void LeaderAway(TGame& G) {
   Place(G, 1, 8, 1, "leader");
 }
 
-std::string Text(const TGame& G) { return G.Data ? WriteJson(*G.Data) : std::string(); }
+std::string Written(const TGame& G) { return G.Data ? WriteJson(*G.Data) : std::string(); }
 
-struct TCase {
+struct TCheckCase {
   const char* Why;
   std::function<void(TGame&)> Change;  // nullptr: the fixture as it stands
   TCommand Cmd;
@@ -96,7 +90,7 @@ struct TCase {
 // Every refusal sentence, the general conditions in their order and then each
 // kind's, with rows that pass a condition to reach the next one.
 TEST(CheckOrders, RefusalsComeInTheirOrder) {
-  const TCase Cases[] = {
+  const TCheckCase Cases[] = {
       // A campaign, running, between battles.
       {"no campaign", [](TGame& G) { G.Data.reset(); }, Order(ORest), "No campaign loaded."},
       {"no campaign before an unknown kind", [](TGame& G) { G.Data.reset(); }, Order(TOrder(40)),
@@ -622,15 +616,15 @@ TEST(CheckOrders, RefusalsComeInTheirOrder) {
   };
   TGame Base;
   NewFixtureCampaign(Base);
-  for (const TCase& C : Cases) {
+  for (const TCheckCase& C : Cases) {
     SCOPED_TRACE(C.Why);
     TGame G;
     G.Data = std::make_unique<TJson>(*Base.Data);
     if (C.Change) C.Change(G);
-    const std::string Before = Text(G);
+    const std::string Before = Written(G);
     const auto Log = G.Log;
     EXPECT_EQ(G.Check(C.Cmd), C.Refusal);
-    EXPECT_EQ(Text(G), Before);
+    EXPECT_EQ(Written(G), Before);
     EXPECT_EQ(G.Log, Log);
   }
 }

@@ -1,43 +1,18 @@
+#include "cli_run.h"
 #include "fixture.h"
 #include "kv_files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <utime.h>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TRun {
-  int Code;
-  std::string Out;
-};
-
-std::string Quote(const std::string& S) {
-  std::string Q = "'";
-  for (char C : S) Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Q + "'";
-}
-
-// Runs kestmarch-cli with the arguments; standard error is kept apart.
-TRun Cli(const std::vector<std::string>& Args, const std::string& ErrFile = "/dev/null") {
-  std::string Line = KV_CLI;
-  for (const auto& A : Args) Line += " " + Quote(A);
-  Line += " 2>" + Quote(ErrFile);
-  FILE* Pipe = popen(Line.c_str(), "r");
-  std::string Out;
-  char Buf[4096];
-  for (size_t Got; (Got = fread(Buf, 1, sizeof Buf, Pipe)) > 0;) Out.append(Buf, Got);
-  int Status = pclose(Pipe);
-  return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Out};
-}
 
 class CliTest : public ::testing::Test {
  protected:
@@ -55,7 +30,7 @@ class CliTest : public ::testing::Test {
 
 TEST_F(CliTest, CallReadsWritesAndSaves) {
   std::string Out = Folder + "/out.json";
-  TRun R = Cli({"call", Save, "-o", Out, "get /provinces/2/gold", "set /provinces/2/gold 77", "get /provinces/2/gold",
+  TCliRun R = Cli({"call", Save, "-o", Out, "get /provinces/2/gold", "set /provinces/2/gold 77", "get /provinces/2/gold",
                 "set /provinces/2/name New Harbour", "get /provinces/2/name", "set /queue/1 25", "get /queue",
                 "get /nothing/here", "set /rng 1", "rand 100", "validate", "hash", "log"});
   EXPECT_EQ(R.Code, 0);
@@ -76,14 +51,14 @@ TEST_F(CliTest, VerifyReportsAnAlteredState) {
   size_t Digit = Text.find("\"food\" : ") + 9;
   Text[Digit] = Text[Digit] == '1' ? '2' : '1';
   std::ofstream(Save, std::ios::binary) << Text;
-  TRun R = Cli({"verify", Save});
+  TCliRun R = Cli({"verify", Save});
   EXPECT_EQ(R.Code, 1);
   EXPECT_EQ(R.Out, "Save checksum failed. Your current campaign is unchanged.\n");
 }
 
 TEST_F(CliTest, ErrorsAndBadArguments) {
   std::string Err = Folder + "/err.txt";
-  TRun R = Cli({"call", Save, "-o", Folder + "/bad.json", "set /month 0"}, Err);
+  TCliRun R = Cli({"call", Save, "-o", Folder + "/bad.json", "set /month 0"}, Err);
   EXPECT_EQ(R.Code, 1);
   EXPECT_EQ(ReadTextFile(Err), "error: Cannot save invalid campaign: Invalid date.\n");
   EXPECT_FALSE(FileExists(Folder + "/bad.json"));
@@ -101,7 +76,7 @@ TEST_F(CliTest, ErrorsAndBadArguments) {
 
 TEST_F(CliTest, NewCampaignThenTurnsAndMonths) {
   const std::string World = std::string(KV_ASSETS) + "/data/world.json", Started = Folder + "/new.json";
-  TRun R = Cli({"new", "-o", Started, "--world", World, "--scenario", "2", "--leaders", "3,5", "--seed", "7"});
+  TCliRun R = Cli({"new", "-o", Started, "--world", World, "--scenario", "2", "--leaders", "3,5", "--seed", "7"});
   EXPECT_EQ(R.Code, 0);
   EXPECT_EQ(R.Out, "A new fellowship rises in the Ondrel Empire.\n");
   TGame G;
@@ -147,7 +122,7 @@ TEST_F(CliTest, MarchersListWhoGoesAndWhoStays) {
   EXPECT_EQ(Cli({"call", Save, "marchers 2"}).Out,
             "marches " + Line(2) + "\nNobody stays behind in Province 2: if the army wins, Province 2 is left empty and "
             "lost at month-end.\n");
-  TRun R = Cli({"call", Save, "set /characters/50/province 2", "set /characters/50/faction 2",
+  TCliRun R = Cli({"call", Save, "set /characters/50/province 2", "set /characters/50/faction 2",
                 "set /characters/50/body 5", "marchers 2"});
   TGame::Put(G.C(51), "province", 2);
   TGame::Put(G.C(51), "faction", 2);
@@ -159,7 +134,7 @@ TEST_F(CliTest, MarchersListWhoGoesAndWhoStays) {
 TEST_F(CliTest, BattlesFoughtFromTheCommandLine) {
   // Faction 2 marches from province 2 on faction 1's province 1.
   const std::string Out = Folder + "/after.json";
-  TRun R = Cli({"call", Save, "-o", Out, "begin-battle 2 1 2", "get /battle/attacker", "battle-action 0 1 0 0 dance",
+  TCliRun R = Cli({"call", Save, "-o", Out, "begin-battle 2 1 2", "get /battle/attacker", "battle-action 0 1 0 0 dance",
                 "battle-ai", "battle-day", "resolve-battle", "get /battle", "prisoner 60 1 hold", "log"});
   EXPECT_EQ(R.Code, 0);
   TGame G;
@@ -185,7 +160,7 @@ TEST_F(CliTest, BattlesFoughtFromTheCommandLine) {
 
 TEST_F(CliTest, ObserveLetsTheComputerPlay) {
   const std::string World = std::string(KV_ASSETS) + "/data/world.json", Out = Folder + "/observed.json";
-  TRun R = Cli({"observe", "--new", "--world", World, "--scenario", "2", "--seed", "5", "--months", "2", "--validate",
+  TCliRun R = Cli({"observe", "--new", "--world", World, "--scenario", "2", "--seed", "5", "--months", "2", "--validate",
                 "-o", Out});
   EXPECT_EQ(R.Code, 0);
   const size_t Summary = R.Out.rfind("months 2, turns ");
@@ -220,7 +195,7 @@ TEST_F(CliTest, OrdersGivenThroughCallOnEveryScenario) {
     // The governor of the current turn (or the leader on the road) rests.
     const int64_t Actor = G.IsExile() ? G.Faction() : TGame::N(G.P(G.Province()), "governor");
     const std::string Args = std::to_string(Actor) + " 0 0 0";
-    TRun R = Cli({"call", Start, "-o", Out, "describe ORest " + Args, "check 0 " + Args, "chance ORest " + Args,
+    TCliRun R = Cli({"call", Start, "-o", Out, "describe ORest " + Args, "check 0 " + Args, "chance ORest " + Args,
                   "execute ORest " + Args});
     EXPECT_EQ(R.Code, 0);
     const std::string Preview = G.Describe(Command(ORest, int32_t(Actor), 0, 0, 0));
@@ -266,7 +241,7 @@ TEST_F(CliTest, ChronicleSinceAndAdvance) {
   G.Load(Save);
   G.Execute(Command(ORest, 1, 0, 0, 0));
   G.Save(Save);
-  const TRun R = Cli({"call", Save, "advance-ai 2", "get /queueIndex", "since 1", "since 2", "log"});
+  const TCliRun R = Cli({"call", Save, "advance-ai 2", "get /queueIndex", "since 1", "since 2", "log"});
   EXPECT_EQ(R.Code, 0);
   G.Load(Save);
   G.AdvanceAI(2);
@@ -299,7 +274,7 @@ TEST_F(CliTest, SavesListsEveryCampaignsSaves) {
     const utimbuf Stamp{When, When};
     ASSERT_EQ(utime((Saves + Name).c_str(), &Stamp), 0) << Name;
   }
-  const TRun R = Cli({"saves", Saves});
+  const TCliRun R = Cli({"saves", Saves});
   EXPECT_EQ(R.Code, 0);
   std::istringstream Lines(R.Out);
   std::vector<std::string> Rows;
@@ -321,7 +296,7 @@ TEST_F(CliTest, TournamentTableIsDeterministicAndItsCountsAddUp) {
     A.insert(A.end(), {"--jobs", Jobs});
     return Cli(A);
   };
-  const TRun Two = With("2");
+  const TCliRun Two = With("2");
   ASSERT_EQ(Two.Code, 0) << Two.Out;
   EXPECT_EQ(With("2").Out, Two.Out);
   EXPECT_EQ(With("1").Out, Two.Out);

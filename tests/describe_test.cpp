@@ -11,12 +11,6 @@
 
 namespace {
 
-void Temper(TGame& G, int Cid, int Integrity, int Mercy, int Courage) {
-  TGame::Put(G.C(Cid), "integrity", Integrity);
-  TGame::Put(G.C(Cid), "mercy", Mercy);
-  TGame::Put(G.C(Cid), "courage", Courage);
-}
-
 void Abilities(TGame& G, int Cid, int Strength, int Dexterity, int Wisdom, int Soldiers) {
   TGame::Put(G.C(Cid), "strength", Strength);
   TGame::Put(G.C(Cid), "dexterity", Dexterity);
@@ -49,7 +43,7 @@ void Preview(TGame& G) {
   TGame::Put(Home, "beast", 3);
 }
 
-struct TCase {
+struct TDescribeCase {
   TCommand Cmd;
   std::string Text;
   std::function<void(TGame&)> Change = nullptr;
@@ -58,7 +52,7 @@ struct TCase {
 }  // namespace
 
 TEST(DescribeOrders, EachKindShowsItsSentenceAndCost) {
-  const TCase Cases[] = {
+  const TDescribeCase Cases[] = {
       {Command(ORest, 1, 0, 0, 0),
        "All local companions recover 10 Body, followed by month-end recovery. Cost: 0 Body, 0 Gold."},
       {Command(ORest, 1, 0, 0, 0),
@@ -174,7 +168,7 @@ TEST(DescribeOrders, EachKindShowsItsSentenceAndCost) {
       {Command(TOrder(40), 1, 0, 0, 0), "Unknown order."},
       {Command(TOrder(-1), 1, 0, 0, 0), "Unknown order."},
   };
-  for (const TCase& C : Cases) {
+  for (const TDescribeCase& C : Cases) {
     SCOPED_TRACE(C.Text);
     TGame G;
     Preview(G);

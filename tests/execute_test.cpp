@@ -42,7 +42,7 @@ void OnTheRoad(TGame& G) {
   SetAt(G, "/queueOwners", ParseJson(R"({"-3":3,"1":1})"));
 }
 
-struct TCase {
+struct TExecuteCase {
   const char* Name;
   std::function<void(TGame&)> Setup;
   TCommand Cmd;
@@ -54,7 +54,7 @@ struct TCase {
 
 class Execute : public ::testing::Test {
  protected:
-  void Run(const TCase& C) {
+  void Run(const TExecuteCase& C) {
     SCOPED_TRACE(C.Name);
     TGame G;
     NewFixtureCampaign(G);
@@ -79,7 +79,7 @@ class Execute : public ::testing::Test {
 
 TEST_F(Execute, DevelopmentAndSupplies) {
   auto Nothing = [](TGame&) {};
-  const TCase Cases[] = {
+  const TExecuteCase Cases[] = {
       {"rest", Nothing, Command(ORest, 1, 0, 0, 0), "Rest completed.", false,
        [](TGame& G) { EXPECT_EQ(N(G.C(1), "body"), 70); }},
       {"rest ends a town visit",
@@ -215,11 +215,11 @@ TEST_F(Execute, DevelopmentAndSupplies) {
          EXPECT_EQ(N(G.P(4), "arms"), 40);
        }},
   };
-  for (const TCase& C : Cases) Run(C);
+  for (const TExecuteCase& C : Cases) Run(C);
 }
 
 TEST_F(Execute, PeopleAndGovernment) {
-  const TCase Cases[] = {
+  const TExecuteCase Cases[] = {
       {"reward follower",
        [](TGame& G) {
          Place(G, 50, 1, 1, "follower");
@@ -341,7 +341,7 @@ TEST_F(Execute, PeopleAndGovernment) {
          EXPECT_EQ(N(G.C(1), "body"), 50);
        }},
   };
-  for (const TCase& C : Cases) Run(C);
+  for (const TExecuteCase& C : Cases) Run(C);
 }
 
 TEST_F(Execute, TheMarketplace) {
@@ -352,7 +352,7 @@ TEST_F(Execute, TheMarketplace) {
     TGame::Put(G.P(1), "smithy", true);
     TGame::Put(G.P(1), "shipyard", true);
   };
-  const TCase Cases[] = {
+  const TExecuteCase Cases[] = {
       {"buy food", InTown, Command(OBuyFood, 1, 0, 3, 0), "Bought 3 Food for 4 Gold.", true,
        [](TGame& G) {
          EXPECT_EQ(N(G.P(1), "food"), 232);
@@ -394,7 +394,7 @@ TEST_F(Execute, TheMarketplace) {
        Command(ORumors, 1, 0, 0, 0), "Leads: Character 30 [30] Character 40 [40] ", true,
        [](TGame& G) { EXPECT_EQ(N(G.P(1), "gold"), 103); }},
   };
-  for (const TCase& C : Cases) Run(C);
+  for (const TExecuteCase& C : Cases) Run(C);
 }
 
 TEST_F(Execute, GamblingOrdersDrawOnceBeforeTheirChance) {
@@ -412,7 +412,7 @@ TEST_F(Execute, GamblingOrdersDrawOnceBeforeTheirChance) {
     TGame::Put(G.C(1), "wisdom", 0);
   };
   const int64_t Yes = SeedWhere([](int64_t R) { return R < 5; }), No = SeedWhere([](int64_t R) { return R >= 95; });
-  const TCase Cases[] = {
+  const TExecuteCase Cases[] = {
       {"recruit joins", [&](TGame& G) { Recruitable(G); Seed(G, Yes); }, Command(ORecruit, 1, 50, 0, 0),
        "Character 50 joins your fellowship.", false,
        [](TGame& G) {
@@ -503,7 +503,7 @@ TEST_F(Execute, GamblingOrdersDrawOnceBeforeTheirChance) {
        },
        {100}},
   };
-  for (const TCase& C : Cases) Run(C);
+  for (const TExecuteCase& C : Cases) Run(C);
 }
 
 TEST_F(Execute, TreatiesAndInvitations) {
@@ -516,7 +516,7 @@ TEST_F(Execute, TreatiesAndInvitations) {
     SetAt(G, "/treaties", ParseJson(R"([{"a":2,"b":1,"years":1},{"a":3,"b":4,"years":2}])"));
   };
   const int64_t Yes = SeedWhere([](int64_t R) { return R < 5; }), No = SeedWhere([](int64_t R) { return R >= 95; });
-  const TCase Cases[] = {
+  const TExecuteCase Cases[] = {
       {"treaty signed", [&](TGame& G) { Rival(G); Seed(G, Yes); }, Command(OTreaty, 1, 2, 0, 0),
        "A three-year treaty is signed.", false,
        [](TGame& G) {
@@ -576,11 +576,11 @@ TEST_F(Execute, TreatiesAndInvitations) {
        },
        {100}},
   };
-  for (const TCase& C : Cases) Run(C);
+  for (const TExecuteCase& C : Cases) Run(C);
 }
 
 TEST_F(Execute, OnTheRoadAndSettling) {
-  const TCase Cases[] = {
+  const TExecuteCase Cases[] = {
       {"travel", OnTheRoad, Command(OTravel, 3, 5, 0, 0), "The party arrives in Province 5.", false,
        [](TGame& G) {
          EXPECT_EQ(N(G.C(3), "province"), 5);
@@ -650,7 +650,7 @@ TEST_F(Execute, OnTheRoadAndSettling) {
        Command(ORecruit, 3, 102, 0, 0), "Character 102 joins your fellowship.", false,
        [](TGame& G) { EXPECT_EQ(TGame::S(G.C(102), "role"), "exile"); }, {100}},
   };
-  for (const TCase& C : Cases) Run(C);
+  for (const TExecuteCase& C : Cases) Run(C);
 }
 
 TEST_F(Execute, ExperienceGoesToTheActor) {

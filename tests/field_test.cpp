@@ -2,6 +2,7 @@
 #include "kv_assets.h"
 #include "kv_atlas.h"
 #include "kv_files.h"
+#include "paint_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,6 @@ constexpr int ArtW = 2 * FieldW, ArtH = 2 * FieldH;
 const TField& Shared() {
   static const TField F;
   return F;
-}
-
-long double Sin(double V) { return std::sin(V); }
-int64_t Nearest(long double V) { return int64_t(rintl(V)); }
-
-uint32_t Shade(uint32_t C, int64_t Delta) {
-  uint32_t Out = 0;
-  for (int Shift = 0; Shift <= 16; Shift += 8)
-    Out |= uint32_t(std::clamp<int64_t>(int64_t((C >> Shift) & 0xFF) + Delta, 0, 255)) << Shift;
-  return Out;
 }
 
 // Canvas centre of cell (Q, R).

@@ -7,7 +7,7 @@ namespace {
 constexpr uint32_t Skin = 0xE8AE89;
 constexpr uint32_t Background = 0xFFFFFFFF;  // the dithered panel, either of its colours
 
-TArt Portrait(int32_t CID, bool Woman, uint32_t Robe = ANavy) {
+TArt PaintedPortrait(int32_t CID, bool Woman, uint32_t Robe = ANavy) {
   TArt A(184, 256);
   Hero(A, CID, Woman, Robe);
   return A;
@@ -47,7 +47,7 @@ TEST(Figures, HeroFeaturesFollowTheId) {
       {8, 58, ARed, ANavy, true, true, true},
   };
   for (const auto& C : Cases) {
-    TArt A = Portrait(C.Cid, false);
+    TArt A = PaintedPortrait(C.Cid, false);
     SCOPED_TRACE(C.Cid);
     EXPECT_EQ(A.Get(31, C.Eye), AWhite);
     EXPECT_EQ(A.Get(31, C.Eye - 1), Skin);
@@ -64,7 +64,7 @@ TEST(Figures, HeroFeaturesFollowTheId) {
 }
 
 TEST(Figures, AWomanHasLongHairAndNoHeadgearOrBeard) {
-  TArt A = Portrait(2, true, ASky);
+  TArt A = PaintedPortrait(2, true, ASky);
   EXPECT_EQ(A.Get(19, 60), ABlack);  // long hair down the side
   EXPECT_EQ(A.Get(21, 45), AGold);   // a clip
   EXPECT_FALSE(AnyOf(A, ASky, 12, 11, 79, 44));  // headgear would wear the robe colour
@@ -74,7 +74,7 @@ TEST(Figures, AWomanHasLongHairAndNoHeadgearOrBeard) {
 }
 
 TEST(Figures, GoldDotsSurviveOnlyInTheBorder) {
-  TArt With = Portrait(23, false), Without = Portrait(24, false);
+  TArt With = PaintedPortrait(23, false), Without = PaintedPortrait(24, false);
   EXPECT_EQ(With.Get(0, 0), AGold);
   EXPECT_NE(Without.Get(0, 0), AGold);
   // (11x + 7y) mod 23 = 0 at (0, 23) and at (7, 12), where the inner panel paints over it.

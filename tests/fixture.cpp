@@ -293,6 +293,18 @@ std::string WriteFixtureWorld(const std::string& Folder) {
   return File;
 }
 
+void Temper(TGame& G, int CID, int Integrity, int Mercy, int Courage) {
+  TGame::Put(G.C(CID), "integrity", Integrity);
+  TGame::Put(G.C(CID), "mercy", Mercy);
+  TGame::Put(G.C(CID), "courage", Courage);
+}
+
+std::vector<std::string> KeysOf(const TJson* O) {
+  std::vector<std::string> Keys;
+  for (size_t I = 0; I < O->Size(); ++I) Keys.push_back(O->KeyAt(I));
+  return Keys;
+}
+
 std::string FreshFolder(const std::string& Name) {
   namespace fs = std::filesystem;
   static const fs::path Mine = [] {

@@ -9,6 +9,7 @@
 #include "kv_model.h"
 
 #include <string>
+#include <vector>
 
 TJson FixtureCampaign();
 // Gives G a copy of the campaign below, built once: factions 1, 2 and 11 at home.
@@ -44,6 +45,11 @@ TGame Foresee(const TGame& G);
 bool Logged(const TGame& G, const std::string& Line);
 // Lays terrain Code on cell (Q, R) of the battle under way.
 void Ground(TGame& G, int Q, int R, int Code);
+
+// Sets the three traits of character CID that compatibility weighs.
+void Temper(TGame& G, int CID, int Integrity, int Mercy, int Courage);
+// The member names of object O, in their order.
+std::vector<std::string> KeysOf(const TJson* O);
 
 // A fresh, empty folder for one test's files; the test program removes it when it exits.
 std::string FreshFolder(const std::string& Name);

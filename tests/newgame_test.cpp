@@ -41,12 +41,6 @@ class NewGame : public ::testing::Test {
   }
 };
 
-std::vector<std::string> KeysOf(const TJson* O) {
-  std::vector<std::string> Keys;
-  for (size_t I = 0; I < O->Size(); ++I) Keys.push_back(O->KeyAt(I));
-  return Keys;
-}
-
 }  // namespace
 
 TEST_F(NewGame, StampsTheScenarioInTheDocumentsOrder) {

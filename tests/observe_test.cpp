@@ -1,38 +1,19 @@
 // kestmarch-cli observe on saves made to fail: an invalid month-end, a turn
 // nobody can play, and the waits for a player that are not failures.
+#include "cli_run.h"
 #include "fixture.h"
 #include "kv_files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
 #include <functional>
 #include <sstream>
 #include <vector>
-#include <sys/wait.h>
 
 namespace {
 
-struct TRun {
-  int Code;
-  std::string Out;
-};
-
-// Runs kestmarch-cli with arguments that need no quoting; standard error is dropped.
-TRun Cli(const std::vector<std::string>& Args) {
-  std::string Line = KV_CLI;
-  for (const auto& A : Args) Line += " '" + A + "'";
-  Line += " 2>/dev/null";
-  FILE* Pipe = popen(Line.c_str(), "r");
-  std::string Out;
-  char Buf[4096];
-  for (size_t Got; (Got = fread(Buf, 1, sizeof Buf, Pipe)) > 0;) Out.append(Buf, Got);
-  const int Status = pclose(Pipe);
-  return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Out};
-}
-
-struct TCase {
+struct TObserveCase {
   const char* Name;
   std::function<void(TGame&)> Break;
   int Code;
@@ -44,7 +25,7 @@ struct TCase {
 
 // The fixture's queue is [1, 2, 25]: the player's home, faction 2's, the Chancellor's.
 TEST(ObserveStops, AtFailuresAndAtPlayers) {
-  const TCase Cases[] = {
+  const TObserveCase Cases[] = {
       {"town visit left open on a computer's turn",
        [](TGame& G) {
          TGame::Put(G.Data.get(), "queueIndex", 1);
@@ -77,7 +58,7 @@ TEST(ObserveStops, AtFailuresAndAtPlayers) {
        "invalid after step 1 in month 1: Province 2 exceeds character capacity."},
   };
   const std::string Folder = FreshFolder("observe-stops");
-  for (const TCase& C : Cases) {
+  for (const TObserveCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TGame G;
     NewFixtureCampaign(G);
@@ -86,7 +67,7 @@ TEST(ObserveStops, AtFailuresAndAtPlayers) {
     G.Save(Save);
     for (const std::string Validate : {"--validate", "--validate-steps"}) {
       RemoveFile(Out);
-      const TRun R = Cli({"observe", Save, "--months", "3", Validate, "--quiet", "-o", Out});
+      const TCliRun R = Cli({"observe", Save, "--months", "3", Validate, "--quiet", "-o", Out});
       EXPECT_EQ(R.Code, C.Code);
       const bool Steps = Validate == "--validate-steps" && !C.StepLine.empty();
       // The step that breaks the campaign is caught before the month is counted.
@@ -107,8 +88,8 @@ TEST(ObserveAttributed, PrintsWhoActedWhereAndWhen) {
   TGame::Put(G.Data.get(), "queueIndex", 1);  // the computer's turn comes first
   const std::string Save = Folder + "/start.json";
   G.Save(Save);
-  const TRun Plain = Cli({"observe", Save, "--months", "1"});
-  const TRun Attributed = Cli({"observe", Save, "--months", "1", "--attributed"});
+  const TCliRun Plain = Cli({"observe", Save, "--months", "1"});
+  const TCliRun Attributed = Cli({"observe", Save, "--months", "1", "--attributed"});
   ASSERT_EQ(Plain.Code, 0);
   ASSERT_EQ(Attributed.Code, 0);
   std::istringstream PlainLines(Plain.Out), Lines(Attributed.Out);

@@ -1,5 +1,6 @@
 // kestmarch-cli render: the pictures it writes are the game's own, read back
 // through the game's PNG loader, and bad arguments are refused.
+#include "cli_run.h"
 #include "fixture.h"
 #include "kv_art.h"
 #include "kv_assets.h"
@@ -8,20 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sys/wait.h>
 
 namespace {
-
-// Runs kestmarch-cli with arguments that need no quoting; standard error is
-// kept in ErrFile. Returns the exit code.
-int Cli(const std::vector<std::string>& Args, const std::string& ErrFile = "/dev/null") {
-  std::string Line = KV_CLI;
-  for (const auto& A : Args) Line += " '" + A + "'";
-  Line += " >/dev/null 2>'" + ErrFile + "'";
-  const int Status = std::system(Line.c_str());
-  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-}
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -40,7 +29,7 @@ class RenderTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(RenderTest, HeroIsTheProceduralPortrait) {
-  ASSERT_EQ(Cli({"render", "hero", "3", "-o", Folder + "/hero.png"}), 0);
+  ASSERT_EQ(Cli({"render", "hero", "3", "-o", Folder + "/hero.png"}).Code, 0);
   auto Png = Written("hero.png");
   ASSERT_TRUE(Png);
   TArt Expected(184, 256);
@@ -51,7 +40,7 @@ TEST_F(RenderTest, HeroIsTheProceduralPortrait) {
 
   // The options reach the painter: a woman in a red robe on a smaller canvas.
   ASSERT_EQ(Cli({"render", "hero", "17", "--woman", "--robe", "A82828", "--size", "92x128", "-o",
-                 Folder + "/small.png"}),
+                 Folder + "/small.png"}).Code,
             0);
   auto Small = Written("small.png");
   ASSERT_TRUE(Small);
@@ -69,8 +58,8 @@ TEST_F(RenderTest, AtlasShowsTheCampaignsOwnersAndSelection) {
   Own(G, 9, 2, 60);
   const std::string Save = Folder + "/campaign.json";
   G.Save(Save);
-  ASSERT_EQ(Cli({"render", "atlas", Save, "--selected", "9", "-o", Folder + "/atlas.png"}), 0);
-  ASSERT_EQ(Cli({"render", "atlas", "-o", Folder + "/empty.png"}), 0);
+  ASSERT_EQ(Cli({"render", "atlas", Save, "--selected", "9", "-o", Folder + "/atlas.png"}).Code, 0);
+  ASSERT_EQ(Cli({"render", "atlas", "-o", Folder + "/empty.png"}).Code, 0);
 
   // The program paints with the artwork sheets installed beside it.
   OpenArtwork(std::string(KV_ASSETS) + "/art");
@@ -90,7 +79,7 @@ TEST_F(RenderTest, AtlasShowsTheCampaignsOwnersAndSelection) {
 }
 
 TEST_F(RenderTest, FiguresSheet) {
-  ASSERT_EQ(Cli({"render", "figures", "-o", Folder + "/figures.png"}), 0);
+  ASSERT_EQ(Cli({"render", "figures", "-o", Folder + "/figures.png"}).Code, 0);
   auto Png = Written("figures.png");
   ASSERT_TRUE(Png);
   EXPECT_EQ(Png->W, 320);
@@ -118,12 +107,12 @@ TEST_F(RenderTest, BadArgumentsAreRefused) {
            {"render", "figures", "extra", "-o", Png}}) {
     std::string Line;
     for (const auto& A : Args) Line += A + " ";
-    EXPECT_EQ(Cli(Args, Err), 2) << Line;
+    EXPECT_EQ(Cli(Args, Err).Code, 2) << Line;
     EXPECT_EQ(ReadTextFile(Err).rfind("usage: kestmarch-cli", 0), 0u) << Line;
     EXPECT_FALSE(FileExists(Png)) << Line;
   }
   // A save that cannot be read is an error, not a usage mistake.
-  EXPECT_EQ(Cli({"render", "atlas", Folder + "/none.json", "-o", Png}, Err), 1);
+  EXPECT_EQ(Cli({"render", "atlas", Folder + "/none.json", "-o", Png}, Err).Code, 1);
   EXPECT_EQ(ReadTextFile(Err).rfind("error: ", 0), 0u);
   EXPECT_FALSE(FileExists(Png));
 }

@@ -15,7 +15,6 @@ constexpr uint32_t Warning = 0xF08C78;
 
 std::string Figure(int64_t V) { return std::to_string(V); }
 int64_t Soldiers(int Cid) { return TGame::N(G.C(Cid), "soldiers"); }
-void Human(int Fid, bool V) { TGame::Put(G.F(Fid), "human", V); }
 
 // Defender 1 (unit 0, faction 1, human) at (10, 5) faces attacker 2 (unit 1,
 // faction 2, computer) at (9, 5) on an open field; the defenders act.

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t Bronze = 0x8C5A2C, Plum = 0x803C8C, Navy = 0x1C2C70, Greyed = 0x585860;
+constexpr uint32_t Spent = 0x585860;  // the panel's rows of units done for the day
 
 TJson* Unit(int64_t I) { return G.UnitObj(I); }
 bool Flag(const TKey& Key) { return TGame::B(G.Battle(), Key); }
@@ -25,8 +25,6 @@ void Stats(int Cid, int Body, int Soldiers, int Strength, int Dexterity) {
   TGame::Put(C, "strength", Strength);
   TGame::Put(C, "dexterity", Dexterity);
 }
-
-void Human(int Fid, bool V) { TGame::Put(G.F(Fid), "human", V); }
 
 // Where cell (Q, R) shows on the screen.
 int ScreenX(int Q, int R) {
@@ -46,48 +44,11 @@ void Show() {
   DrawBattle();
 }
 
-// Whether the frame shows S at (X, Y) in colour C: drawing the same text over
-// itself changes no pixel, while any other text or colour would.
-bool Shows(int X, int Y, const std::string& S, uint32_t C, int Size) {
-  const int W = int(S.size()) * Size * 3 / 4 + Size;
-  std::vector<uint32_t> Before;
-  for (int YY = Y; YY < Y + Size; ++YY)
-    for (int XX = X; XX < X + W; ++XX) Before.push_back(PixelAt(XX, YY));
-  Text(X, Y, S, C, Size);
-  size_t I = 0;
-  for (int YY = Y; YY < Y + Size; ++YY)
-    for (int XX = X; XX < X + W; ++XX)
-      if (PixelAt(XX, YY) != Before[I++]) return false;
-  return true;
-}
-
-struct TWant {
-  int32_t ID;
-  const char* Caption;
-  int32_t X, Y, W, H, Key;
-};
-
-const std::vector<TWant> Council = {{42, "Save", 28, 628, 160, 38, 0},
-                                    {43, "Load", 204, 628, 154, 38, 0},
-                                    {6100, "Next ready (N)", 28, 674, 160, 38, 0},
-                                    {45, "Settings", 204, 674, 154, 38, 0},
-                                    {44, "How to fight", 28, 720, 330, 38, 0}};
-
-void ExpectButtons(const std::vector<TWant>& Want) {
-  ASSERT_EQ(ButtonCount, int32_t(Want.size()));
-  for (size_t I = 0; I < Want.size(); ++I) {
-    const TButton& B = Buttons[I];
-    const TWant& W = Want[I];
-    SCOPED_TRACE(W.Caption);
-    EXPECT_EQ(B.ID, W.ID);
-    EXPECT_EQ(B.Caption, W.Caption);
-    EXPECT_EQ(B.X, W.X);
-    EXPECT_EQ(B.Y, W.Y);
-    EXPECT_EQ(B.W, W.W);
-    EXPECT_EQ(B.H, W.H);
-    EXPECT_EQ(B.Shortcut, W.Key);
-  }
-}
+const std::vector<TWant> Council = {{28, 628, 160, 38, 42, "Save", 0},
+                                    {204, 628, 154, 38, 43, "Load", 0},
+                                    {28, 674, 160, 38, 6100, "Next ready (N)", 0},
+                                    {204, 674, 154, 38, 45, "Settings", 0},
+                                    {28, 720, 330, 38, 44, "How to fight", 0}};
 
 // Defender 1 (unit 0, faction 1, human) at (10, 5) faces attacker 2 (unit 1,
 // faction 2, computer) at (9, 5) on an open field; the defenders act.
@@ -112,24 +73,24 @@ class UiBattle : public ::testing::Test {
 
 TEST_F(UiBattle, EachPhaseDrawsItsControlsBelowTheCouncil) {
   std::vector<TWant> Question = Council, Deployment = Council, Grid = Council;
-  Question.insert(Question.end(), {{90, "Fight manually", 638, 324, 536, 44, '1'},
-                                   {91, "Resolve automatically", 638, 376, 536, 44, '2'},
-                                   {92, "Withdraw", 638, 428, 536, 44, '3'}});
-  Deployment.insert(Deployment.end(), {{93, "Confirm deployment", 408, 740, 402, 38, '1'},
-                                       {91, "Resolve automatically", 828, 740, 410, 38, '2'}});
+  Question.insert(Question.end(), {{638, 324, 536, 44, 90, "Fight manually", '1'},
+                                   {638, 376, 536, 44, 91, "Resolve automatically", '2'},
+                                   {638, 428, 536, 44, 92, "Withdraw", '3'}});
+  Deployment.insert(Deployment.end(), {{408, 740, 402, 38, 93, "Confirm deployment", '1'},
+                                       {828, 740, 410, 38, 91, "Resolve automatically", '2'}});
   // Two rows under the battle log.
-  Grid.insert(Grid.end(), {{3000, ">MOVE", 408, 712, 138, 32, '1'},
-                           {3001, "MELEE", 550, 712, 138, 32, '2'},
-                           {3002, "ARCHERY", 692, 712, 138, 32, '3'},
-                           {3003, "CHARGE", 834, 712, 138, 32, '4'},
-                           {3004, "MIST", 976, 712, 138, 32, '5'},
-                           {3005, "DUEL", 1118, 712, 138, 32, '6'},
-                           {3006, "FIRE", 408, 748, 138, 32, '7'},
-                           {3007, "EXTINGUISH", 550, 748, 138, 32, '8'},
-                           {3008, "RETREAT", 692, 748, 138, 32, '9'},
-                           {3009, "REST", 834, 748, 138, 32, '0'},
-                           {3010, "REINFORCE", 976, 748, 138, 32, 'b'},
-                           {91, "Auto resolve", 1118, 748, 138, 32, 'a'}});
+  Grid.insert(Grid.end(), {{408, 712, 138, 32, 3000, ">MOVE", '1'},
+                           {550, 712, 138, 32, 3001, "MELEE", '2'},
+                           {692, 712, 138, 32, 3002, "ARCHERY", '3'},
+                           {834, 712, 138, 32, 3003, "CHARGE", '4'},
+                           {976, 712, 138, 32, 3004, "MIST", '5'},
+                           {1118, 712, 138, 32, 3005, "DUEL", '6'},
+                           {408, 748, 138, 32, 3006, "FIRE", '7'},
+                           {550, 748, 138, 32, 3007, "EXTINGUISH", '8'},
+                           {692, 748, 138, 32, 3008, "RETREAT", '9'},
+                           {834, 748, 138, 32, 3009, "REST", '0'},
+                           {976, 748, 138, 32, 3010, "REINFORCE", 'b'},
+                           {1118, 748, 138, 32, 91, "Auto resolve", 'a'}});
   struct TRow {
     bool Prompt, Deploying;
     const std::vector<TWant>* Want;
@@ -191,9 +152,9 @@ TEST_F(UiBattle, TheStatusLineFollowsPhaseSpentAndBody) {
     const char* Status;
     uint32_t Colour;
   };
-  const TRow Rows[] = {{false, false, 60, "Ready", Jade},     {true, false, 60, "Done", Greyed},
+  const TRow Rows[] = {{false, false, 60, "Ready", Jade},     {true, false, 60, "Done", Spent},
                        {false, true, 60, "Deploying", Jade},  {false, false, 10, "Must rest", Red},
-                       {true, false, 10, "Done", Greyed},     {false, true, 10, "Deploying", Jade}};
+                       {true, false, 10, "Done", Spent},     {false, true, 10, "Deploying", Jade}};
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(Row.Status);
     TGame::Put(Unit(0), "spent", Row.Spent);

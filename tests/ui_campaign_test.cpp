@@ -12,23 +12,6 @@
 
 namespace {
 
-constexpr uint32_t Navy = 0x1C2C70, Plum = 0x803C8C, Bronze = 0x8C5A2C;
-
-struct TWant {
-  int X, Y, W, H, ID;
-  std::string Caption;
-  int Shortcut;
-};
-
-void ExpectButton(int Index, const TWant& B) {
-  ASSERT_LT(Index, ButtonCount) << B.Caption;
-  const TButton& Got = Buttons[Index];
-  EXPECT_EQ(std::vector<int>({Got.X, Got.Y, Got.W, Got.H, Got.ID, Got.Shortcut}),
-            std::vector<int>({B.X, B.Y, B.W, B.H, B.ID, B.Shortcut}))
-      << B.Caption;
-  EXPECT_EQ(Got.Caption, B.Caption);
-}
-
 class UiCampaignTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint32_t Backing = 0x102030;  // what the surface holds where nothing was drawn
-constexpr uint32_t Navy = 0x1C2C70, Greyed = 0x9E9E98, PaperColour = 0xF0EFDE, Rule = 0xE2E8DF;
+constexpr uint32_t Greyed = 0x9E9E98, PaperColour = 0xF0EFDE, Rule = 0xE2E8DF;
 
 uint32_t At(int X, int Y) { return PixelAt(X, Y); }
 

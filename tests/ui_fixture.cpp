@@ -74,6 +74,22 @@ void ClickButton(int32_t ID) {
   Click(B->X + B->W / 2, B->Y + B->H / 2);
 }
 
+void ExpectButton(int Index, const TWant& W) {
+  ASSERT_LT(Index, ButtonCount) << W.Caption;
+  const TButton& Got = Buttons[Index];
+  EXPECT_EQ(std::vector<int>({Got.X, Got.Y, Got.W, Got.H, Got.ID, Got.Shortcut}),
+            std::vector<int>({W.X, W.Y, W.W, W.H, W.ID, W.Shortcut}))
+      << W.Caption;
+  EXPECT_EQ(Got.Caption, W.Caption);
+}
+
+void ExpectButtons(const std::vector<TWant>& Want) {
+  ASSERT_EQ(ButtonCount, int32_t(Want.size()));
+  for (size_t I = 0; I < Want.size(); ++I) ExpectButton(int(I), Want[I]);
+}
+
+void Human(int FID, bool V) { TGame::Put(G.F(FID), "human", V); }
+
 ::testing::AssertionResult ShowsDrawn(int X, int Y, int W, int H, uint32_t C, const std::function<void()>& Paint) {
   SDL_RenderFlush(Ren);
   SDL_Surface* Surface = Headless().Surface;

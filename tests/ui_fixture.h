@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// Colours the screens draw in, as the tests look for them.
+constexpr uint32_t Navy = 0x1C2C70, Plum = 0x803C8C, Bronze = 0x8C5A2C;
+
 struct THeadless {
   SDL_Surface* Surface = nullptr;
   std::vector<uint8_t> Lit;  // the font sheet: 1 where a glyph pixel is lit
@@ -31,8 +34,21 @@ void DrawFrame();
 // The button of the last frame with this id or caption, or nullptr.
 const TButton* FindButton(int32_t ID);
 const TButton* FindCaption(const std::string& Caption);
+// A button a frame should hold: its place, id, caption and shortcut key.
+struct TWant {
+  int X, Y, W, H, ID;
+  std::string Caption;
+  int Shortcut = 0;
+};
+// The button at Index of the last frame's table is W.
+void ExpectButton(int Index, const TWant& W);
+// The whole button table of the last frame, in the order drawn.
+void ExpectButtons(const std::vector<TWant>& Want);
 // Clicks the middle of the button with this id in the last frame; fails the test when there is none.
 void ClickButton(int32_t ID);
+
+// Makes faction FID of the campaign played by a person, or by the computer.
+void Human(int FID, bool V);
 
 // Whether the pixels of colour C inside the rectangle are exactly those that
 // Paint lights there on a blank patch. The screen is left as it was.

@@ -28,23 +28,6 @@ bool Painted(int X, int Y, int W, int H, uint32_t C) {
   return false;
 }
 
-struct TWant {
-  int X, Y, W, H, ID;
-  std::string Caption;
-};
-
-// The whole button table of the last frame, in the order drawn.
-void ExpectButtons(const std::vector<TWant>& Want) {
-  ASSERT_EQ(ButtonCount, int32_t(Want.size()));
-  for (size_t I = 0; I < Want.size(); ++I) {
-    const TButton& B = Buttons[I];
-    EXPECT_EQ(std::vector<int>({B.X, B.Y, B.W, B.H, B.ID}),
-              std::vector<int>({Want[I].X, Want[I].Y, Want[I].W, Want[I].H, Want[I].ID}))
-        << Want[I].Caption;
-    EXPECT_EQ(B.Caption, Want[I].Caption);
-  }
-}
-
 std::string Caption(int32_t ID) {
   const TButton* B = FindButton(ID);
   return B ? B->Caption : "(none)";
