@@ -3,12 +3,13 @@
 // so on the harder difficulties a captor without the Writ lets him buy his way
 // home instead: his fellowship stands again and a Writ can still end it.
 #include "kv_model.h"
+#include "kv_model_rules.h"
 
 namespace {
 
 constexpr int64_t Chancellor = 11;
 
-bool HasRoom(const TGame& G, int64_t Pid) { return G.Count(Pid) < 5 * TGame::N(G.P(Pid), "castles"); }
+bool HasRoom(const TGame& G, int64_t Pid) { return G.Count(Pid) < Rules::Capacity(G.P(Pid)); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 // order goes through Check and Execute, and it reads nothing a person could
 // not see on the map and the rosters.
 #include "kv_model.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 #include <array>
@@ -15,11 +16,6 @@ namespace {
 
 constexpr int64_t Provinces = 49;
 constexpr int64_t Unreached = 1 << 20;
-
-bool Winter(const TGame& G) {
-  const int64_t Month = TGame::N(G.Data.get(), "month");
-  return Month == 12 || Month <= 2;
-}
 
 // What one fellowship knows of the map on one of its turns, and the turn's choices.
 class TPlanner {
@@ -317,7 +313,7 @@ class TPlanner {
   bool Gather() {
     if (Front == 0 || Pid == Front || Route[size_t(Pid)] == Unreached || Threatened(Pid)) return false;
     const int64_t Next = NextStep();
-    if (Next == 0 || G.Count(Next) >= 5 * TGame::N(G.P(Next), "castles")) return false;
+    if (Next == 0 || G.Count(Next) >= Rules::Capacity(G.P(Next))) return false;
     const std::vector<int64_t> Here = People(Pid, Fid);
     int64_t Mover = 0;
     for (int64_t Cid : Here) {
@@ -391,7 +387,7 @@ class TPlanner {
 
   // More companions carry more soldiers; a refusal costs popularity, so only likely ones are asked.
   bool Recruit() {
-    if (G.Count(Pid) >= 5 * TGame::N(Pr, "castles")) return false;
+    if (G.Count(Pid) >= Rules::Capacity(Pr)) return false;
     for (int64_t Cid : G.Residents(Pid)) {
       if (TGame::N(G.C(Cid), "faction") != 0) continue;
       const TCommand Ask = Command(ORecruit, int32_t(Governor), int32_t(Cid), 0, 0);
@@ -422,7 +418,8 @@ class TPlanner {
   bool Develop() {
     if (TGame::N(Pr, "support") < 60 && Try(OCultivate, Governor, 0, 0)) return true;
     const int64_t Land = TGame::N(Pr, "land"), Wealth = TGame::N(Pr, "wealth"), Flood = TGame::N(Pr, "flood");
-    const TOrder Work = Flood < 30 && !Winter(G) ? OFlood : Wealth <= Land ? OBuild : OCultivate;
+    const bool Winter = Rules::Winter(TGame::N(G.Data.get(), "month"));
+    const TOrder Work = Flood < 30 && !Winter ? OFlood : Wealth <= Land ? OBuild : OCultivate;
     return Try(Work, Governor, 0, 0);
   }
 };
