@@ -1,6 +1,7 @@
 // Riots: the owner of a restless province pays 30 Gold to calm the crowd or
 // lets the riot run its course. Draws nothing and ends no turn.
 #include "kv_model.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 
@@ -13,10 +14,10 @@ std::string TGame::ResolveRiot(int64_t PID, bool Pay) {
   std::string Message;
   if (Pay) {
     Put(Pr, "gold", N(Pr, "gold") - 30);
-    Put(Pr, "support", std::min<int64_t>(N(Pr, "support") + 3, 100));
+    Rules::Raise(Pr, "support", 3, 100);
     Message = "The unrest in " + Province + " ends peacefully.";
   } else {
-    Put(Pr, "support", std::max<int64_t>(N(Pr, "support") - 10, 0));
+    Rules::Raise(Pr, "support", -10, 100);
     Put(Pr, "gold", N(Pr, "gold") - N(Pr, "gold") / 5);
     Put(Pr, "food", N(Pr, "food") - N(Pr, "food") / 5);
     if (TJson* Governor = C(N(Pr, "governor"))) Put(Governor, "body", std::max<int64_t>(N(Governor, "body") - 15, 0));
