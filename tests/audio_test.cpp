@@ -95,13 +95,13 @@ TEST_F(AudioTest, TrackFollowsTheSituation) {
     int Track;
   } Cases[] = {
       {"no campaign", [](TGame&) {}, 0},
-      {"campaign", [](TGame& G) { NewFixtureCampaign(G); }, 0},
-      {"town", [](TGame& G) { NewFixtureCampaign(G); SetAt(G, "/town", true); }, 1},
-      {"battle", [](TGame& G) { NewFixtureCampaign(G); OpenField(G); }, 2},
-      {"ended", [](TGame& G) { NewFixtureCampaign(G); SetAt(G, "/ended", true); }, 3},
-      {"battle in town", [](TGame& G) { NewFixtureCampaign(G); SetAt(G, "/town", true); OpenField(G); }, 2},
-      {"ended in a battle", [](TGame& G) { NewFixtureCampaign(G); SetAt(G, "/ended", true); OpenField(G); }, 2},
-      {"ended in town", [](TGame& G) { NewFixtureCampaign(G); SetAt(G, "/ended", true); SetAt(G, "/town", true); }, 1},
+      {"campaign", [](TGame& Game) { NewFixtureCampaign(Game); }, 0},
+      {"town", [](TGame& Game) { NewFixtureCampaign(Game); SetAt(Game, "/town", true); }, 1},
+      {"battle", [](TGame& Game) { NewFixtureCampaign(Game); OpenField(Game); }, 2},
+      {"ended", [](TGame& Game) { NewFixtureCampaign(Game); SetAt(Game, "/ended", true); }, 3},
+      {"battle in town", [](TGame& Game) { NewFixtureCampaign(Game); SetAt(Game, "/town", true); OpenField(Game); }, 2},
+      {"ended in a battle", [](TGame& Game) { NewFixtureCampaign(Game); SetAt(Game, "/ended", true); OpenField(Game); }, 2},
+      {"ended in town", [](TGame& Game) { NewFixtureCampaign(Game); SetAt(Game, "/ended", true); SetAt(Game, "/town", true); }, 1},
   };
   for (int I = 0; I < 4; ++I) Track(I, Constant(int16_t(100 * (I + 1))));
   for (const TCase& C : Cases) {

@@ -52,10 +52,10 @@ TEST_F(Actions, RefusalsInTheirOrderChangeNothing) {
     const char* Action;
   };
   auto Nothing = [](TGame&) {};
-  auto Put = [](const char* Pointer, TJson V) { return [=](TGame& G) { SetAt(G, Pointer, V); }; };
-  auto Second = [](int Side, int Q, int R) { return [=](TGame& G) { Deploy(G, 40, Side, Q, R); }; };
+  auto Put = [](const char* Pointer, TJson V) { return [=](TGame& Game) { SetAt(Game, Pointer, V); }; };
+  auto Second = [](int Side, int Q, int R) { return [=](TGame& Game) { Deploy(Game, 40, Side, Q, R); }; };
   const TRow Rows[] = {
-      {"No battle.", [](TGame& G) { RemoveAt(G, "/battle"); }, 0, 1, 0, 0, "melee"},
+      {"No battle.", [](TGame& Game) { RemoveAt(Game, "/battle"); }, 0, 1, 0, 0, "melee"},
       {"Select a unit.", Nothing, 7, 1, 0, 0, "melee"},
       {"Select a unit.", Nothing, -1, 1, 0, 0, "rest"},
       {"Select an unspent unit on the acting side.", Nothing, 1, 0, 0, 0, "melee"},
@@ -69,7 +69,7 @@ TEST_F(Actions, RefusalsInTheirOrderChangeNothing) {
       {"Choose a cell inside the battlefield.", Nothing, 0, -1, 3, -1, "charge"},
       {"That cell is occupied.", Nothing, 0, -1, 9, 5, "move"},
       {"That cell is occupied.", Nothing, 0, -1, 10, 5, "move"},
-      {"Mountains are impassable.", [](TGame& G) { Ground(G, 11, 5, GMountain); }, 0, -1, 11, 5, "move"},
+      {"Mountains are impassable.", [](TGame& Game) { Ground(Game, 11, 5, GMountain); }, 0, -1, 11, 5, "move"},
       {"Destination is beyond movement allowance or blocked.", Nothing, 0, -1, 17, 13, "move"},
       {"Destination is beyond movement allowance or blocked.", Nothing, 0, -1, 12, 3, "charge"},
       // Attacks.
@@ -81,46 +81,46 @@ TEST_F(Actions, RefusalsInTheirOrderChangeNothing) {
       {"Archery requires Dexterity 61 and a volley.", Put("/battle/units/0/arrows", 0), 0, 1, 0, 0, "archery"},
       {"Archery needs a clear straight ray at distance 1..2.", Put("/battle/units/1/q", 7), 0, 1, 0, 0, "archery"},
       {"Archery needs a clear straight ray at distance 1..2.",
-       [](TGame& G) {
-         SetAt(G, "/battle/units/1/q", TJson(9));
-         SetAt(G, "/battle/units/1/r", TJson(4));  // distance 2 off the axes
-         SetAt(G, "/battle/units/0/q", TJson(10));
-         SetAt(G, "/battle/units/0/r", TJson(6));
+       [](TGame& Game) {
+         SetAt(Game, "/battle/units/1/q", TJson(9));
+         SetAt(Game, "/battle/units/1/r", TJson(4));  // distance 2 off the axes
+         SetAt(Game, "/battle/units/0/q", TJson(10));
+         SetAt(Game, "/battle/units/0/r", TJson(6));
        },
        0, 1, 0, 0, "archery"},
       {"Archery needs a clear straight ray at distance 1..2.",
-       [](TGame& G) {
-         SetAt(G, "/battle/units/1/q", TJson(8));
-         Ground(G, 9, 5, GMountain);
+       [](TGame& Game) {
+         SetAt(Game, "/battle/units/1/q", TJson(8));
+         Ground(Game, 9, 5, GMountain);
        },
        0, 1, 0, 0, "archery"},
       {"Mist art needs cloud, Wisdom 80 and Body 50.", Nothing, 0, 1, 0, 0, "mist"},
       {"Mist art needs cloud, Wisdom 80 and Body 50.",
-       [](TGame& G) {
-         SetAt(G, "/battle/weather", TJson(1));
-         SetAt(G, "/characters/0/wisdom", TJson(79));
+       [](TGame& Game) {
+         SetAt(Game, "/battle/weather", TJson(1));
+         SetAt(Game, "/characters/0/wisdom", TJson(79));
        },
        0, 1, 0, 0, "mist"},
       {"Mist art needs cloud, Wisdom 80 and Body 50.",
-       [](TGame& G) {
-         SetAt(G, "/battle/weather", TJson(1));
-         SetAt(G, "/characters/0/body", TJson(49));
+       [](TGame& Game) {
+         SetAt(Game, "/battle/weather", TJson(1));
+         SetAt(Game, "/characters/0/body", TJson(49));
        },
        0, 1, 0, 0, "mist"},
       {"Target is outside the mist range or line of sight.",
-       [](TGame& G) {
-         SetAt(G, "/battle/weather", TJson(1));
-         SetAt(G, "/battle/units/1/q", TJson(7));  // distance 3 needs Wisdom 90
+       [](TGame& Game) {
+         SetAt(Game, "/battle/weather", TJson(1));
+         SetAt(Game, "/battle/units/1/q", TJson(7));  // distance 3 needs Wisdom 90
        },
        0, 1, 0, 0, "mist"},
       {"Insufficient Body.",
-       [](TGame& G) {
-         SetAt(G, "/battle/weather", TJson(1));
-         SetAt(G, "/rules", ParseJson(R"({"heavyBody":61})"));
+       [](TGame& Game) {
+         SetAt(Game, "/battle/weather", TJson(1));
+         SetAt(Game, "/rules", ParseJson(R"({"heavyBody":61})"));
        },
        0, 1, 0, 0, "mist"},
       {"A duel requires an adjacent enemy.", Put("/battle/units/1/q", 8), 0, 1, 0, 0, "duel"},
-      {"A castle defender refuses a duel.", [](TGame& G) { Ground(G, 9, 5, GCastle); }, 0, 1, 0, 0, "duel"},
+      {"A castle defender refuses a duel.", [](TGame& Game) { Ground(Game, 9, 5, GCastle); }, 0, 1, 0, 0, "duel"},
       {"Fire requires adjacency, Wisdom 60 and dry weather.", Put("/battle/units/1/q", 8), 0, 1, 0, 0, "fire"},
       {"Fire requires adjacency, Wisdom 60 and dry weather.", Put("/characters/0/wisdom", 59), 0, 1, 0, 0, "fire"},
       {"Fire requires adjacency, Wisdom 60 and dry weather.", Put("/battle/weather", 2), 0, 1, 0, 0, "fire"},
@@ -128,18 +128,18 @@ TEST_F(Actions, RefusalsInTheirOrderChangeNothing) {
       // Reinforce, extinguish.
       {"Only defenders can call reinforcements.", Put("/battle/side", 1), 1, -1, 0, 0, "reinforce"},
       {"Ten defenders are already active.",
-       [](TGame& G) {
-         for (int I = 0; I < 9; ++I) Deploy(G, 60 + I, 0, 16, I);
-         SetAt(G, "/battle/units/3/spent", TJson(true));
-         SetAt(G, "/battle/reserve", ParseJson("[70]"));
+       [](TGame& Game) {
+         for (int I = 0; I < 9; ++I) Deploy(Game, 60 + I, 0, 16, I);
+         SetAt(Game, "/battle/units/3/spent", TJson(true));
+         SetAt(Game, "/battle/reserve", ParseJson("[70]"));
        },
        0, -1, 0, 0, "reinforce"},
       {"No reserve remains.", Nothing, 0, -1, 0, 0, "reinforce"},
       {"No empty defender deployment cell.",
-       [](TGame& G) {
-         SetAt(G, "/battle/reserve", ParseJson("[70]"));
+       [](TGame& Game) {
+         SetAt(Game, "/battle/reserve", ParseJson("[70]"));
          for (int R = 0; R < 14; ++R)
-           for (int Q = 13; Q < 18; ++Q) Ground(G, Q, R, R % 2 ? GRiver : GMountain);
+           for (int Q = 13; Q < 18; ++Q) Ground(Game, Q, R, R % 2 ? GRiver : GMountain);
        },
        0, -1, 0, 0, "reinforce"},
       {"Extinguish requires Dexterity 40.", Put("/characters/0/dexterity", 39), 0, -1, 10, 5, "extinguish"},

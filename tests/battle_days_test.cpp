@@ -128,29 +128,29 @@ TEST_F(Days, FoodCastlesAndTheDayLimitInThatOrder) {
     std::function<void(TGame&)> Change;
     const char* Line;  // the battle's last word, or nullptr when it goes on
   };
-  auto Castle = [](TGame& G) {
-    Ground(G, 14, 1, GCastle);
-    SetAt(G, "/battle/units/1/q", TJson(14));
-    SetAt(G, "/battle/units/1/r", TJson(1));
-    SetAt(G, "/battle/castleHold", TJson(1));
+  auto Castle = [](TGame& Game) {
+    Ground(Game, 14, 1, GCastle);
+    SetAt(Game, "/battle/units/1/q", TJson(14));
+    SetAt(Game, "/battle/units/1/r", TJson(1));
+    SetAt(Game, "/battle/castleHold", TJson(1));
   };
   const TCase Cases[] = {
       {"both starve: the attackers' hunger counts first",
-       [](TGame& G) {
-         SetAt(G, "/battle/food0", TJson(1));
-         SetAt(G, "/battle/food1", TJson(1));
+       [](TGame& Game) {
+         SetAt(Game, "/battle/food0", TJson(1));
+         SetAt(Game, "/battle/food1", TJson(1));
        },
        "The defenders hold Province 1."},
-      {"the defenders starve", [](TGame& G) { SetAt(G, "/battle/food0", TJson(1)); }, "Province 1 falls to Character 2."},
+      {"the defenders starve", [](TGame& Game) { SetAt(Game, "/battle/food0", TJson(1)); }, "Province 1 falls to Character 2."},
       {"castles held twice win before the day limit",
-       [&](TGame& G) {
-         Castle(G);
-         SetAt(G, "/battle/day", TJson(30));
+       [&](TGame& Game) {
+         Castle(Game);
+         SetAt(Game, "/battle/day", TJson(30));
        },
        "Province 1 falls to Character 2."},
-      {"castles held once", [&](TGame& G) { Castle(G); SetAt(G, "/battle/castleHold", TJson(0)); }, nullptr},
-      {"the thirtieth day", [](TGame& G) { SetAt(G, "/battle/day", TJson(30)); }, "The defenders hold Province 1."},
-      {"a field without castles", [](TGame& G) { SetAt(G, "/battle/castleHold", TJson(5)); }, nullptr},
+      {"castles held once", [&](TGame& Game) { Castle(Game); SetAt(Game, "/battle/castleHold", TJson(0)); }, nullptr},
+      {"the thirtieth day", [](TGame& Game) { SetAt(Game, "/battle/day", TJson(30)); }, "The defenders hold Province 1."},
+      {"a field without castles", [](TGame& Game) { SetAt(Game, "/battle/castleHold", TJson(5)); }, nullptr},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);

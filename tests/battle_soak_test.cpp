@@ -12,7 +12,7 @@ const char* const Actions[] = {"move",       "charge", "melee", "archery",   "mi
                                "fire",       "extinguish", "rest", "reinforce", "retreat"};
 
 // Gives the people of both provinces random strength, and some of them ships.
-void Muster(TGame& G, std::mt19937& Dice, int64_t A, int64_t B) {
+void MusterArmies(TGame& G, std::mt19937& Dice, int64_t A, int64_t B) {
   std::uniform_int_distribution<int> Percent(0, 100);
   for (int64_t Cid = 1; Cid <= 255; ++Cid) {
     TJson* Ch = G.C(Cid);
@@ -78,7 +78,7 @@ TEST(BattleSoak, EveryBattleEndsInAValidCampaign) {
         if (TGame::N(G.C(Cid), "faction") == Attacker) TGame::Put(G.C(Cid), "province", Origin);
       TGame::Put(G.Party(Attacker), "province", Origin);
     }
-    Muster(G, Dice, Origin, Dest);
+    MusterArmies(G, Dice, Origin, Dest);
     TGame::Put(G.Data.get(), "month", 1 + Trial % 12);
     ASSERT_EQ(G.Validate(), "");
     ASSERT_NO_THROW(G.BeginBattle(Origin, Dest, Attacker));

@@ -518,8 +518,8 @@ TEST(Field, TheSheetDressesTerrainFiresAndUnits) {
 
   // Units: 8 onward for attackers, odd tiles for defenders, a spent one in grey.
   auto Grey = [](uint32_t C) {
-    const uint32_t R = C >> 16 & 0xFF, G = C >> 8 & 0xFF, B = C & 0xFF, L = (30 * R + 59 * G + 11 * B) / 100;
-    return (3 * L + R) / 4 << 16 | (3 * L + G) / 4 << 8 | (3 * L + B) / 4;
+    const uint32_t R = C >> 16 & 0xFF, Gr = C >> 8 & 0xFF, B = C & 0xFF, L = (30 * R + 59 * Gr + 11 * B) / 100;
+    return (3 * L + R) / 4 << 16 | (3 * L + Gr) / 4 << 8 | (3 * L + B) / 4;
   };
   struct {
     int Q, R;

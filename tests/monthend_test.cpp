@@ -110,63 +110,63 @@ TEST_F(MonthEnd, WeatherEventsByMonthAndRoll) {
     int Month, Roll, Row;
     std::function<void(TGame&)> Check;
   };
-  auto Unchanged = [](TGame& G) {
-    EXPECT_EQ(TGame::N(G.P(1), "flood"), 21);
-    EXPECT_EQ(TGame::N(G.P(1), "land"), 26);
-    EXPECT_FALSE(TGame::B(G.P(1), "snow"));
-    EXPECT_EQ(TGame::N(G.P(1), "epidemic"), 0);
-    EXPECT_EQ(TGame::N(G.P(1), "support"), 31);
+  auto Unchanged = [](TGame& Game) {
+    EXPECT_EQ(TGame::N(Game.P(1), "flood"), 21);
+    EXPECT_EQ(TGame::N(Game.P(1), "land"), 26);
+    EXPECT_FALSE(TGame::B(Game.P(1), "snow"));
+    EXPECT_EQ(TGame::N(Game.P(1), "epidemic"), 0);
+    EXPECT_EQ(TGame::N(Game.P(1), "support"), 31);
   };
   const TCase Cases[] = {
       {"typhoon", 7, 9, 0,
-       [](TGame& G) {
-         TJson* P = G.P(1);
+       [](TGame& Game) {
+         TJson* P = Game.P(1);
          EXPECT_EQ(TGame::N(P, "flood"), 16);
          EXPECT_EQ(TGame::N(P, "land"), 16);
          EXPECT_EQ(TGame::N(P, "wealth"), 8);
          EXPECT_EQ(TGame::N(P, "food"), 225 - 22);  // 40 soldiers eat 4 before the storm
          EXPECT_GE(TGame::N(P, "rate"), 95);  // 95 + 10 is capped at 100 before the market moves
-         EXPECT_TRUE(Logged(G, "Typhoon strikes Province 1."));
+         EXPECT_TRUE(Logged(Game, "Typhoon strikes Province 1."));
        }},
       {"no typhoon at the threshold", 7, 10, 0, Unchanged},
       {"no typhoon in May", 5, 9, 0, Unchanged},
       {"snow in the north", 1, 11, 0,
-       [](TGame& G) {
-         EXPECT_TRUE(TGame::B(G.P(1), "snow"));
-         EXPECT_EQ(TGame::N(G.P(1), "land"), 23);
-         EXPECT_EQ(TGame::N(G.P(1), "support"), 29);
+       [](TGame& Game) {
+         EXPECT_TRUE(TGame::B(Game.P(1), "snow"));
+         EXPECT_EQ(TGame::N(Game.P(1), "land"), 23);
+         EXPECT_EQ(TGame::N(Game.P(1), "support"), 29);
        }},
       {"less snow in the south", 1, 11, 5, Unchanged},
-      {"southern snow", 2, 2, 5, [](TGame& G) { EXPECT_FALSE(TGame::B(G.P(1), "snow")); }},  // March clears it
-      {"southern snow in January", 1, 2, 5, [](TGame& G) { EXPECT_TRUE(TGame::B(G.P(1), "snow")); }},
+      {"southern snow", 2, 2, 5, [](TGame& Game) { EXPECT_FALSE(TGame::B(Game.P(1), "snow")); }},  // March clears it
+      {"southern snow in January", 1, 2, 5, [](TGame& Game) { EXPECT_TRUE(TGame::B(Game.P(1), "snow")); }},
       {"outbreak", 4, 1, 0,
-       [](TGame& G) {
-         EXPECT_EQ(TGame::N(G.P(1), "epidemic"), 1);
-         EXPECT_EQ(TGame::N(G.P(1), "wealth"), 11);
-         EXPECT_EQ(TGame::N(G.P(1), "support"), 26);
-         EXPECT_EQ(TGame::N(G.C(1), "body"), 61 - 10 + 5);
-         EXPECT_EQ(TGame::N(G.C(1), "soldiers"), 38);
+       [](TGame& Game) {
+         EXPECT_EQ(TGame::N(Game.P(1), "epidemic"), 1);
+         EXPECT_EQ(TGame::N(Game.P(1), "wealth"), 11);
+         EXPECT_EQ(TGame::N(Game.P(1), "support"), 26);
+         EXPECT_EQ(TGame::N(Game.C(1), "body"), 61 - 10 + 5);
+         EXPECT_EQ(TGame::N(Game.C(1), "soldiers"), 38);
        }},
       {"festival", 3, 14, 0,
-       [](TGame& G) {
-         EXPECT_EQ(TGame::N(G.P(1), "support"), 36);
-         EXPECT_EQ(TGame::N(G.C(1), "body"), 61 + 3 + 5);
-         EXPECT_EQ(TGame::N(G.C(1), "loyalty"), 54);
+       [](TGame& Game) {
+         EXPECT_EQ(TGame::N(Game.P(1), "support"), 36);
+         EXPECT_EQ(TGame::N(Game.C(1), "body"), 61 + 3 + 5);
+         EXPECT_EQ(TGame::N(Game.C(1), "loyalty"), 54);
        }},
       {"no festival at 15", 3, 15, 0, Unchanged},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TGame G;
-    NewFixtureCampaign(G);
-    SetAt(G, "/rules", ParseJson(R"({"beastChancePercent":0})"));
-    TGame::Put(G.Data.get(), "month", C.Month);
-    TGame::Put(G.P(1), "r", C.Row);
-    TGame::Put(G.P(1), "rate", 95);
-    TGame::Put(G.C(1), "soldiers", 40);
-    TGame::Put(G.Data.get(), "rng", int64_t(FirstRoll(C.Roll)));
-    G.MonthEnd();
-    C.Check(G);
+    TGame Game;
+    NewFixtureCampaign(Game);
+    SetAt(Game, "/rules", ParseJson(R"({"beastChancePercent":0})"));
+    TGame::Put(Game.Data.get(), "month", C.Month);
+    TGame::Put(Game.P(1), "r", C.Row);
+    TGame::Put(Game.P(1), "rate", 95);
+    TGame::Put(Game.C(1), "soldiers", 40);
+    TGame::Put(Game.Data.get(), "rng", int64_t(FirstRoll(C.Roll)));
+    Game.MonthEnd();
+    C.Check(Game);
   }
 }
 
@@ -193,17 +193,17 @@ TEST_F(MonthEnd, RiotsNeedLukewarmSupport) {
   for (const auto& C : Cases) {
     for (bool Human : {true, false}) {
       SCOPED_TRACE(std::to_string(C.Support) + " / " + std::to_string(C.Roll) + (Human ? " human" : " computer"));
-      TGame G;
-      NewFixtureCampaign(G);
-      TGame::Put(G.F(1), "human", Human);
-      TGame::Put(G.Data.get(), "month", 5);
-      TGame::Put(G.P(1), "support", C.Support);
-      TGame::Put(G.Data.get(), "rng", int64_t(FirstRoll(C.Roll)));
-      G.MonthEnd();
+      TGame Game;
+      NewFixtureCampaign(Game);
+      TGame::Put(Game.F(1), "human", Human);
+      TGame::Put(Game.Data.get(), "month", 5);
+      TGame::Put(Game.P(1), "support", C.Support);
+      TGame::Put(Game.Data.get(), "rng", int64_t(FirstRoll(C.Roll)));
+      Game.MonthEnd();
       // A human owner decides later; a computer owner pays at once when it can.
-      EXPECT_EQ(TGame::B(G.P(1), "riot"), C.Riot && Human);
-      EXPECT_EQ(Logged(G, "The unrest in Province 1 ends peacefully."), C.Riot && !Human);
-      EXPECT_EQ(TGame::N(G.P(1), "gold"), 112 - (C.Riot && !Human ? 30 : 0));
+      EXPECT_EQ(TGame::B(Game.P(1), "riot"), C.Riot && Human);
+      EXPECT_EQ(Logged(Game, "The unrest in Province 1 ends peacefully."), C.Riot && !Human);
+      EXPECT_EQ(TGame::N(Game.P(1), "gold"), 112 - (C.Riot && !Human ? 30 : 0));
     }
   }
 }
@@ -230,26 +230,26 @@ TEST_F(MonthEnd, ABeastArrivesByTheSecondRoll) {
     const char* Name;
   } Cases[] = {{39, 1, "wolf"}, {40, 2, "leopard"}, {69, 2, "leopard"}, {70, 3, "tiger"}, {89, 3, "tiger"}, {90, 4, "bear"}};
   for (const auto& C : Cases) {
-    TGame G;
-    NewFixtureCampaign(G);
-    SetAt(G, "/rules", ParseJson(R"({"beastChancePercent":100})"));
-    TGame::Put(G.Data.get(), "month", 4);
-    TGame::Put(G.Data.get(), "rng", int64_t(SeedWhere([&](TGame& R) {
+    TGame Game;
+    NewFixtureCampaign(Game);
+    SetAt(Game, "/rules", ParseJson(R"({"beastChancePercent":100})"));
+    TGame::Put(Game.Data.get(), "month", 4);
+    TGame::Put(Game.Data.get(), "rng", int64_t(SeedWhere([&](TGame& R) {
                  return R.Rand(100) >= 2 && R.Rand(100) >= 0 && R.Rand(100) == C.Kind;
                })));
-    G.MonthEnd();
-    EXPECT_EQ(TGame::N(G.P(1), "beast"), C.Beast) << C.Kind;
+    Game.MonthEnd();
+    EXPECT_EQ(TGame::N(Game.P(1), "beast"), C.Beast) << C.Kind;
     // 228 food after the rations; a twentieth, rounded up, is lost.
-    EXPECT_TRUE(Logged(G, std::string("A ") + C.Name +
+    EXPECT_TRUE(Logged(Game, std::string("A ") + C.Name +
                               " terrorises residents of Province 1. Food 228 -> 216. Send a beast expedition."))
         << C.Kind;
-    ASSERT_NE(G.BeastNotice(), nullptr);
-    EXPECT_EQ(WriteJson(*G.BeastNotice()),
+    ASSERT_NE(Game.BeastNotice(), nullptr);
+    EXPECT_EQ(WriteJson(*Game.BeastNotice()),
               "{ \"province\" : 1, \"faction\" : 1, \"beast\" : " + std::to_string(C.Beast) +
                   ", \"foodBefore\" : 228, \"foodLoss\" : 12, \"foodAfter\" : 216, \"month\" : 5, \"year\" : 312 }");
     // Only human owners are told.
-    EXPECT_EQ(TGame::Len(TGame::List(G.Data.get(), "beastNotices")), 1u);
-    EXPECT_EQ(G.Validate(), "");
+    EXPECT_EQ(TGame::Len(TGame::List(Game.Data.get(), "beastNotices")), 1u);
+    EXPECT_EQ(Game.Validate(), "");
   }
 }
 
@@ -268,18 +268,18 @@ TEST_F(MonthEnd, BeastsRaidStayAndLeaveWithTheSeasons) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TGame G;
-    NewFixtureCampaign(G);
-    SetAt(G, "/rules", ParseJson(R"({"beastChancePercent":0})"));
-    TGame::Put(G.Data.get(), "month", C.Month);
-    TGame::Put(G.P(1), "beast", C.Beast);
-    TGame::Put(G.P(1), "food", C.Food);
-    G.MonthEnd();
-    EXPECT_EQ(TGame::N(G.P(1), "beast"), C.BeastAfter);
+    TGame Game;
+    NewFixtureCampaign(Game);
+    SetAt(Game, "/rules", ParseJson(R"({"beastChancePercent":0})"));
+    TGame::Put(Game.Data.get(), "month", C.Month);
+    TGame::Put(Game.P(1), "beast", C.Beast);
+    TGame::Put(Game.P(1), "food", C.Food);
+    Game.MonthEnd();
+    EXPECT_EQ(TGame::N(Game.P(1), "beast"), C.BeastAfter);
     if (C.Line) {
-      EXPECT_TRUE(Logged(G, C.Line));
+      EXPECT_TRUE(Logged(Game, C.Line));
     }
-    EXPECT_EQ(G.BeastNotice(), nullptr);  // only an arrival leaves a notice
+    EXPECT_EQ(Game.BeastNotice(), nullptr);  // only an arrival leaves a notice
   }
 }
 
@@ -319,33 +319,33 @@ TEST_F(MonthEnd, ExilePartiesEatAndEveryoneRecovers) {
 
 TEST_F(MonthEnd, ADesertingGovernorLeavesTheProvinceUnclaimed) {
   // Province 9 of faction 2 has one follower to govern it, with no loyalty left.
-  auto Setup = [](TGame& G) {
-    NewFixtureCampaign(G);
-    Place(G, 45, 9, 2, "follower");
-    Own(G, 9, 2, 45);
-    TGame::Put(G.C(45), "loyalty", 0);
+  auto Setup = [](TGame& Game) {
+    NewFixtureCampaign(Game);
+    Place(Game, 45, 9, 2, "follower");
+    Own(Game, 9, 2, 45);
+    TGame::Put(Game.C(45), "loyalty", 0);
   };
   for (int Month : {5, 12}) {
     SCOPED_TRACE(Month);
     // A seed under which the follower goes: 30 % a month.
-    TGame G;
+    TGame Game;
     for (uint32_t S = 1;; ++S) {
-      Setup(G);
-      TGame::Put(G.Data.get(), "month", Month);
-      TGame::Put(G.Data.get(), "year", 326);
-      TGame::Put(G.Data.get(), "rng", int64_t(S));
-      G.MonthEnd();
-      if (TGame::N(G.C(45), "faction") == 0) break;
+      Setup(Game);
+      TGame::Put(Game.Data.get(), "month", Month);
+      TGame::Put(Game.Data.get(), "year", 326);
+      TGame::Put(Game.Data.get(), "rng", int64_t(S));
+      Game.MonthEnd();
+      if (TGame::N(Game.C(45), "faction") == 0) break;
       ASSERT_LT(S, 200u);
     }
-    EXPECT_EQ(TGame::S(G.C(45), "role"), "free");
-    EXPECT_EQ(TGame::N(G.C(45), "superior"), 0);
-    EXPECT_TRUE(Logged(G, "Character 45 leaves the fellowship."));
-    EXPECT_EQ(TGame::N(G.P(9), "owner"), 0);
-    EXPECT_EQ(TGame::N(G.P(9), "governor"), 0);
+    EXPECT_EQ(TGame::S(Game.C(45), "role"), "free");
+    EXPECT_EQ(TGame::N(Game.C(45), "superior"), 0);
+    EXPECT_TRUE(Logged(Game, "Character 45 leaves the fellowship."));
+    EXPECT_EQ(TGame::N(Game.P(9), "owner"), 0);
+    EXPECT_EQ(TGame::N(Game.P(9), "governor"), 0);
     // Also when the invasion ends the campaign in that month, the final state can be saved.
-    EXPECT_EQ(G.Finished(), Month == 12);
-    EXPECT_EQ(G.Validate(), "");
+    EXPECT_EQ(Game.Finished(), Month == 12);
+    EXPECT_EQ(Game.Validate(), "");
   }
 }
 

@@ -27,31 +27,31 @@ struct TObserveCase {
 TEST(ObserveStops, AtFailuresAndAtPlayers) {
   const TObserveCase Cases[] = {
       {"town visit left open on a computer's turn",
-       [](TGame& G) {
-         TGame::Put(G.Data.get(), "queueIndex", 1);
-         TGame::Put(G.Data.get(), "town", true);
+       [](TGame& Game) {
+         TGame::Put(Game.Data.get(), "queueIndex", 1);
+         TGame::Put(Game.Data.get(), "town", true);
        },
        4, "stalled at queue entry 1: 2", "months 0, turns 0, battles 0, ended false, result: "},
       {"town visit on the player's turn",
-       [](TGame& G) { TGame::Put(G.Data.get(), "town", true); }, 0, "a player must act at queue entry 0: 1",
+       [](TGame& Game) { TGame::Put(Game.Data.get(), "town", true); }, 0, "a player must act at queue entry 0: 1",
        "months 0, turns 0, battles 0, ended false, result: "},
       {"the player's province attacked",
-       [](TGame& G) {
-         TGame::Put(G.Data.get(), "queueIndex", 1);
-         G.BeginBattle(2, 1, 2);
+       [](TGame& Game) {
+         TGame::Put(Game.Data.get(), "queueIndex", 1);
+         Game.BeginBattle(2, 1, 2);
        },
        0, "a player must act in the battle for Province 1", "months 0, turns 0, battles 0, ended false, result: "},
       // A leader standing outside his own fellowship is valid until month-end
       // takes him back in, and then his home holds one person too many.
       {"leader outside his fellowship in a full home",
-       [](TGame& G) {
-         TGame::Put(G.P(2), "castles", 1);
-         for (int Cid : {60, 61, 62, 63, 64}) Place(G, Cid, 2, 2, "follower");
-         TGame::Put(G.P(2), "governor", 60);
-         TGame::Put(G.C(2), "faction", 0);
+       [](TGame& Game) {
+         TGame::Put(Game.P(2), "castles", 1);
+         for (int Cid : {60, 61, 62, 63, 64}) Place(Game, Cid, 2, 2, "follower");
+         TGame::Put(Game.P(2), "governor", 60);
+         TGame::Put(Game.C(2), "faction", 0);
          // The last turn of the month changed hands, so the month ends at once.
-         SetAt(G, "/queueOwners/25", TJson(5));
-         TGame::Put(G.Data.get(), "queueIndex", 2);
+         SetAt(Game, "/queueOwners/25", TJson(5));
+         TGame::Put(Game.Data.get(), "queueIndex", 2);
        },
        3, "invalid after month 1: Province 2 exceeds character capacity.",
        "months 1, turns 1, battles 0, ended false, result: ",
@@ -60,11 +60,11 @@ TEST(ObserveStops, AtFailuresAndAtPlayers) {
   const std::string Folder = FreshFolder("observe-stops");
   for (const TObserveCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TGame G;
-    NewFixtureCampaign(G);
-    C.Break(G);
+    TGame Game;
+    NewFixtureCampaign(Game);
+    C.Break(Game);
     const std::string Save = Folder + "/broken.json", Out = Folder + "/out.json";
-    G.Save(Save);
+    Game.Save(Save);
     for (const std::string Validate : {"--validate", "--validate-steps"}) {
       RemoveFile(Out);
       const TCliRun R = Cli({"observe", Save, "--months", "3", Validate, "--quiet", "-o", Out});
@@ -83,11 +83,11 @@ TEST(ObserveStops, AtFailuresAndAtPlayers) {
 // are the plain observation's, in the same order.
 TEST(ObserveAttributed, PrintsWhoActedWhereAndWhen) {
   const std::string Folder = FreshFolder("observe-attributed");
-  TGame G;
-  NewFixtureCampaign(G);
-  TGame::Put(G.Data.get(), "queueIndex", 1);  // the computer's turn comes first
+  TGame Game;
+  NewFixtureCampaign(Game);
+  TGame::Put(Game.Data.get(), "queueIndex", 1);  // the computer's turn comes first
   const std::string Save = Folder + "/start.json";
-  G.Save(Save);
+  Game.Save(Save);
   const TCliRun Plain = Cli({"observe", Save, "--months", "1"});
   const TCliRun Attributed = Cli({"observe", Save, "--months", "1", "--attributed"});
   ASSERT_EQ(Plain.Code, 0);

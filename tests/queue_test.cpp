@@ -106,45 +106,45 @@ TEST_F(Queue, AppointChoosesTheGovernor) {
     std::function<void(TGame&)> Setup;
     int64_t Governor;
   };
-  auto Loyal = [](TGame& G, int Cid, int Loyalty, int Wisdom) {
-    Place(G, Cid, 2, 2, "follower");
-    TGame::Put(G.C(Cid), "loyalty", Loyalty);
-    TGame::Put(G.C(Cid), "wisdom", Wisdom);
+  auto Loyal = [](TGame& Game, int Cid, int Loyalty, int Wisdom) {
+    Place(Game, Cid, 2, 2, "follower");
+    TGame::Put(Game.C(Cid), "loyalty", Loyalty);
+    TGame::Put(Game.C(Cid), "wisdom", Wisdom);
   };
-  auto SwornAged = [](TGame& G, int Cid, int Pid, int Fid, int Age) {
-    Place(G, Cid, Pid, Fid, "sworn companion");
-    TGame::Put(G.C(Cid), "age", Age);
+  auto SwornAged = [](TGame& Game, int Cid, int Pid, int Fid, int Age) {
+    Place(Game, Cid, Pid, Fid, "sworn companion");
+    TGame::Put(Game.C(Cid), "age", Age);
   };
-  auto Away = [](TGame& G) { Place(G, 2, 3, 2, "leader"); };
+  auto Away = [](TGame& Game) { Place(Game, 2, 3, 2, "leader"); };
   const TCase Cases[] = {
-      {"the leader, even after a sworn companion", 25, [&](TGame& G) { SwornAged(G, 5, 25, 11, 80); }, 11},
+      {"the leader, even after a sworn companion", 25, [&](TGame& Game) { SwornAged(Game, 5, 25, 11, 80); }, 11},
       {"the oldest sworn companion", 2,
-       [&](TGame& G) { Away(G); SwornAged(G, 30, 2, 2, 40); SwornAged(G, 31, 2, 2, 50); Loyal(G, 29, 99, 99); }, 31},
+       [&](TGame& Game) { Away(Game); SwornAged(Game, 30, 2, 2, 40); SwornAged(Game, 31, 2, 2, 50); Loyal(Game, 29, 99, 99); }, 31},
       {"equal age keeps the lower id", 2,
-       [&](TGame& G) { Away(G); SwornAged(G, 31, 2, 2, 40); SwornAged(G, 30, 2, 2, 40); }, 30},
+       [&](TGame& Game) { Away(Game); SwornAged(Game, 31, 2, 2, 40); SwornAged(Game, 30, 2, 2, 40); }, 30},
       {"a sworn companion before a loyal follower", 2,
-       [&](TGame& G) { Away(G); Loyal(G, 30, 99, 99); SwornAged(G, 31, 2, 2, 20); Loyal(G, 32, 100, 99); }, 31},
+       [&](TGame& Game) { Away(Game); Loyal(Game, 30, 99, 99); SwornAged(Game, 31, 2, 2, 20); Loyal(Game, 32, 100, 99); }, 31},
       {"the most loyal follower", 2,
-       [&](TGame& G) { Away(G); Loyal(G, 30, 60, 90); Loyal(G, 31, 70, 10); Loyal(G, 32, 65, 99); }, 31},
-      {"equal loyalty: the wiser", 2, [&](TGame& G) { Away(G); Loyal(G, 30, 60, 50); Loyal(G, 31, 60, 51); }, 31},
-      {"equal in all: the lower id", 2, [&](TGame& G) { Away(G); Loyal(G, 30, 60, 50); Loyal(G, 31, 60, 50); }, 30},
-      {"exiles cannot govern", 2, [&](TGame& G) { Away(G); Place(G, 30, 2, 2, "exile"); }, 0},
+       [&](TGame& Game) { Away(Game); Loyal(Game, 30, 60, 90); Loyal(Game, 31, 70, 10); Loyal(Game, 32, 65, 99); }, 31},
+      {"equal loyalty: the wiser", 2, [&](TGame& Game) { Away(Game); Loyal(Game, 30, 60, 50); Loyal(Game, 31, 60, 51); }, 31},
+      {"equal in all: the lower id", 2, [&](TGame& Game) { Away(Game); Loyal(Game, 30, 60, 50); Loyal(Game, 31, 60, 50); }, 30},
+      {"exiles cannot govern", 2, [&](TGame& Game) { Away(Game); Place(Game, 30, 2, 2, "exile"); }, 0},
       {"a captive cannot govern", 2,
-       [&](TGame& G) { Away(G); Loyal(G, 30, 60, 50); TGame::Put(G.C(30), "captured", true); }, 0},
+       [&](TGame& Game) { Away(Game); Loyal(Game, 30, 60, 50); TGame::Put(Game.C(30), "captured", true); }, 0},
       // Province 8 holds the free residents 8, 57, 106, 155 and 204.
       {"unclaimed: the free residents", 8,
-       [&](TGame& G) {
-         for (int Cid : {8, 57, 106, 155, 204}) TGame::Put(G.C(Cid), "loyalty", Cid == 106 ? 90 : 50);
+       [&](TGame& Game) {
+         for (int Cid : {8, 57, 106, 155, 204}) TGame::Put(Game.C(Cid), "loyalty", Cid == 106 ? 90 : 50);
        }, 106},
   };
   for (const TCase& C : Cases) {
-    TGame G;
-    NewFixtureCampaign(G);
-    C.Setup(G);
-    const int64_t Owner = TGame::N(G.P(C.Province), "owner");
-    G.Appoint(C.Province);
-    EXPECT_EQ(TGame::N(G.P(C.Province), "governor"), C.Governor) << C.Name;
-    EXPECT_EQ(TGame::N(G.P(C.Province), "owner"), Owner) << C.Name;  // only the upkeep gives a province up
+    TGame Game;
+    NewFixtureCampaign(Game);
+    C.Setup(Game);
+    const int64_t Owner = TGame::N(Game.P(C.Province), "owner");
+    Game.Appoint(C.Province);
+    EXPECT_EQ(TGame::N(Game.P(C.Province), "governor"), C.Governor) << C.Name;
+    EXPECT_EQ(TGame::N(Game.P(C.Province), "owner"), Owner) << C.Name;  // only the upkeep gives a province up
   }
 }
 
@@ -203,17 +203,17 @@ TEST_F(Queue, CheckEndWhenEveryHumanLeaderIsTaken) {
       {"an observed campaign", {}, {1, 2}, {}, false},
   };
   for (const auto& C : Cases) {
-    TGame G;
-    NewFixtureCampaign(G);
-    TGame::Put(G.F(1), "human", false);
-    for (int Fid : C.Humans) TGame::Put(G.F(Fid), "human", true);
-    for (int Cid : C.Captured) TGame::Put(G.C(Cid), "captured", true);
-    for (int Fid : C.Inactive) TGame::Put(G.F(Fid), "active", false);
-    G.CheckEnd();
-    EXPECT_EQ(G.Finished(), C.Ends) << C.Name;
+    TGame Game;
+    NewFixtureCampaign(Game);
+    TGame::Put(Game.F(1), "human", false);
+    for (int Fid : C.Humans) TGame::Put(Game.F(Fid), "human", true);
+    for (int Cid : C.Captured) TGame::Put(Game.C(Cid), "captured", true);
+    for (int Fid : C.Inactive) TGame::Put(Game.F(Fid), "active", false);
+    Game.CheckEnd();
+    EXPECT_EQ(Game.Finished(), C.Ends) << C.Name;
     if (!C.Ends) continue;
     const std::string Result = "Your last fellowship leader has fallen into captivity. The chronicle ends.";
-    EXPECT_EQ(TGame::S(G.Data.get(), "result"), Result);
-    EXPECT_EQ(G.Log.back(), Result);
+    EXPECT_EQ(TGame::S(Game.Data.get(), "result"), Result);
+    EXPECT_EQ(Game.Log.back(), Result);
   }
 }

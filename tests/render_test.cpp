@@ -52,29 +52,29 @@ TEST_F(RenderTest, HeroIsTheProceduralPortrait) {
 }
 
 TEST_F(RenderTest, AtlasShowsTheCampaignsOwnersAndSelection) {
-  TGame G;
-  NewFixtureCampaign(G);
-  Place(G, 60, 9, 2, "follower");
-  Own(G, 9, 2, 60);
+  TGame Game;
+  NewFixtureCampaign(Game);
+  Place(Game, 60, 9, 2, "follower");
+  Own(Game, 9, 2, 60);
   const std::string Save = Folder + "/campaign.json";
-  G.Save(Save);
+  Game.Save(Save);
   ASSERT_EQ(Cli({"render", "atlas", Save, "--selected", "9", "-o", Folder + "/atlas.png"}).Code, 0);
   ASSERT_EQ(Cli({"render", "atlas", "-o", Folder + "/empty.png"}).Code, 0);
 
   // The program paints with the artwork sheets installed beside it.
   OpenArtwork(std::string(KV_ASSETS) + "/art");
   TAtlas Owned, Unclaimed;
-  Owned.Update(G, 9);
+  Owned.Update(Game, 9);
   Unclaimed.Update(TGame(), 0);
   CloseArtwork();
   const std::pair<const char*, const TAtlas*> Pictures[] = {{"atlas.png", &Owned}, {"empty.png", &Unclaimed}};
-  for (const auto& [Name, Atlas] : Pictures) {
+  for (const auto& [Name, Picture] : Pictures) {
     SCOPED_TRACE(Name);
     auto Png = Written(Name);
     ASSERT_TRUE(Png);
     EXPECT_EQ(Png->W, 2 * AtlasW);
     EXPECT_EQ(Png->H, 2 * AtlasH);
-    EXPECT_TRUE(Png->Pixels == Atlas->Art.Pixels);
+    EXPECT_TRUE(Png->Pixels == Picture->Art.Pixels);
   }
 }
 

@@ -549,16 +549,16 @@ TEST_F(GameScreen, FellowshipTotalsSumEveryHolding) {
   TGame::Put(G.F(1), "popularity", 123);
   TGame::Put(G.F(1), "writ", true);
   Redraw();
-  int64_t Soldiers = 0, Gold = 0, Food = 0;
+  int64_t Soldiers = 0, GoldHeld = 0, Food = 0;
   for (int C : {1, 30, 31}) Soldiers += TGame::N(G.C(C), "soldiers");
   for (int P : {1, 3, 4}) {
-    Gold += TGame::N(G.P(P), "gold");
+    GoldHeld += TGame::N(G.P(P), "gold");
     Food += TGame::N(G.P(P), "food");
   }
   ASSERT_GT(Soldiers, 0);
   EXPECT_TRUE(Shows(470, 392, "3/49", Ink, 20));
   EXPECT_TRUE(Shows(470, 422, std::to_string(Soldiers), Ink, 20));
-  EXPECT_TRUE(Shows(380, 452, std::to_string(Gold) + " / " + std::to_string(Food), Ink, 18));
+  EXPECT_TRUE(Shows(380, 452, std::to_string(GoldHeld) + " / " + std::to_string(Food), Ink, 18));
   EXPECT_TRUE(Shows(470, 484, "123", Plum, 20));
   EXPECT_TRUE(Shows(448, 516, "Granted", Red, 18));
 }

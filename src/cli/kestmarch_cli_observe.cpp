@@ -132,9 +132,9 @@ int Observe(const std::vector<std::string>& Args) {
     if (Now.Month != Here.Month || Now.Year != Here.Year) {
       ++Months;
       if (O.Validate) {
-        const std::string Problem = G.Validate();
-        if (!Problem.empty()) {
-          Stop = "invalid after month " + std::to_string(Months) + ": " + Problem;
+        const std::string Broken = G.Validate();
+        if (!Broken.empty()) {
+          Stop = "invalid after month " + std::to_string(Months) + ": " + Broken;
           Code = 3;
           break;
         }

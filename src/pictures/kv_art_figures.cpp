@@ -109,11 +109,11 @@ void Hero(TArt& A, int32_t CID, bool Woman, uint32_t Robe) {
   if (Woman) {
     // Hair of four shades, so that women of one fellowship are told apart beyond their eyes.
     constexpr uint32_t Shades[4] = {ABlack, ABronze, AStone, ACoral};
-    const uint32_t Hair = Shades[(CID / 3 % 4 + 4) % 4];  // an id below 0 still names a shade
-    A.Oval(29, 32, 12, 11, Hair);
-    A.Oval(60, 32, 12, 11, Hair);
-    A.Line(19, 45, 20, 95, Hair);
-    A.Line(69, 45, 68, 95, Hair);
+    const uint32_t Locks = Shades[(CID / 3 % 4 + 4) % 4];  // an id below 0 still names a shade
+    A.Oval(29, 32, 12, 11, Locks);
+    A.Oval(60, 32, 12, 11, Locks);
+    A.Line(19, 45, 20, 95, Locks);
+    A.Line(69, 45, 68, 95, Locks);
     A.Fill(20, 44, 5, 3, AGold);
     A.Fill(65, 44, 5, 3, AGold);
   } else {

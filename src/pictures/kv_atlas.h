@@ -85,7 +85,7 @@ class TField {
   // Worked out once at creation: which canvas pixels are outline, each cell's
   // outline and glint pixels for the overlay, and the sines of the layer.
   std::vector<uint8_t> Edge;                      // per canvas pixel: a neighbour lies in another cell
-  std::vector<uint32_t> Marks;                    // per cell: its outline pixels, then its glints
+  std::vector<uint32_t> MarkPixels;               // per cell: its outline pixels, then its glints
   std::array<uint32_t, FieldCells + 1> MarkFrom{};  // cell I's outline starts here...
   std::array<uint32_t, FieldCells> GlintFrom{};     // ...its glints here, and both end at MarkFrom[I + 1]
   std::vector<long double> SinX23, SinY13;

@@ -89,14 +89,14 @@ void TField::Prepare() {
       if (Edge[I]) Outlines[size_t(Id)].push_back(I);
       else if ((X + Y) % GlintEvery == 0) Glints[size_t(Id)].push_back(I);
     }
-  Marks.clear();
+  MarkPixels.clear();
   for (int Id = 0; Id < FieldCells; ++Id) {
-    MarkFrom[size_t(Id)] = uint32_t(Marks.size());
-    Marks.insert(Marks.end(), Outlines[size_t(Id)].begin(), Outlines[size_t(Id)].end());
-    GlintFrom[size_t(Id)] = uint32_t(Marks.size());
-    Marks.insert(Marks.end(), Glints[size_t(Id)].begin(), Glints[size_t(Id)].end());
+    MarkFrom[size_t(Id)] = uint32_t(MarkPixels.size());
+    MarkPixels.insert(MarkPixels.end(), Outlines[size_t(Id)].begin(), Outlines[size_t(Id)].end());
+    GlintFrom[size_t(Id)] = uint32_t(MarkPixels.size());
+    MarkPixels.insert(MarkPixels.end(), Glints[size_t(Id)].begin(), Glints[size_t(Id)].end());
   }
-  MarkFrom[FieldCells] = uint32_t(Marks.size());
+  MarkFrom[FieldCells] = uint32_t(MarkPixels.size());
 
   SinX23.resize(ArtW);
   RippleX.resize(ArtW);
@@ -254,13 +254,13 @@ void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t C
 void TField::MarkCells(const std::array<bool, FieldCells>& Lit, int CursorCell, int SelectedCell) {
   uint32_t* Px = Art.Pixels.data();
   auto Trace = [&](int Id, uint32_t C) {
-    for (uint32_t K = MarkFrom[size_t(Id)]; K < GlintFrom[size_t(Id)]; ++K) Px[Marks[K]] = 0xFF000000u | C;
+    for (uint32_t K = MarkFrom[size_t(Id)]; K < GlintFrom[size_t(Id)]; ++K) Px[MarkPixels[K]] = 0xFF000000u | C;
   };
   for (int Id = 0; Id < FieldCells; ++Id) {
     if (!Lit[size_t(Id)]) continue;
     Trace(Id, LitOutline);
     for (uint32_t K = GlintFrom[size_t(Id)]; K < MarkFrom[size_t(Id) + 1]; ++K)
-      Px[Marks[K]] = 0xFF000000u | Shade(Px[Marks[K]] & 0xFFFFFF, LitGlint);
+      Px[MarkPixels[K]] = 0xFF000000u | Shade(Px[MarkPixels[K]] & 0xFFFFFF, LitGlint);
   }
   if (CursorCell >= 0) Trace(CursorCell, CursorOutline);
   if (SelectedCell >= 0) Trace(SelectedCell, Gold);  // last, so the selection wins

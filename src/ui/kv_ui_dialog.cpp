@@ -147,9 +147,9 @@ std::string TreatyTerms() {
 
 bool TargetProvince(TOrder Kind) { return FieldsOf(Kind).Target == TProvince; }
 
-bool FieldVisible(int32_t Field) {
+bool FieldVisible(int32_t Which) {
   const TFields& F = FieldsOf(Pending.Kind);
-  switch (Field) {
+  switch (Which) {
     case 0: return F.Companion;
     case 1: return F.Target != TNone;
     case 2: return F.Quantity;

@@ -269,10 +269,10 @@ void DrawRiot() {
 }
 
 void DrawBeastEvent() {
-  const TJson* Notice = G.BeastNotice();
-  if (!Notice) return;
-  const std::string Beast = TGame::BeastName(TGame::N(Notice, "beast"));
-  const std::string Province = ProvinceName(TGame::N(Notice, "province"));
+  const TJson* Raid = G.BeastNotice();
+  if (!Raid) return;
+  const std::string Beast = TGame::BeastName(TGame::N(Raid, "beast"));
+  const std::string Province = ProvinceName(TGame::N(Raid, "province"));
   Frame(150, 110, 980, 610, "WILD BEAST: " + Upper(Beast));
   BeastPicture().Draw(Ren, 196, 164, 304, 216);
   NotePicture(196, 164, 304, 216);
@@ -283,10 +283,10 @@ void DrawBeastEvent() {
           "It raids livestock and food stores. The province loses 5% of its Food each month until a Beast expedition "
           "succeeds or the season ends.",
           Cream, 18, 5);
-  Text(196, 452, "Food before: " + Value(Notice, "foodBefore"), White, 18);
-  Text(196, 488, "Food lost: " + Value(Notice, "foodLoss"), Alarm, 18);
-  Text(196, 524, "Food left: " + Value(Notice, "foodAfter"), White, 18);
-  Text(196, 566, "Reported: " + Value(Notice, "month") + "/" + Value(Notice, "year"), Muted, 16);
+  Text(196, 452, "Food before: " + Value(Raid, "foodBefore"), White, 18);
+  Text(196, 488, "Food lost: " + Value(Raid, "foodLoss"), Alarm, 18);
+  Text(196, 524, "Food left: " + Value(Raid, "foodAfter"), White, 18);
+  Text(196, 566, "Reported: " + Value(Raid, "month") + "/" + Value(Raid, "year"), Muted, 16);
   Wrapped(538, 444, 536,
           "Choose Develop > Beast expedition on this province's turn. Select a companion; their abilities and "
           "soldiers determine the chance of success.",
@@ -365,9 +365,9 @@ std::string SlotCaption(int32_t N) {
 
 std::string SaveSummary(const TSaveEntry& E) {
   if (!E.Damage.empty()) return E.Kind + " / damaged: " + E.Damage + " / " + Clock(E.Modified);
-  std::string Leaders;
-  for (const std::string& L : E.Leaders) Leaders += (Leaders.empty() ? "" : ", ") + L;
-  return E.Kind + " / " + ScenarioTitle(E.Scenario) + " / " + (Leaders.empty() ? "observed" : Leaders) + " / " +
+  std::string People;
+  for (const std::string& L : E.Leaders) People += (People.empty() ? "" : ", ") + L;
+  return E.Kind + " / " + ScenarioTitle(E.Scenario) + " / " + (People.empty() ? "observed" : People) + " / " +
          MonthName(E.Month) + " " + std::to_string(E.Year) + " / " + Clock(E.Modified);
 }
 

@@ -219,7 +219,7 @@ std::string CharacterStory(int64_t CID, const std::string& Profession);
 // Order dialog, pickers and town (kv_ui_dialog.cpp).
 void OpenDialog(TOrder Kind);
 void CycleField(int32_t Delta);
-bool FieldVisible(int32_t Field);
+bool FieldVisible(int32_t Which);
 bool TargetProvince(TOrder Kind);
 // Why no choice the dialog of Kind allows would pass the model's check now; "" when one would.
 std::string OrderRefusal(TOrder Kind);

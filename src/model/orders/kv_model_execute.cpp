@@ -25,7 +25,7 @@ std::string TGame::Execute(const TCommand& Cmd) {
   if (ChangedHands()) return "This province changed hands; its next order is next month.";
 
   const int64_t Pid = Province(), Fid = Faction();
-  const TActing Acting(*this, Fid, Pid, Subject(*this, Cmd));
+  const TActing Giver(*this, Fid, Pid, Subject(*this, Cmd));
   const TOrderKind& Kind = KindOf(Cmd.Kind);
   TOrderRun Run{*this, Cmd, Pid, Fid, P(Pid), C(Cmd.Actor), C(Cmd.Target), P(Cmd.Target),
                 BodyCost(*this, Kind.Body), false, true, std::string(OrderNames[Cmd.Kind]) + " completed."};

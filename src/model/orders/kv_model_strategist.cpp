@@ -20,8 +20,8 @@ constexpr int64_t Unreached = 1 << 20;
 // What one fellowship knows of the map on one of its turns, and the turn's choices.
 class TPlanner {
  public:
-  TPlanner(TGame& Game, int64_t Pid, int64_t Fid, int64_t Governor)
-      : G(Game), Pid(Pid), Fid(Fid), Governor(Governor), Pr(G.P(Pid)) {
+  TPlanner(TGame& Game, int64_t Province, int64_t Fellowship, int64_t Giver)
+      : G(Game), Pid(Province), Fid(Fellowship), Governor(Giver), Pr(Game.P(Province)) {
     // Each harder step asks for a smaller edge before it marches.
     const int64_t Difficulty = Bound(TGame::N(G.Data.get(), "difficulty"), 3, 5);
     Edge = 1.5 - 0.2 * double(Difficulty - 3);
