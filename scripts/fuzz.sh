@@ -7,11 +7,40 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-sh scripts/deps.sh clang libclang-rt-14-dev cmake make nlohmann-json3-dev libsdl2-dev libpng-dev
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON
+sh scripts/deps.sh cmake make nlohmann-json3-dev libsdl2-dev libpng-dev
+
+# Whether clang++ $1 links a libFuzzer target.
+links_fuzzer() {
+  probe=$(mktemp -d)
+  printf '#include <cstddef>\n#include <cstdint>\n%s\n' \
+    'extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }' > "$probe/probe.cpp"
+  if "$1" -fsanitize=fuzzer,address "$probe/probe.cpp" -o "$probe/probe" > /dev/null 2>&1; then ok=0; else ok=1; fi
+  rm -rf "$probe"
+  return "$ok"
+}
+# The newest clang installed that links libFuzzer.
+find_clang() {
+  for candidate in $(ls /usr/bin/clang++ /usr/bin/clang++-[0-9]* 2> /dev/null | sort -t- -k2 -n -r); do
+    if links_fuzzer "$candidate"; then echo "$candidate"; return 0; fi
+  done
+  return 1
+}
+# Failing that, the distribution's own clang with the libFuzzer runtime of
+# its version (libclang-rt-N-dev).
+if ! clang=$(find_clang); then
+  sh scripts/deps.sh clang
+  major=$(clang++ -dumpversion | cut -d. -f1)
+  sh scripts/deps.sh "libclang-rt-$major-dev" || true
+  if ! clang=$(find_clang); then
+    echo "fuzz: no clang here links libFuzzer (-fsanitize=fuzzer). Install clang and its libFuzzer" \
+         "runtime: on Debian, apt install clang libclang-rt-$major-dev (libfuzzer-$major-dev before Debian 12)." >&2
+    exit 1
+  fi
+fi
+echo "fuzz: building with $clang"
+cmake --preset fuzz -DCMAKE_CXX_COMPILER="$clang"
+cmake --build --preset fuzz -j "$(nproc)"
 targets="json save campaign settings png wav"
-# shellcheck disable=SC2046
-cmake --build build/fuzz -j "$(nproc)" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
 mkdir -p build/fuzz/findings
 failed=""
 for t in $targets; do

@@ -6,8 +6,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh g++ cmake make nlohmann-json3-dev libsdl2-dev libpng-dev xvfb
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build/release -j "$(nproc)" --target kestmarch kestmarch-cli > /dev/null
+cmake --preset release > /dev/null
+cmake --build --preset release -j "$(nproc)" --target kestmarch kestmarch-cli > /dev/null
 work=$(mktemp -d)
 display=:$((70 + $$ % 20))
 Xvfb "$display" -screen 0 1280x800x24 > /dev/null 2>&1 &

@@ -15,10 +15,9 @@ cd "$(dirname "$0")/.."
 SEEDS=${1:-25}
 VALIDATE=${2:---validate}
 [ -f build/test/CTestTestfile.cmake ] || sh scripts/test.sh
-(cd build/test && ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j "$(nproc)" -L soak)
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build/release -j "$(nproc)" --target kestmarch-cli > /dev/null
+ctest --preset soak -j "$(nproc)"
+cmake --preset release > /dev/null
+cmake --build --preset release -j "$(nproc)" --target kestmarch-cli > /dev/null
 CLI=build/release/kestmarch-cli
 runs=0; invasions=0; victories=0; invalid=0; stalled=0; crashed=0; unfinished=0; battles=0; months=0
 for scenario in 1 2 3 4; do
