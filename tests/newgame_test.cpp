@@ -221,6 +221,12 @@ TEST_F(NewGameSoak, BrokenWorldBooksAreReportedAndChangeNothing) {
          WriteWorldWith(2, [](TGame& S) { TGame::PutObj(S.Data.get(), "rules"); });
        }, "Duplicate member \"rules\"."},
       {"broken rules", [&] { Write(Folder + "/rules.json", "{\"lightBody\": }"); }, "Malformed JSON"},
+      // Each file within the loader's limit, the campaign they make beyond it.
+      {"too large to save", [&] {
+         const std::string Bulk(9 << 20, 'x');
+         Write(Folder + "/rules.json", R"({"notes":")" + Bulk + R"("})");
+         WriteWorldWith(2, [&](TGame& S) { TGame::Put(S.Data.get(), "notes", Bulk); });
+       }, "The world book makes a campaign that cannot be saved: the campaign would take 19 MB, more than the 16 MB"},
   };
   for (const TCase& C : Cases) {
     RemoveFile(Folder + "/rules.json");

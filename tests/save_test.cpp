@@ -226,6 +226,46 @@ TEST_F(Saves, AnOldSaveThatCannotBeMovedAsideStays) {
   EXPECT_TRUE(FileExists(File + ".tmp"));
 }
 
+// What the game writes, it loads: a save up to the loader's limit is written
+// and loads again; one byte more and it is not written, the old one staying.
+TEST_F(Saves, ASaveFitsTheLoadersLimitOrIsNotWritten) {
+  TGame::Put(G.Data.get(), "notes", "");  // a member no rule reads carries the bulk
+  const size_t Bare = SaveText(G).size();
+  TGame::Put(G.Data.get(), "notes", std::string(MaxFileBytes - Bare, 'x'));
+  G.Save(File);
+  EXPECT_EQ(fs::file_size(File), MaxFileBytes);
+  TGame Again;
+  Again.Load(File);
+  EXPECT_EQ(Again.StateHash(), G.StateHash());
+
+  const std::string Old = Read(File);
+  TGame::Put(G.Data.get(), "notes", std::string(MaxFileBytes - Bare + 1, 'x'));
+  EXPECT_EQ(SaveError(G, File),
+            "Unable to save " + File + ": the campaign would take 17 MB, more than the 16 MB a save may hold.");
+  EXPECT_TRUE(Read(File) == Old);
+  EXPECT_FALSE(FileExists(File + ".tmp"));
+}
+
+// A file in a tighter form than the game's may fit the limit and yet not be
+// saved again; it is refused as it loads rather than at every save after.
+TEST_F(Saves, AFileThatWouldNotSaveAgainIsRefusedAsItLoads) {
+  // A long text takes most of the room; 100,000 small records, 8 bytes each
+  // here and 13 as the game writes them, take it over the limit.
+  std::string Compact, Spaced;
+  for (int I = 0; I < 100000; ++I) {
+    Compact += ",{\"a\":0}";
+    Spaced += ", { \"a\" : 0 }";
+  }
+  const std::string State = WriteJson(*G.Data);
+  const std::string Text(MaxFileBytes - State.size() - Compact.size() - 100000, 'x');
+  const std::string Head = State.substr(0, State.size() - 2) + ", \"notes\" : [\"" + Text + "\"";  // before " }"
+  const std::string Checksum = HashText(Head + Spaced + "] }");
+  Write(File, R"({"schema":1,"checksum":")" + Checksum + R"(","state":)" + Head + Compact + "] }}");
+  ASSERT_LT(fs::file_size(File), MaxFileBytes);
+  ExpectLoadRefused(File, "This save could not be saved again: the campaign would take 17 MB, more than the 16 MB a "
+                          "save may hold.");
+}
+
 TEST_F(Saves, AFolderInThePlaceOfTheSaveIsRefusedAndKept) {
   fs::create_directories(File + "/inner");
   EXPECT_EQ(SaveError(G, File), "Unable to save " + File + ": a folder stands in its place.");

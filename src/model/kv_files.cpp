@@ -1,6 +1,7 @@
 #include "kv_files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -12,22 +13,20 @@
 
 namespace {
 
-// Far above the largest campaign or world book: a larger file is not ours,
-// and reading it would freeze the game and take its memory.
-constexpr off_t MaxTextBytes = off_t(16) << 20;
-
 std::string TooLarge(const std::string& FileName) {
-  return FileName + " is larger than 16 MB: it is not a Kestmarch file.";
+  return FileName + " is larger than " + FileLimit() + ": it is not a Kestmarch file.";
 }
 
 }  // namespace
+
+std::string FileLimit() { return std::to_string(MaxFileBytes >> 20) + " MB"; }
 
 std::string ReadTextFile(const std::string& FileName) {
   struct stat St;
   if (stat(FileName.c_str(), &St) != 0) throw std::runtime_error("File not found: " + FileName);
   if (S_ISDIR(St.st_mode)) throw std::runtime_error("Not a file but a folder: " + FileName);
   if (!S_ISREG(St.st_mode)) throw std::runtime_error("Not a regular file: " + FileName);
-  if (St.st_size > MaxTextBytes) throw std::runtime_error(TooLarge(FileName));
+  if (uint64_t(St.st_size) > MaxFileBytes) throw std::runtime_error(TooLarge(FileName));
   int Fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) throw std::runtime_error("Unable to open " + FileName);
   std::string Text;
@@ -41,7 +40,7 @@ std::string ReadTextFile(const std::string& FileName) {
     }
     if (Got == 0) break;
     Text.append(Buf, size_t(Got));
-    if (Text.size() > size_t(MaxTextBytes)) {  // it grew while being read
+    if (Text.size() > MaxFileBytes) {  // it grew while being read
       close(Fd);
       throw std::runtime_error(TooLarge(FileName));
     }

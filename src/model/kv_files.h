@@ -3,8 +3,18 @@
 
 #include <string>
 
+#include <cstddef>
+
+// The largest file the game reads or writes, far above the largest legal
+// campaign with a full chronicle: a larger file is not ours, and reading it
+// would freeze the game and take its memory.
+constexpr size_t MaxFileBytes = size_t(16) << 20;
+
+// MaxFileBytes as the messages say it: "16 MB".
+std::string FileLimit();
+
 // The whole file as bytes; raises std::runtime_error naming the file on failure
-// and for anything but a regular file of at most 16 MB.
+// and for anything but a regular file of at most MaxFileBytes.
 std::string ReadTextFile(const std::string& FileName);
 
 // Writes Text to FileName and forces it to the disk; "" or why it failed

@@ -48,7 +48,35 @@ void CommitSave(const std::string& FileName, const std::string& Text) {
   SyncFolder(Folder);
 }
 
+// A save's text: the envelope around the document's own text, which is the
+// same text the checksum covers, and the chronicle.
+std::string SaveForm(const std::string& State, const std::string& Chronicle) {
+  std::string Text = "{ \"schema\" : 1, \"checksum\" : ";
+  WriteJsonString(HashText(State), Text);
+  Text += ", \"timestamp\" : ";
+  WriteJsonString(LocalTimestamp(), Text);
+  Text += ", \"state\" : ";
+  Text += State;
+  Text += ", \"chronicle\" : ";
+  Text += Chronicle;
+  Text += " }\n";
+  return Text;
+}
+
+// Whatever is written must load again, so a save too large for the loader is
+// not written at all and the old one stays.
+std::string TooLarge(size_t Bytes) {
+  return "the campaign would take " + std::to_string((Bytes + (1 << 20) - 1) >> 20) + " MB, more than the " +
+         FileLimit() + " a save may hold";
+}
+
 }  // namespace
+
+std::string OversizeSave(const TJson& State, const TJson* Chronicle) {
+  // The envelope's own bytes do not depend on what it holds.
+  const size_t Bytes = SaveForm("", "").size() + WriteJson(State).size() + (Chronicle ? WriteJson(*Chronicle).size() : 2);
+  return Bytes > MaxFileBytes ? TooLarge(Bytes) : "";
+}
 
 std::string TGame::StateHash() const { return Data ? HashJson(*Data) : HashText(""); }
 
@@ -59,19 +87,10 @@ void TGame::Save(const std::string& FileName) const {
   const std::string Folder = FolderOf(FileName);
   if (!MakeFolders(Folder)) throw std::runtime_error("Unable to create the save folder " + Folder);
 
-  // The envelope is written piece by piece around the document's own text,
-  // which is the same text the checksum covers; no copy of the document is made.
-  std::string State = WriteJson(*Data);
-  std::string Text = "{ \"schema\" : 1, \"checksum\" : ";
-  WriteJsonString(HashText(State), Text);
-  Text += ", \"timestamp\" : ";
-  WriteJsonString(LocalTimestamp(), Text);
-  Text += ", \"state\" : ";
-  Text += State;
-  Text += ", \"chronicle\" : ";
-  WriteChronicle(Text);
-  Text += " }\n";
-
+  std::string Chronicle;
+  WriteChronicle(Chronicle);
+  const std::string Text = SaveForm(WriteJson(*Data), Chronicle);
+  if (Text.size() > MaxFileBytes) throw SaveError(FileName, TooLarge(Text.size()));
   CommitSave(FileName, Text);
 }
 
@@ -85,6 +104,10 @@ void TGame::Load(const std::string& FileName) {
   auto Copy = std::make_unique<TJson>(std::move(*State));
   if (HashJson(*Copy) != S(&Envelope, "checksum"))
     throw std::runtime_error("Save checksum failed. Your current campaign is unchanged.");
+
+  // A file written in another form may load and yet not save again in ours.
+  const std::string Oversize = OversizeSave(*Copy, Envelope.Find("chronicle"));
+  if (!Oversize.empty()) throw std::runtime_error("This save could not be saved again: " + Oversize + ".");
 
   std::swap(Data, Copy);
   std::string Invalid = Validate();
