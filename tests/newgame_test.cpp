@@ -221,6 +221,10 @@ TEST_F(NewGameSoak, BrokenWorldBooksAreReportedAndChangeNothing) {
          WriteWorldWith(2, [](TGame& S) { TGame::PutObj(S.Data.get(), "rules"); });
        }, "Duplicate member \"rules\"."},
       {"broken rules", [&] { Write(Folder + "/rules.json", "{\"lightBody\": }"); }, "Malformed JSON"},
+      {"rules of another kind", [&] { Write(Folder + "/rules.json", R"({"lightBody":"x"})"); },
+       "The world book makes an invalid campaign: Rule lightBody is not a whole number within 0..999."},
+      {"the invasion before the campaign", [&] { Write(Folder + "/rules.json", R"({"invasionYear":0})"); },
+       "The world book makes an invalid campaign: Rule invasionYear is not a whole number within 1..9999."},
       // Each file within the loader's limit, the campaign they make beyond it.
       {"too large to save", [&] {
          const std::string Bulk(9 << 20, 'x');

@@ -138,6 +138,9 @@ TEST_F(Saves, RefusesOtherEnvelopes) {
 
 TEST_F(Saves, BadFilesLeaveTheCampaignUnchanged) {
   std::string Good = SaveText(G);
+  std::string Crowded = "[0";  // small on disk, but more values than any file of ours holds
+  for (int I = 0; I < 524288; ++I) Crowded += ",0";
+  Crowded += "]";
   struct {
     std::string Name, Text, Message;  // an empty Text writes no file
   } Cases[] = {
@@ -152,6 +155,7 @@ TEST_F(Saves, BadFilesLeaveTheCampaignUnchanged) {
       {"nul-tail.json", Good.substr(0, Good.size() - 1) + std::string(1, '\0') + "garbage",
        "The file is damaged: a NUL byte at offset " + std::to_string(Good.size() - 1) + "."},
       {"zeros.json", std::string(4096, '\0'), "The file is damaged: a NUL byte at offset 0."},
+      {"crowded.json", Crowded, "JSON text holds more than 524288 values."},
   };
   for (const auto& C : Cases) {
     std::string Name = Folder + "/" + C.Name;
@@ -461,6 +465,30 @@ TEST(Validate, ReportsTheFirstBrokenInvariant) {
       {"/queueOwners/25", "\"11\"", "Invalid queue owners."},
       {"/provinces/9/beast", "5", "Province 10 has an invalid beast or epidemic."},
       {"/provinces/9/epidemic", "-1", "Province 10 has an invalid beast or epidemic."},
+      // A value of another kind is refused, not read as 0 or as no.
+      {"/provinces/3/gold", "\"172\"", "gold outside bounds."},
+      {"/characters/40/soldiers", "\"7\"", "Invalid soldiers."},
+      {"/queueIndex", "\"0\"", "Invalid queue position."},
+      {"/ended", "1", "The campaign's ended is neither true nor false."},
+      {"/characters/9/alive", "1", "Character 10 has an invalid flag."},
+      {"/factions/2/writ", "\"yes\"", "Faction 3 has an invalid flag."},
+      {"/provinces/4/snow", "null", "Province 5 has an invalid flag."},
+      // What a later step would break on.
+      {"/queue", "[-1]", "Queue entry 0 is the exile turn of a settled fellowship."},
+      {"/provinces/9/neighbors", "[11, 10]", "Province 10 has an invalid neighbor."},
+      {"/rng", "0", "The campaign has no random state."},
+      {"/rng", "\"5\"", "The campaign has no random state."},
+      {"/difficulty", "6", "Invalid difficulty."},
+      {"/humanCount", "8", "Invalid number of players."},
+      {"/humanCount", "-1", "Invalid number of players."},
+      {"/rules", "7", "The rules are not a record."},
+      {"/rules", R"({"lightBody":"x"})", "Rule lightBody is not a whole number within 0..999."},
+      {"/rules", R"({"taxSupport":4611686018427387904})", "Rule taxSupport is not a whole number within 0..100."},
+      {"/rules", R"({"invasionYear":10000})", "Rule invasionYear is not a whole number within 1..9999."},
+      // The year never passes the invasion, so it cannot overflow.
+      {"/year", "9223372036854775807", "Invalid year."},
+      {"/year", "0", "Invalid year."},
+      {"/rules", R"({"invasionYear":100})", "Invalid year."},
   };
   for (const TBreak& C : Cases) {
     TGame G;
@@ -494,6 +522,7 @@ TEST(Validate, ABattleHoldsUnitsEachOnceAtMostTenActiveASideAndOneToACell) {
          for (int I = 0; I < 10; ++I) Deploy(G, 60 + I, 0, I, 0);
        },
        "Too many battle units."},
+      {[](TGame& G) { TGame::Put(G.Battle(), "food1", -1); }, "Invalid battle record."},
       {[](TGame& G) {  // the captured stay listed while the reserve takes their places
          for (int I = 0; I < 10; ++I) Deploy(G, 60 + I, 0, I, 0);
          TGame::Put(G.UnitObj(0), "active", false);

@@ -252,7 +252,7 @@ void ReleaseUngoverned(TGame& G) {
 
 bool Invasion(TGame& G) {
   TJson* Doc = G.Data.get();
-  if (G.Rule("invasionYear", 327) > TGame::N(Doc, "year")) return false;
+  if (Rules::InvasionYear(G) > TGame::N(Doc, "year")) return false;
   const std::string Result = "The northern invasion has arrived. The court is lost.";
   TGame::Put(Doc, "ended", true);
   TGame::Put(Doc, "result", Result);

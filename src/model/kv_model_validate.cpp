@@ -1,6 +1,7 @@
 // The invariants a campaign document must hold before it is saved or after it
 // is loaded. The first broken one is reported; later rules rely on all of them.
 #include "kv_model.h"
+#include "kv_model_rules.h"
 
 namespace {
 
@@ -24,15 +25,79 @@ const TBounds CharacterBounds[] = {
 };
 const TBounds FactionBounds[] = {{"home", 49}, {"popularity", 999}};
 const TBounds TreatyBounds[] = {{"a", -1}, {"b", -1}, {"years", 99}};
-const TBounds PartyBounds[] = {{"leader", -1}, {"province", 49}, {"food", 999999999}, {"gold", 999999999}};
+// What an exile party or an army can carry, far from where sums could overflow.
+constexpr int64_t MaxFood = 999999999;
+const TBounds PartyBounds[] = {{"leader", -1}, {"province", 49}, {"food", MaxFood}, {"gold", 999999999}};
+
+// Far beyond any campaign's invasion, and far from where a year could overflow.
+constexpr int64_t MaxYear = 9999;
+
+struct TRange {
+  TKey Key;
+  int64_t Lo, Hi;
+};
+
+// Every rule a document may set, each with the range the rules stay sound in.
+const TRange RuleRanges[] = {
+    {"lightBody", 0, 999},         {"standardBody", 0, 999},        {"heavyBody", 0, 999},
+    {"missionBody", 0, 999},       {"oathLoyalty", 0, 100},         {"oathCompatibility", 0, 100},
+    {"foodBuyCentsPerRate", 1, 100}, {"foodSellCentsPerRate", 1, 100}, {"beastChancePercent", 0, 100},
+    {"monthlyRecovery", 0, 999},   {"taxSupport", 0, 100},          {"writPopularity", 0, 999},
+    {"invasionYear", 1, MaxYear},
+};
+
+// Yes/no members by record; any other value would silently read as no.
+const TKey ProvinceFlags[] = {"snow"};
+const TKey CharacterFlags[] = {"alive", "captured", "overflow"};
+const TKey FactionFlags[] = {"active", "human", "writ"};
+const TKey CampaignFlags[] = {"ended", "town"};
 
 bool Within(int64_t V, int64_t Lo, int64_t Hi) { return V >= Lo && V <= Hi; }
+
+// Member Key of R is a whole number within Lo..Hi; an absent one reads as 0,
+// but one of another kind is refused rather than read as 0.
+bool IntWithin(const TJson* R, const TKey& Key, int64_t Lo, int64_t Hi) {
+  const TJson* V = R ? R->Find(Key) : nullptr;
+  if (V && !V->IsInt()) return false;
+  return Within(V ? V->Int() : 0, Lo, Hi);
+}
 
 // The first member of Bounds outside 0..Hi in record R, or "".
 template <size_t Count>
 std::string OutOfBounds(const TJson* R, const TBounds (&Bounds)[Count], int64_t FactionCount) {
   for (const TBounds& Bd : Bounds)
-    if (!Within(TGame::N(R, Bd.Key), 0, Bd.Hi < 0 ? FactionCount : Bd.Hi)) return std::string(Bd.Key.Name);
+    if (!IntWithin(R, Bd.Key, 0, Bd.Hi < 0 ? FactionCount : Bd.Hi)) return std::string(Bd.Key.Name);
+  return "";
+}
+
+// The first of Flags in record R that is present and neither true nor false, or "".
+template <size_t Count>
+std::string NotAFlag(const TJson* R, const TKey (&Flags)[Count]) {
+  for (const TKey& Key : Flags) {
+    const TJson* V = R ? R->Find(Key) : nullptr;
+    if (V && V->Kind() != JTrue && V->Kind() != JFalse) return std::string(Key.Name);
+  }
+  return "";
+}
+
+// What the campaign as a whole holds beyond its records: its rules, its
+// settings, its calendar and its flags.
+std::string CampaignProblem(const TGame& G) {
+  const TJson* Doc = G.Data.get();
+  const TJson* Rules = TGame::Obj(Doc, "rules");
+  if (TGame::Has(Doc, "rules") && !Rules) return "The rules are not a record.";
+  // A rule left out takes its default.
+  for (const TRange& R : RuleRanges)
+    if (TGame::Has(Rules, R.Key) && !IntWithin(Rules, R.Key, R.Lo, R.Hi))
+      return "Rule " + std::string(R.Key.Name) + " is not a whole number within " + std::to_string(R.Lo) + ".." +
+             std::to_string(R.Hi) + ".";
+  // The year never passes the invasion, which ends the campaign: so it stays
+  // far from where adding to it could overflow.
+  if (!IntWithin(Doc, "year", 1, Rules::InvasionYear(G))) return "Invalid year.";
+  if (TGame::Has(Doc, "difficulty") && !IntWithin(Doc, "difficulty", 1, 5)) return "Invalid difficulty.";
+  if (TGame::Has(Doc, "humanCount") && !IntWithin(Doc, "humanCount", 0, 7)) return "Invalid number of players.";
+  const std::string Flag = NotAFlag(Doc, CampaignFlags);
+  if (!Flag.empty()) return "The campaign's " + Flag + " is neither true nor false.";
   return "";
 }
 
@@ -85,7 +150,8 @@ std::string BattleProblem(const TJson* Doc, int64_t FactionCount) {
       !Within(TGame::N(Bt, "attacker"), 1, FactionCount) || !Within(TGame::N(Bt, "defender"), 0, FactionCount) ||
       !Within(TGame::N(Bt, "day"), 1, 30) || !Within(TGame::N(Bt, "side"), 0, 1) ||
       !Within(TGame::N(Bt, "weather"), 0, 3) || !Within(TGame::N(Bt, "wind"), 0, 5) ||
-      !Within(TGame::N(Bt, "commander0"), 0, 255) || !Within(TGame::N(Bt, "commander1"), 0, 255) || !Units ||
+      !Within(TGame::N(Bt, "commander0"), 0, 255) || !Within(TGame::N(Bt, "commander1"), 0, 255) ||
+      !IntWithin(Bt, "food0", 0, MaxFood) || !IntWithin(Bt, "food1", 0, MaxFood) || !Units ||
       !Reserve || !Fires || !IntegersWithin(Reserve, 1, 255) || !IntegersWithin(Fires, 0, FieldCells - 1))
     return "Invalid battle record.";
   if (TGame::Len(Terrain) != size_t(FieldCells) || !IntegersWithin(Terrain, GPlain, GIce))
@@ -108,6 +174,17 @@ std::string BattleProblem(const TJson* Doc, int64_t FactionCount) {
     Taken[Cell] = true;
   }
   if (TGame::Len(Units) == 0) return "The battle has no units.";
+  return "";
+}
+
+// Yes/no members that hold something else.
+std::string FlagProblem(const TGame& G, int64_t FactionCount) {
+  for (int64_t Pid = 1; Pid <= 49; ++Pid)
+    if (!NotAFlag(G.P(Pid), ProvinceFlags).empty()) return "Province " + std::to_string(Pid) + " has an invalid flag.";
+  for (int64_t Cid = 1; Cid <= 255; ++Cid)
+    if (!NotAFlag(G.C(Cid), CharacterFlags).empty()) return "Character " + std::to_string(Cid) + " has an invalid flag.";
+  for (int64_t Fid = 1; Fid <= FactionCount; ++Fid)
+    if (!NotAFlag(G.F(Fid), FactionFlags).empty()) return "Faction " + std::to_string(Fid) + " has an invalid flag.";
   return "";
 }
 
@@ -149,9 +226,9 @@ std::string TGame::Validate() const {
     const std::string Id = std::to_string(Pid);
     if (N(Pr, "id") != Pid) return "Province IDs are inconsistent.";
     for (const TBounds& Bd : ProvinceBounds)
-      if (!Within(N(Pr, Bd.Key), 0, Bd.Hi)) return std::string(Bd.Key.Name) + " outside bounds.";
-    int64_t Owner = N(Pr, "owner");
-    if (!Within(Owner, 0, FactionCount)) return "Invalid owner.";
+      if (!IntWithin(Pr, Bd.Key, 0, Bd.Hi)) return std::string(Bd.Key.Name) + " outside bounds.";
+    if (!IntWithin(Pr, "owner", 0, FactionCount)) return "Invalid owner.";
+    const int64_t Owner = N(Pr, "owner");
     // Five a castle; the castles are not in bounds yet, so they are compared
     // with the occupants' fifth, rounded up, rather than multiplied.
     if (N(Pr, "castles") < (Occupants[Pid] + 4) / 5) return "Province " + Id + " exceeds character capacity.";
@@ -162,8 +239,8 @@ std::string TGame::Validate() const {
 
   for (int64_t I = 1; I <= 255; ++I) {
     TJson* Ch = C(I);
-    if (!Within(N(Ch, "soldiers"), 0, 100)) return "Invalid soldiers.";
-    if (!Within(N(Ch, "body"), 0, N(Ch, "bodyMax"))) return "Invalid Body.";
+    if (!IntWithin(Ch, "soldiers", 0, 100)) return "Invalid soldiers.";
+    if (!IntWithin(Ch, "body", 0, N(Ch, "bodyMax"))) return "Invalid Body.";
     if (!Within(N(Ch, "province"), 1, 49)) return "Invalid character location.";
   }
 
@@ -181,7 +258,7 @@ std::string TGame::Validate() const {
     }
   }
 
-  if (!Within(N(Doc, "month"), 1, 12)) return "Invalid date.";
+  if (!IntWithin(Doc, "month", 1, 12)) return "Invalid date.";
 
   // Beyond the checks above: shapes that would crash or corrupt a rule later.
   for (const TKey& Key : {TKey("factions"), TKey("treaties"), TKey("exileParties"), TKey("queue")})
@@ -201,11 +278,15 @@ std::string TGame::Validate() const {
   }
 
   TJson* Queue = List(Doc, "queue");
-  int64_t Index = N(Doc, "queueIndex");
-  if (!Within(Index, 0, int64_t(Len(Queue)))) return "Invalid queue position.";
+  if (!IntWithin(Doc, "queueIndex", 0, int64_t(Len(Queue)))) return "Invalid queue position.";
+  const size_t Index = size_t(N(Doc, "queueIndex"));
   for (size_t I = 0; I < Len(Queue); ++I) {
     int64_t Entry = NAt(Queue, I);
     if (!Within(Entry, 1, 49) && !Within(Entry, -FactionCount, -1)) return "Invalid queue entry.";
+    // Only its own turn settles a fellowship on the road, so an exile turn
+    // still to come belongs to one that is on the road yet.
+    if (I >= Index && Entry < 0 && B(F(-Entry), "active") && N(F(-Entry), "home") != 0)
+      return "Queue entry " + std::to_string(I) + " is the exile turn of a settled fellowship.";
   }
   if (Has(Doc, "queueOwners") && !Obj(Doc, "queueOwners")) return "Invalid queue owners.";
 
@@ -215,15 +296,20 @@ std::string TGame::Validate() const {
     TJson* Near = List(Pr, "neighbors");
     if (Len(Near) == 0) return "Province " + Id + " has no neighbors.";
     for (size_t I = 0; I < Len(Near); ++I)
-      if (!Within(NAt(Near, I), 1, 49)) return "Province " + Id + " has an invalid neighbor.";
-    if (!Within(N(Pr, "castles"), 0, 7)) return "castles outside bounds.";
+      if (!Within(NAt(Near, I), 1, 49) || NAt(Near, I) == Pid) return "Province " + Id + " has an invalid neighbor.";
+    if (!IntWithin(Pr, "castles", 0, 7)) return "castles outside bounds.";
   }
   for (int64_t I = 1; I <= 255; ++I) {
     if (!Obj(C(I), "xp")) return "Character " + std::to_string(I) + " has no experience record.";
   }
   if (B(Doc, "town") && !List(Doc, "townAttempts")) return "Invalid town visit.";
   // Every draw writes the generator back in place: it must be there to be written.
-  if (!Has(Doc, "rng") || N(Doc, "rng", -1) < 0) return "The campaign has no random state.";
+  // A state of 0 would draw 0 for ever.
+  if (!IntWithin(Doc, "rng", 1, INT64_MAX)) return "The campaign has no random state.";
+  const std::string Whole = CampaignProblem(*this);
+  if (!Whole.empty()) return Whole;
+  const std::string Flags = FlagProblem(*this, FactionCount);
+  if (!Flags.empty()) return Flags;
   const std::string Ids = IdProblem(*this, FactionCount);
   if (!Ids.empty()) return Ids;
   if (Has(Doc, "battle")) return BattleProblem(Doc, FactionCount);
