@@ -268,6 +268,11 @@ TEST(Png, BadFilesRaiseNamingTheFile) {
   EXPECT_EQ(LoadError(Folder + "/empty.png"), "Empty artwork: " + Folder + "/empty.png");
   WriteHeaderOnly(Folder + "/huge.png", 20000, 20000);
   EXPECT_EQ(LoadError(Folder + "/huge.png"), "Artwork is too large: " + Folder + "/huge.png (20000 x 20000)");
+  // Small on disk, but a sheet twice the screen's size in each direction is already more than is drawn.
+  WriteHeaderOnly(Folder + "/wide.png", 4097, 8);
+  EXPECT_EQ(LoadError(Folder + "/wide.png"), "Artwork is too large: " + Folder + "/wide.png (4097 x 8)");
+  WriteHeaderOnly(Folder + "/square.png", 4096, 4096);
+  EXPECT_EQ(LoadError(Folder + "/square.png"), "Artwork is too large: " + Folder + "/square.png (4096 x 4096)");
 
   std::ofstream(Folder + "/text.png") << "not a picture at all, only words";
   EXPECT_EQ(LoadError(Folder + "/text.png"), "Artwork is not a PNG image: " + Folder + "/text.png");
@@ -289,6 +294,10 @@ TEST(Png, BadFilesRaiseNamingTheFile) {
   std::ofstream(Folder + "/lying.png", std::ios::binary) << Lying;
   ASSERT_EQ(Lying.size(), 44u);
   EXPECT_EQ(LoadError(Folder + "/lying.png"), "Damaged artwork: " + Folder + "/lying.png (Read Error; tEXt: chunk data is too large)");
+
+  // More file than a 1 x 1 image could fill: what follows the pixels is never inflated.
+  std::ofstream(Folder + "/padded.png", std::ios::binary) << ReadTextFile(Folder + "/one.png") + std::string(2 << 20, 'z');
+  EXPECT_EQ(LoadError(Folder + "/padded.png"), "Artwork is larger than a 1 x 1 image can be: " + Folder + "/padded.png");
 
   fs::create_directory(Folder + "/folder.png");
   EXPECT_EQ(LoadError(Folder + "/folder.png"), "Artwork is not a file: " + Folder + "/folder.png");

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -302,6 +304,17 @@ TEST_F(AudioTest, MissingFileIsSilence) {
   // Only the files of the four tracks are looked for.
   SetMusic(A, 4, S.MusicFolder);
   EXPECT_TRUE(A.MusicData.empty());
+}
+
+// A pipe would block the game for ever and a device never end: only a
+// regular file is read, and the rest is silence.
+TEST_F(AudioTest, OnlyARegularFileIsATrack) {
+  ASSERT_EQ(mkfifo((S.MusicFolder + "/" + Tracks[2]).c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (S.MusicFolder + "/" + Tracks[3]).c_str()), 0);
+  for (int Which : {2, 3}) {
+    SetMusic(A, Which, S.MusicFolder);
+    EXPECT_TRUE(A.MusicData.empty()) << Tracks[Which];
+  }
 }
 
 TEST_F(AudioTest, CueTones) {

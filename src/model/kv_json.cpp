@@ -193,6 +193,10 @@ namespace {
 // Deeper documents are refused: the game's own never nest beyond six levels,
 // and a hostile file must not make later recursive walks exhaust the stack.
 constexpr size_t MaxDepth = 200;
+// More values are refused too: the largest of the game's own files, the world
+// book, holds about 40,000, and a file of tiny values would otherwise take
+// hundreds of times its size in memory.
+constexpr size_t MaxValues = size_t(1) << 19;
 
 // Builds the tree from nlohmann's lexer events. Returning false stops the parse;
 // the reason is kept in Error.
@@ -239,6 +243,7 @@ class TBuilder : public nlohmann::json_sax<nlohmann::json> {
  private:
   std::vector<TJson*> Stack;
   std::string PendingKey;
+  size_t Values = 0;
 
   bool Fail(std::string Msg) {
     if (Error.empty()) Error = std::move(Msg);
@@ -261,6 +266,7 @@ class TBuilder : public nlohmann::json_sax<nlohmann::json> {
   }
 
   bool Value(TJson V) {
+    if (!Counted()) return false;
     Place(std::move(V));
     return true;
   }
@@ -268,8 +274,14 @@ class TBuilder : public nlohmann::json_sax<nlohmann::json> {
   bool Open(TJson Container) {
     if (Stack.size() >= MaxDepth)
       return Fail("JSON text nests deeper than " + std::to_string(MaxDepth) + " levels.");
+    if (!Counted()) return false;
     Stack.push_back(Place(std::move(Container)));
     return true;
+  }
+
+  bool Counted() {
+    if (++Values <= MaxValues) return true;
+    return Fail("JSON text holds more than " + std::to_string(MaxValues) + " values.");
   }
 
   bool Close() {

@@ -13,9 +13,11 @@
 
 namespace {
 
-// A sheet larger than this is refused before any pixel memory is taken.
-constexpr png_uint_32 MaxSide = 16384;
-constexpr uint64_t MaxPixels = uint64_t(1) << 26;
+// A sheet larger than this is refused before any pixel memory is taken: the
+// largest sheet, the title scene, is drawn at 1280 x 800, so twice that in
+// each direction is already more than the screen can show.
+constexpr png_uint_32 MaxSide = 4096;
+constexpr uint64_t MaxPixels = uint64_t(1) << 23;
 // A chunk claims its own length: ancillary chunks (text, profiles) are held
 // whole in memory, so a lying length must not reach the allocator. Our
 // sheets hold no chunk near this size, and no file near MaxFileBytes.
@@ -89,8 +91,9 @@ bool Decode(FILE* File, TDecoded& Out) {
     if (!Out.Pixels || !Row || !RowPointers) png_error(Png, "out of memory");
     // Interlaced images need every row present at once, so the whole image is read into Row.
     for (png_uint_32 Y = 0; Y < Out.H; ++Y) RowPointers[Y] = Row + size_t(Y) * Out.W * 4;
+    // The chunks after the pixels are not read: data hidden behind the last
+    // row could inflate without end.
     png_read_image(Png, RowPointers);
-    png_read_end(Png, nullptr);
     for (size_t I = 0; I < size_t(Out.W) * Out.H; ++I) {
       const png_byte* P = Row + I * 4;
       Out.Pixels[I] = uint32_t(P[3]) << 24 | uint32_t(P[0]) << 16 | uint32_t(P[1]) << 8 | P[2];
@@ -128,6 +131,14 @@ std::unique_ptr<TArt> LoadArtPNG(const std::string& FileName) {
     fclose(File);
     throw std::runtime_error("Artwork is too large: " + FileName + " (" + std::to_string(HeadW) + " x " +
                              std::to_string(HeadH) + ")");
+  }
+  // Compressed rows are never much larger than raw ones (up to 8 bytes a
+  // pixel and a filter byte a row): the rest of a larger file is not pixels.
+  const uint64_t RawBytes = uint64_t(HeadH) * (1 + uint64_t(HeadW) * 8);
+  if (uint64_t(St.st_size) > 2 * RawBytes + MaxChunkBytes) {
+    fclose(File);
+    throw std::runtime_error("Artwork is larger than a " + std::to_string(HeadW) + " x " + std::to_string(HeadH) +
+                             " image can be: " + FileName);
   }
   rewind(File);
   TDecoded Out;

@@ -1,9 +1,10 @@
 #include "kv_ui_audio.h"
+#include "kv_files.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace {
 
@@ -39,11 +40,16 @@ void Pack(const std::array<int16_t, N>& Samples, std::array<uint8_t, 2 * N>& Byt
 // The bytes of the "data" chunk of a RIFF/WAVE file, trusting no header field
 // but the chunk sizes: a chunk longer than the file keeps what is there, and an
 // odd last byte is dropped so that every offset stays on a sample. Empty when
-// the file cannot be read or has no "data" chunk.
+// the file cannot be read or has no "data" chunk. Only a regular file of
+// bounded size is read: a device or a pipe in a track's place would never end.
 std::vector<uint8_t> ReadSamples(const std::string& FileName) {
-  std::ifstream In(FileName, std::ios::binary);
-  if (!In) return {};
-  const std::vector<uint8_t> Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+  std::string File;
+  try {
+    File = ReadTextFile(FileName);
+  } catch (const std::runtime_error&) {
+    return {};
+  }
+  const std::vector<uint8_t> Bytes(File.begin(), File.end());
   // 64-bit positions: a chunk size near 4 GiB must not wrap around.
   uint64_t At = 12;  // past "RIFF", the size and "WAVE"
   while (At + 8 <= Bytes.size()) {
