@@ -24,8 +24,8 @@ class CliUi : public ::testing::Test {
     G.Save(Save);
   }
   // The member of the frame's list whose Key is Value.
-  static const TJson* Member(const TJson& Frame, const TKey& List, const TKey& Key, const std::string& Value) {
-    const TJson* L = TGame::List(&Frame, List);
+  static const TJson* Member(const TJson& Shown, const TKey& List, const TKey& Key, const std::string& Value) {
+    const TJson* L = TGame::List(&Shown, List);
     for (size_t I = 0; I < TGame::Len(L); ++I)
       if (TGame::S(TGame::Item(L, I), Key) == Value) return TGame::Item(L, I);
     return nullptr;
@@ -36,20 +36,20 @@ TEST_F(CliUi, KeysOpenTheMoveDialogWhichWarnsAsTheModelDoes) {
   // 1: the Move group, then its first entry, Move people.
   TCliRun R = Cli({"ui", Save, "--keys", "1,1", "-o", Folder + "/move.png"});
   ASSERT_EQ(R.Code, 0);
-  const TJson Frame = ParseJson(R.Out);
-  EXPECT_EQ(TGame::S(&Frame, "screen"), "SCDialog");
+  const TJson Got = ParseJson(R.Out);
+  EXPECT_EQ(TGame::S(&Got, "screen"), "SCDialog");
 
   const std::string Warning = Cli({"call", Save, "warn OMove 1 8 0 0"}).Out;
   ASSERT_EQ(Warning.rfind("Nobody stays in Province 1: it will be lost at month-end, with its ", 0), 0u) << Warning;
   // The rows the dialog wraps it into, in the warning's colour, read together.
   std::string Rows;
-  const TJson* Texts = TGame::List(&Frame, "texts");
+  const TJson* Texts = TGame::List(&Got, "texts");
   for (size_t I = 0; I < TGame::Len(Texts); ++I)
     if (TGame::S(TGame::Item(Texts, I), "colour") == "F08C78" && TGame::N(TGame::Item(Texts, I), "x") == 420)
       Rows += (Rows.empty() ? "" : " ") + TGame::S(TGame::Item(Texts, I), "text");
   EXPECT_EQ(Rows + "\n", Warning);
 
-  const TJson* Confirm = Member(Frame, "buttons", "name", "BTConfirmOrder");
+  const TJson* Confirm = Member(Got, "buttons", "name", "BTConfirmOrder");
   ASSERT_NE(Confirm, nullptr);
   EXPECT_EQ(TGame::N(Confirm, "id"), 64);
   EXPECT_EQ(TGame::S(Confirm, "caption"), "Confirm order");
@@ -77,8 +77,8 @@ TEST_F(CliUi, AClickOnAScaledWindowHitsTheButtonItShows) {
     SCOPED_TRACE(Size);
     const TCliRun R = Cli({"ui", Save, "--size", Size, "--keys", "1,1", "--hover", Point, "--click", Point});
     ASSERT_EQ(R.Code, 0);
-    const TJson Frame = ParseJson(R.Out);
-    EXPECT_EQ(TGame::S(&Frame, "screen"), "SCGame");
+    const TJson Got = ParseJson(R.Out);
+    EXPECT_EQ(TGame::S(&Got, "screen"), "SCGame");
   }
 }
 

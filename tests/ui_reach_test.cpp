@@ -169,9 +169,9 @@ TEST_F(UiReach, AGiftSaysThePopularityItBrings) {
   ClickButton(OrderId(OGive));
   ASSERT_EQ(Screen, SCDialog);
   for (char Digit : std::string("150")) Key(Digit, 0);
-  const std::vector<TDrawnText> Line = TextsWith("Popularity +");
-  ASSERT_EQ(Line.size(), 1u);
-  EXPECT_EQ(Line[0].S, "Popularity +3 (now 120; the Royal Writ comes at 250)");
+  const std::vector<TDrawnText> Said = TextsWith("Popularity +");
+  ASSERT_EQ(Said.size(), 1u);
+  EXPECT_EQ(Said[0].S, "Popularity +3 (now 120; the Royal Writ comes at 250)");
   EXPECT_EQ(TextsWith("Give 150 Food to citizens. Support +").size(), 1u);
   ClickButton(BTConfirmOrder);
   EXPECT_EQ(TGame::N(G.F(1), "popularity"), 123);
@@ -189,10 +189,10 @@ TEST_F(UiReach, WhatCannotBeUndoneAsksAgainWithTheFocusOnCancel) {
     DrawFrame();
     EXPECT_EQ(Question, G.Irrevocable(Pending));
     EXPECT_FALSE(Question.empty());
-    ExpectButtons({{236, 476, 380, 48, BTKeepIt, "Cancel / Esc"},
-                   {664, 476, 380, 48, BTGoAhead, std::string("Yes: ") + OrderNames[Kind]}});
+    ExpectButtons({{176, 656, 440, 48, BTKeepIt, "Cancel / Esc"},
+                   {664, 656, 440, 48, BTGoAhead, std::string("Yes: ") + OrderNames[Kind]}});
     EXPECT_EQ(Buttons[Focus].ID, BTKeepIt);
-    EXPECT_TRUE(ShowsWrapped(236, 330, 808, Question, Cream, 18, 5));
+    EXPECT_TRUE(ShowsWrapped(176, 324, 928, Question, Cream, 18, 6));
     // Return out of habit keeps everything; so do Escape and a click on Cancel.
     Key(13, 0);
     EXPECT_TRUE(Question.empty());

@@ -236,15 +236,15 @@ int Ui(const std::vector<std::string>& Args) {
   // Each frame's texts are noted as it is drawn; the last frame's are printed.
   std::vector<TDrawnText> Texts;
   DrawnTexts = &Texts;
-  const auto Frame = [&] {
+  const auto Show = [&] {
     LetComputerAct();
     Texts.clear();
     Draw();
   };
-  Frame();
+  Show();
   for (const TInput& In : O.Inputs) {
     Apply(In, O.W, O.H);
-    Frame();
+    Show();
   }
   DrawnTexts = nullptr;
   std::cout << FrameJson(Texts) << "\n";

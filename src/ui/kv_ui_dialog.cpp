@@ -639,9 +639,10 @@ void DrawQuestion() {
   // Only the question's own buttons answer while it stands.
   ButtonCount = 0;
   const std::string Deed = QuestionFor == BTConfirmOrder ? OrderNames[Pending.Kind] : "Execute";
-  Frame(200, 250, 880, 300, "THIS CANNOT BE UNDONE");
-  Text(236, 290, Deed + "?", Gold, 22);
-  Wrapped(236, 330, 808, Question, Cream, 18, 5);
-  Button(236, 476, 380, 48, BTKeepIt, "Cancel / Esc");
-  Button(664, 476, 380, 48, BTGoAhead, "Yes: " + Deed);
+  // Wide and tall enough to hide the buttons of the screen below, Confirm among them.
+  Frame(140, 236, 1000, 500, "THIS CANNOT BE UNDONE");
+  Text(176, 280, Deed + "?", Gold, 22);
+  Wrapped(176, 324, 928, Question, Cream, 18, 6);
+  Button(176, 656, 440, 48, BTKeepIt, "Cancel / Esc");
+  Button(664, 656, 440, 48, BTGoAhead, "Yes: " + Deed);
 }
