@@ -192,7 +192,7 @@ TEST_F(UiReach, WhatCannotBeUndoneAsksAgainWithTheFocusOnCancel) {
     ExpectButtons({{176, 656, 440, 48, BTKeepIt, "Cancel / Esc"},
                    {664, 656, 440, 48, BTGoAhead, std::string("Yes: ") + OrderNames[Kind]}});
     EXPECT_EQ(Buttons[Focus].ID, BTKeepIt);
-    EXPECT_TRUE(ShowsWrapped(176, 324, 928, Question, Cream, 18, 6));
+    EXPECT_TRUE(ShowsWrapped(176, 472, 928, Question, Cream, 18, 6));
     // Return out of habit keeps everything; so do Escape and a click on Cancel.
     Key(13, 0);
     EXPECT_TRUE(Question.empty());

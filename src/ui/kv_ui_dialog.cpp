@@ -639,10 +639,11 @@ void DrawQuestion() {
   // Only the question's own buttons answer while it stands.
   ButtonCount = 0;
   const std::string Deed = QuestionFor == BTConfirmOrder ? OrderNames[Pending.Kind] : "Execute";
-  // Wide and tall enough to hide the buttons of the screen below, Confirm among them.
-  Frame(140, 236, 1000, 500, "THIS CANNOT BE UNDONE");
-  Text(176, 280, Deed + "?", Gold, 22);
-  Wrapped(176, 324, 928, Question, Cream, 18, 6);
+  // Over the lower half, hiding the buttons of the screen below (Confirm among
+  // them) and leaving in view what the dialog previews and warns of.
+  Frame(140, 392, 1000, 344, "THIS CANNOT BE UNDONE");
+  Text(176, 432, Deed + "?", Gold, 22);
+  Wrapped(176, 472, 928, Question, Cream, 18, 6);
   Button(176, 656, 440, 48, BTKeepIt, "Cancel / Esc");
   Button(664, 656, 440, 48, BTGoAhead, "Yes: " + Deed);
 }
