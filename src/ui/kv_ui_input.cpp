@@ -429,9 +429,9 @@ void Key(int32_t KeyCode, uint16_t Mods) {
     return;
   }
   if (HandOverInput()) return;
-  if (!Question.empty()) return QuestionKey(KeyCode, Mods);
   if (CaptureBinding(KeyCode)) return;
   KeyCode = Translate(KeyCode);
+  if (!Question.empty()) return QuestionKey(KeyCode, Mods);
   // Fullscreen is a matter of the window, whatever the screen shows.
   if (KeyCode == SDLK_F11) return Activate(BTFullscreen);
   if (ObserveMenuKey(KeyCode)) return;
