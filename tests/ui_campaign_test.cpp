@@ -336,7 +336,7 @@ TEST_F(GameScreen, AnOpenGroupTakesTheDigitsAndListsItsEntries) {
       {5, "PERSONNEL", {{103, ""}, {112, ""}, {114, ""}, {115, ""}, {134, ""}, {136, ""}, {137, ""}}},
       {6, "DIPLOMACY", {{120, ""}, {121, ""}}},
       {7, "MILITARY", {{110, ""}, {109, ""}, {130, ""}, {117, ""}, {116, ""}}},
-      {8, "CAMP AND GOVERNMENT", {{113, ""}, {100, ""}, {102, ""}, {135, ""}}},
+      {8, "CAMP AND GOVERNMENT", {{113, ""}, {100, ""}, {102, ""}, {135, ""}, {111, ""}}},
       {9, "OTHER",
        {{42, "Save campaign"}, {43, "Load campaign"}, {45, "Settings"}, {46, "Main menu"}, {47, "Pause AI"},
         {48, "AI speed: normal"}, {44, "How to play"}}},

@@ -417,6 +417,11 @@ TEST_F(UiRecords, AHumanCaptorDecidesEachCaptivesFate) {
     RemoveFile(CampaignSave("continue.json"));
 
     ClickButton(C.ID);
+    // An execution asks a second time.
+    if (C.ID == BTLastCaptiveChoice) {
+      DrawFrame();
+      ClickButton(BTGoAhead);
+    }
     EXPECT_EQ(Screen, SCGame);
     // The decision's outcome stays in view on the campaign screen.
     ASSERT_EQ(Outcome.size(), 1u);

@@ -41,7 +41,8 @@ const char* const Usage =
     "[--seed S] | verify SAVE | call SAVE [-o OUT] OPERATION... | render WHAT -o PNG [options] | "
     "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate | --validate-steps] [--quiet] [--attributed] | saves [FOLDER] | "
     "tournament [--scenarios A-B] [--seeds A-B] [--difficulty D] [--jobs N] [--style FID=standard|strategist ...] "
-    "[--months M] [--each] [--world PATH] | --help | --version";
+    "[--months M] [--each] [--world PATH] | ui SAVE [--size WxH] [--keys K1,K2,...] [--click X,Y] [--hover X,Y] "
+    "[-o PNG] | --help | --version";
 
 const char* const Help =
     "The headless companion of Kestmarch: starts campaigns, checks saves, calls model operations,\n"
@@ -54,6 +55,7 @@ const char* const Help =
     "  observe    let the computer play a campaign, printing the chronicle\n"
     "  saves      list every save of every campaign, newest first\n"
     "  tournament play many observed campaigns and tabulate how they ended and how each computer style fared\n"
+    "  ui         run the interface on a save with keys, clicks and hovers; print the last frame as JSON\n"
     "\n"
     "The world book defaults to the one installed with the program. See kestmarch-cli(6).\n";
 
@@ -230,6 +232,7 @@ const std::map<std::string, TOperationRow>& Operations() {
       {"describe", {5, [](TGame& G, const auto& A) { return G.Describe(CommandOf(A)); }}},
       {"chance", {5, [](TGame& G, const auto& A) { return std::to_string(G.Chance(CommandOf(A))); }}},
       {"execute", {5, [](TGame& G, const auto& A) { return G.Execute(CommandOf(A)); }}},
+      {"warn", {5, [](TGame& G, const auto& A) { return G.EmptyWarning(CommandOf(A)); }}},
       {"finish", {0, Upkeep<&TGame::FinishOrder>}},
       {"month-end", {0, Upkeep<&TGame::MonthEnd>}},
       {"make-queue", {0, Upkeep<&TGame::MakeQueue>}},
@@ -329,6 +332,7 @@ int main(int Argc, char** Argv) {
     if (Sub == "observe") return Observe(Args);
     if (Sub == "saves") return Saves(Args);
     if (Sub == "tournament") return Tournament(Args);
+    if (Sub == "ui") return Ui(Args);
     throw TUsageError("unknown subcommand: " + Sub);
   } catch (const TUsageError& E) {
     std::cerr << Usage << "\n" << E.what() << "\n";

@@ -27,6 +27,16 @@ struct TScreenOptions {
 // render screen SAVE SCREEN: one frame of an interface screen for the campaign in SAVE.
 void RenderScreen(const std::string& Save, const std::string& Which, const TScreenOptions& Options,
                   const std::string& Png);
+// The program's start as far as the interface needs it, without a window: the
+// campaign in SAVE loaded, a software renderer on a W x H surface (see
+// OpenOffscreen). Raises when the save does not load.
+struct SDL_Surface;
+SDL_Surface* OpenInterface(const std::string& Save, int32_t W, int32_t H);
+void CloseInterface(SDL_Surface* Surface);
+// "SCDialog": the enumerator name of an interface screen.
+const char* ScreenName(int32_t S);
+// kestmarch-cli ui SAVE [inputs]: the interface driven headless, its last frame printed as JSON.
+int Ui(const std::vector<std::string>& Args);
 // render portrait SAVE CID: the portrait as the interface composes it.
 void RenderPortrait(const std::string& Save, int32_t CID, const std::string& Png);
 

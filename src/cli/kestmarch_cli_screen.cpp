@@ -26,10 +26,9 @@ TScreen ScreenNamed(const std::string& Name) {
 
 }  // namespace
 
-namespace {
+const char* ScreenName(int32_t S) { return S >= 0 && S < ScreenCount ? ScreenNames[S] : "?"; }
 
-// The program's start as far as a frame needs it, without a window.
-SDL_Surface* OpenInterface(const std::string& Save) {
+SDL_Surface* OpenInterface(const std::string& Save, int32_t W, int32_t H) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
   ResetInterfaceState();
@@ -40,7 +39,7 @@ SDL_Surface* OpenInterface(const std::string& Save) {
   SelectedProvince = int32_t(G.Province());
   Atlas = std::make_unique<TAtlas>();
   Field = std::make_unique<TField>();
-  return OpenOffscreen(Root + "assets/font.bmp");
+  return OpenOffscreen(Root + "assets/font.bmp", W, H);
 }
 
 void CloseInterface(SDL_Surface* Surface) {
@@ -49,12 +48,10 @@ void CloseInterface(SDL_Surface* Surface) {
   SDL_Quit();
 }
 
-}  // namespace
-
 void RenderScreen(const std::string& Save, const std::string& Which, const TScreenOptions& Options,
                   const std::string& Png) {
   const TScreen Shown = ScreenNamed(Which);
-  SDL_Surface* Surface = OpenInterface(Save);
+  SDL_Surface* Surface = OpenInterface(Save, Width, Height);
   ForgetTurns();
   // The battle in the save is fought on by the computer; a report needs it fought to its end.
   if (Options.BattleSteps > 0 && G.InBattle()) TGame::Put(G.Battle(), "defensePrompt", false);
@@ -78,7 +75,7 @@ void RenderScreen(const std::string& Save, const std::string& Which, const TScre
 }
 
 void RenderPortrait(const std::string& Save, int32_t CID, const std::string& Png) {
-  SDL_Surface* Surface = OpenInterface(Save);
+  SDL_Surface* Surface = OpenInterface(Save, Width, Height);
   Portrait(6, 6, 184, 256, CID);  // composes it as the screens do
   SaveArtPNG(*Portraits[Bound(CID, 0, PortraitSlots - 1)], Png);
   CloseInterface(Surface);

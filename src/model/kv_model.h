@@ -264,6 +264,17 @@ class TGame {
   std::vector<int64_t> Marchers(int64_t PID, int64_t FID) const;
   // The companions of FID in PID such a war leaves at home.
   std::vector<int64_t> StayBehind(int64_t PID, int64_t FID) const;
+  // The companions of FID in PID who are still there once those in Going have left.
+  std::vector<int64_t> Remaining(int64_t PID, int64_t FID, const std::vector<int64_t>& Going) const;
+  // The companions an order takes out of the acting province: the one moved or
+  // dismissed, a war's army, the party that travels or takes the road; nobody for any other order.
+  std::vector<int64_t> Leaving(const TCommand& Cmd) const;
+  // "Nobody stays in Frostmere: it will be lost at month-end, with ..." when the
+  // order leaves a province of the acting fellowship with none of its own; "" otherwise.
+  std::string EmptyWarning(const TCommand& Cmd) const;
+  // What an order that cannot be undone gives up, for the question asked before
+  // it is given; "" for an order that can be made good later.
+  std::string Irrevocable(const TCommand& Cmd) const;
   // The defenders of Dest in the order they take the field; beyond ten they wait in reserve.
   std::vector<int64_t> Defenders(int64_t Dest) const;
   // The food a side of this many soldiers takes into battle, at most.

@@ -213,13 +213,7 @@ std::string TGame::MarchWarning(int64_t PID, int64_t FID) const {
   return "Nobody stays behind in " + Name + ": if the army wins, " + Name + " is left empty and lost at month-end.";
 }
 
-std::vector<int64_t> TGame::StayBehind(int64_t PID, int64_t FID) const {
-  const std::vector<int64_t> Army = Marchers(PID, FID);
-  std::vector<int64_t> Home;
-  for (const int64_t Cid : Residents(PID))
-    if (Local(Cid, PID, FID) && std::find(Army.begin(), Army.end(), Cid) == Army.end()) Home.push_back(Cid);
-  return Home;
-}
+std::vector<int64_t> TGame::StayBehind(int64_t PID, int64_t FID) const { return Remaining(PID, FID, Marchers(PID, FID)); }
 
 void TGame::BattleCheck() {
   TJson* Units = List(Battle(), "units");

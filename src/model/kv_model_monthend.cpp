@@ -310,7 +310,7 @@ void AgeTreaties(TGame& G) {
 }
 
 void GrantWrits(TGame& G) {
-  const int64_t Needed = G.Rule("writPopularity", 250);
+  const int64_t Needed = Rules::WritPopularity(G);
   const int64_t Factions = int64_t(TGame::Len(TGame::List(G.Data.get(), "factions")));
   for (int64_t Fid = 1; Fid <= Factions; ++Fid) {
     TJson* Fr = G.F(Fid);

@@ -20,6 +20,12 @@ inline int64_t InvasionYear(const TGame& G) { return G.Rule("invasionYear", 327)
 
 inline bool Sworn(const TJson* Character) { return TGame::S(Character, "role") == "sworn companion"; }
 
+// The Popularity at which the sovereign grants a settled fellowship the Royal Writ.
+inline int64_t WritPopularity(const TGame& G) { return G.Rule("writPopularity", 250); }
+
+// The Popularity a gift of Food to the citizens earns the fellowship.
+inline int64_t GiftPopularity(int64_t Food) { return std::max<int64_t>(1, Food / 50); }
+
 // The Body an effort takes: orders by their weight, and the mist art the heavy rule.
 enum TBody { BNone, BLight, BStandard, BHeavy, BMission };
 inline int64_t BodyCost(const TGame& G, TBody Body) {

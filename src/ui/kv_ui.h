@@ -25,13 +25,15 @@ constexpr int32_t Width = 1280, Height = 800;
 
 // The interface palette.
 constexpr uint32_t Ink = 0x000000, Panel = 0x000000, Gold = 0xF0D850, Cream = 0xC8E0EC, Red = 0xA82828,
-                   Jade = 0x256B42, Blue = 0x5C7CE0, White = 0xF4F4EC, Muted = 0xB4B4A8;
+                   Jade = 0x256B42, Blue = 0x5C7CE0, White = 0xF4F4EC, Muted = 0xB4B4A8,
+                   Peril = 0xF08C78;  // a warning of something about to be lost
 
 struct TButton {
   int32_t X = 0, Y = 0, W = 0, H = 0;
   int32_t ID = 0;        // the action id handed to activation
   std::string Caption;
   int32_t Shortcut = 0;  // key code; 0 = none
+  bool Enabled = true;   // false: drawn dimmed, an order that cannot be given now
 };
 
 constexpr int32_t MaxButtons = 160;
@@ -67,6 +69,14 @@ void Outline(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C);
 // cell per byte; bytes outside 32..127 show as "?", but for the UTF-8 middle
 // dot, which shows as a raised full stop in one cell. No clipping.
 void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size);
+// Every text a frame draws, as the headless driver reports it.
+struct TDrawnText {
+  int32_t X, Y, Size;
+  uint32_t Colour;
+  std::string S;
+};
+// While set, each Text call appends what it drew here.
+extern std::vector<TDrawnText>* DrawnTexts;
 // Frees the font scaled to each text size; before the font or its renderer go.
 void ForgetGlyphSheets();
 // S word-wrapped into a column W wide, rows Size + 7 apart, at most MaxLines

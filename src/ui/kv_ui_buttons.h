@@ -70,6 +70,8 @@ enum TButtonId : int32_t {
   BTResumeObserving = 6900, BTObserveSpeed = 6901, BTObserveChronicle = 6902, BTObserveMainMenu = 6903,
 
   BTNoticeUnderstood = 7000,
+  // The second question before what cannot be undone: keep things as they are, or go ahead.
+  BTKeepIt = 7010, BTGoAhead = 7011,
   // The order groups 1 to 9.
   BTFirstGroup = 7001, BTLastGroup = 7009,
   BTMenuBack = 7080,

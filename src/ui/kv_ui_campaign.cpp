@@ -368,7 +368,7 @@ struct TMenuGroup {
 
 TMenuEntry Order(TOrder K) { return {OrderId(K), nullptr}; }
 
-// Giving, the purchases, divination and rumors are not here: they belong to the town.
+// The purchases, divination and rumors are not here: they belong to the town.
 const TMenuGroup MenuGroups[10] = {
     {"", {}},
     {"MOVE", {Order(OMove), Order(OConvoy), Order(ORedistribute), Order(OAssignShip)}},
@@ -384,7 +384,7 @@ const TMenuGroup MenuGroups[10] = {
       Order(ORetire)}},
     {"DIPLOMACY", {Order(OTreaty), Order(OInvite)}},
     {"MILITARY", {Order(OHire), Order(OTrain), Order(OWar), Order(OWeapons), Order(OShip)}},
-    {"CAMP AND GOVERNMENT", {Order(OFeast), Order(ORest), Order(OSettle), Order(OPolicy)}},
+    {"CAMP AND GOVERNMENT", {Order(OFeast), Order(ORest), Order(OSettle), Order(OPolicy), Order(OGive)}},
     {"OTHER",
      {{BTSave, "Save campaign"}, {BTLoad, "Load campaign"}, {BTSettings, "Settings"}, {BTMainMenu, "Main menu"},
       {BTPause, nullptr}, {BTSpeed, nullptr}, {BTHelp, "How to play"}}},

@@ -6,6 +6,7 @@
 #include "kv_ui_state.h"
 
 #include "kv_assets.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -434,6 +435,18 @@ void DrawDialog() {
     Y += 62;
   }
 
+  // What a gift brings the fellowship besides the Support the preview names.
+  if (Pending.Kind == OGive)
+    Text(420, Y + 4,
+         "Popularity +" + Num(int32_t(Rules::GiftPopularity(Pending.Amount))) + " (now " +
+             Num(int32_t(TGame::N(G.F(G.Faction()), "popularity"))) + "; the Royal Writ comes at " +
+             Num(int32_t(Rules::WritPopularity(G))) + ")",
+         Cream, 16);
+  const bool War = Pending.Kind == OWar;
+  // An order that leaves a province with nobody says so before it is confirmed; a war's muster says it its own way.
+  const std::string Lost = War ? "" : G.EmptyWarning(Pending);
+  if (!Lost.empty()) Wrapped(420, Y + 4, 776, Lost, Peril, 16, 3);
+
   std::string Verdict = G.Check(Pending);
   if (Verdict.empty()) {
     Verdict = "Ready. Confirm to give this order.";
@@ -441,7 +454,6 @@ void DrawDialog() {
   }
   if (!DialogError.empty()) Verdict = DialogError;
   // A war shows its muster first: the verdict goes below it.
-  const bool War = Pending.Kind == OWar;
   const int32_t VerdictY = War ? std::max(546, DrawWarPreview(Y) + 8) : 546;
   Wrapped(420, VerdictY, 776, Verdict, Gold, 18, War ? std::max(1, (660 - VerdictY) / 25) : 4);
   Button(420, 666, 370, 48, BTConfirmOrder, "Confirm order");
@@ -613,4 +625,25 @@ void DrawTown() {
                    {3, "Shipyard", BTLastTownPage, '4', "shipyard"}});
       break;
   }
+}
+
+// ---- The second question -------------------------------------------------------
+
+void Ask(const std::string& Loss, int32_t For) {
+  Question = Loss;
+  QuestionFor = For;
+  Focus = 0;  // on Cancel: a Return pressed out of habit gives nothing up
+}
+
+void DrawQuestion() {
+  // Only the question's own buttons answer while it stands.
+  ButtonCount = 0;
+  const std::string Deed = QuestionFor == BTConfirmOrder ? OrderNames[Pending.Kind] : "Execute";
+  // Over the lower half, hiding the buttons of the screen below (Confirm among
+  // them) and leaving in view what the dialog previews and warns of.
+  Frame(140, 392, 1000, 344, "THIS CANNOT BE UNDONE");
+  Text(176, 432, Deed + "?", Gold, 22);
+  Wrapped(176, 472, 928, Question, Cream, 18, 6);
+  Button(176, 656, 440, 48, BTKeepIt, "Cancel / Esc");
+  Button(664, 656, 440, 48, BTGoAhead, "Yes: " + Deed);
 }

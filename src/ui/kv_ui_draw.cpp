@@ -192,8 +192,11 @@ void ForgetGlyphSheets() {
   SheetsOf = nullptr;
 }
 
+std::vector<TDrawnText>* DrawnTexts = nullptr;
+
 void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) {
   NoteText(X, Y, S, C & 0xFFFFFF, Size);
+  if (DrawnTexts) DrawnTexts->push_back({X, Y, Size, C & 0xFFFFFF, S});
   if (!Font) return;
   int32_t Cell = GlyphCell;
   SDL_Texture* Sheet = SheetFor(Size, C & 0xFFFFFF, Cell);
@@ -364,6 +367,7 @@ void MenuItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t Ke
   if (Recorded) {
     Buttons[ButtonCount - 1].Caption = Caption;
     Buttons[ButtonCount - 1].Shortcut = KeyCode;
+    Buttons[ButtonCount - 1].Enabled = Enabled;
   }
   if (KeyCode > 0) Text(X + 6, Y + 5, std::string(1, char(std::toupper(KeyCode & 255))), Enabled ? Gold : Disabled, 24);
   const int32_t Size = FitSize(W - 32, Caption, 14, 24);
@@ -377,6 +381,7 @@ void RefusedItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t
   if (Recorded) {
     Buttons[ButtonCount - 1].Caption = Caption;
     Buttons[ButtonCount - 1].Shortcut = KeyCode;
+    Buttons[ButtonCount - 1].Enabled = false;
   }
   if (KeyCode > 0) Text(X + 6, Y + 5, std::string(1, char(std::toupper(KeyCode & 255))), Disabled, 24);
   Text(X + 32, Y + 1, Caption, Disabled, 16);

@@ -100,6 +100,14 @@ bool PersonsInput() { return Screen == SCGame && G.Data && G.AwaitsPlayer(); }
 
 void StepFocus(int32_t By) { Focus = (Focus + By + ButtonCount) % std::max<int32_t>(1, ButtonCount); }
 
+// While the second question stands only its two buttons answer: Escape keeps things as they are.
+void QuestionKey(int32_t KeyCode, uint16_t Mods) {
+  if (KeyCode == Escape) return Activate(BTKeepIt);
+  if (KeyCode == Tab || KeyCode == SDLK_LEFT || KeyCode == SDLK_RIGHT)
+    return StepFocus((Mods & 3) || KeyCode == SDLK_LEFT ? -1 : 1);
+  if ((KeyCode == Return || KeyCode == Space) && Focus >= 0 && Focus < ButtonCount) Activate(Buttons[Focus].ID);
+}
+
 // The quicksave is written only here, so that F9 goes back to exactly this moment.
 void QuickSave() {
   if (!G.Data) return;
@@ -155,7 +163,8 @@ void CycleLeader(int32_t Slot) {
   }
 }
 
-void CommitOrder() {
+// Answered: the second question an order that cannot be undone asks has had its yes.
+void CommitOrder(bool Answered) {
   Pending.Amount = 0;
   try {
     Pending.Amount = std::stoi(Quantity);
@@ -166,6 +175,8 @@ void CommitOrder() {
     PlayCue(false);
     return;
   }
+  const std::string Loss = G.Irrevocable(Pending);
+  if (!Answered && !Loss.empty()) return Ask(Loss, BTConfirmOrder);
   if (Pending.Kind == OTown) TownPage = 0;
   const uint64_t Before = G.Noted;
   const std::string Result = G.Execute(Pending);
@@ -210,8 +221,10 @@ void LoadListed(size_t I) {
   LoadCampaign(SaveList[I].File);
 }
 
-void Captive(int32_t Decision) {
+void Captive(int32_t Decision, bool Answered) {
   static const char* const Decisions[4] = {"recruit", "hold", "release", "execute"};
+  if (Decision == 3 && !Answered)
+    return Ask(CharacterName(CaptiveId) + " is put to death: a life taken is not given back.", BTLastCaptiveChoice);
   const uint64_t Before = G.Noted;
   KeepOutcome(Before, G.PrisonerAction(CaptiveId, CaptiveFaction, Decisions[Decision]));
   MessageText.clear();
@@ -303,7 +316,7 @@ void Dispatch(int32_t ID) {
     return BattleActivate(ID);
   if (ID >= BTResumeObserving && ID <= BTObserveMainMenu) return ObserveActivate(ID);
   if (ID == BTReportContinue) return CloseReport();
-  if (ID >= BTFirstCaptiveChoice && ID <= BTLastCaptiveChoice) return Captive(ID - BTFirstCaptiveChoice);
+  if (ID >= BTFirstCaptiveChoice && ID <= BTLastCaptiveChoice) return Captive(ID - BTFirstCaptiveChoice, false);
   if (ID >= BTFirstBinding && ID < BTFirstBinding + BindingCount) {
     BindingCapture = ID - BTFirstBinding;
     MessageText.clear();
@@ -361,7 +374,13 @@ void Dispatch(int32_t ID) {
     case BTCompanion: case BTTarget: OpenPicker(ID - BTCompanion); break;
     case BTQuantity: DialogField = 2; QuantityFresh = true; break;
     case BTOption: DialogField = 3; CycleField(1); break;
-    case BTConfirmOrder: CommitOrder(); break;
+    case BTConfirmOrder: CommitOrder(false); break;
+    case BTKeepIt: Question.clear(); Focus = 0; MessageText = DialogError = "Nothing was given up."; break;
+    case BTGoAhead:
+      Question.clear();
+      if (QuestionFor == BTConfirmOrder) CommitOrder(true);
+      else Captive(3, true);
+      break;
     case BTCancelOrder: Screen = SCGame; MessageText = "Order cancelled. No changes committed."; break;
     case BTFewer: case BTMore: DialogField = 2; CycleField(ID == BTFewer ? -1 : 1); break;
     case BTPreviousHelp: HelpPage = (HelpPage + 5) % 6; break;
@@ -412,6 +431,7 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   if (HandOverInput()) return;
   if (CaptureBinding(KeyCode)) return;
   KeyCode = Translate(KeyCode);
+  if (!Question.empty()) return QuestionKey(KeyCode, Mods);
   // Fullscreen is a matter of the window, whatever the screen shows.
   if (KeyCode == SDLK_F11) return Activate(BTFullscreen);
   if (ObserveMenuKey(KeyCode)) return;

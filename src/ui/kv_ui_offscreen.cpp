@@ -4,10 +4,11 @@
 
 #include <stdexcept>
 
-SDL_Surface* OpenOffscreen(const std::string& FontFile) {
-  SDL_Surface* Surface = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
+SDL_Surface* OpenOffscreen(const std::string& FontFile, int32_t W, int32_t H) {
+  SDL_Surface* Surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!Surface) throw std::runtime_error(SDL_GetError());
   Ren = SDL_CreateSoftwareRenderer(Surface);
+  if (Ren && (W != Width || H != Height)) SDL_RenderSetLogicalSize(Ren, Width, Height);
   SDL_Surface* Sheet = Ren ? SDL_LoadBMP(FontFile.c_str()) : nullptr;
   if (!Sheet) {
     const std::string Why = SDL_GetError();

@@ -368,6 +368,7 @@ void Draw() {
     WrappedIn(36, 750, 1200, 14, Briefly(MessageText), Gold, 14);
   }
   if (ObserveMenu) DrawObserveMenu();
+  if (!Question.empty()) DrawQuestion();
   if (!Notice.empty()) DrawNotice();
   if (Focus >= ButtonCount) Focus = 0;
   SDL_RenderPresent(Ren);

@@ -83,6 +83,8 @@ std::string Quantity;
 bool QuantityFresh;
 int32_t PickerField, PickerOffset, PickerOldTarget, TownPage;
 int32_t DialogButtons[4];
+std::string Question;
+int32_t QuestionFor;
 std::unique_ptr<TArt> TownArt, BeastArt;
 
 int32_t BattleUnit, BattleTarget, CursorQ, CursorR;
@@ -141,6 +143,8 @@ void ResetInterfaceState() {
   QuantityFresh = true;
   PickerField = PickerOffset = PickerOldTarget = TownPage = 0;
   std::fill(DialogButtons, DialogButtons + 4, -1);
+  Question.clear();
+  QuestionFor = BTNone;
 
   BattleUnit = BattleTarget = -1;
   CursorQ = CursorR = 4;

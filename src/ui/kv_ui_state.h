@@ -111,7 +111,11 @@ extern std::string DialogError;
 extern std::string Quantity;  // the amount as typed
 extern bool QuantityFresh;     // the next digit replaces Quantity
 extern int32_t PickerField, PickerOffset, PickerOldTarget, TownPage;
-extern int32_t DialogButtons[4];         // button index of each field drawn last frame, -1 when hidden
+extern int32_t DialogButtons[4];
+// The second question, asked over the screen before what cannot be undone: what
+// is lost, and the button whose action waits on the answer; "" when none is asked.
+extern std::string Question;
+extern int32_t QuestionFor;         // button index of each field drawn last frame, -1 when hidden
 extern std::unique_ptr<TArt> TownArt;    // the town picture, made on the first town frame
 extern std::unique_ptr<TArt> BeastArt;   // the beast picture, made on the first sighting
 using TCharIds = std::vector<int32_t>;   // character ids, for the pickers and the roster
@@ -231,6 +235,9 @@ void DialogTab(int32_t Step);
 TCharIds CharacterRows(int32_t Mode);
 void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID, int32_t ID, int32_t Shortcut, bool Large);
 void DrawDialog();
+// Asks the second question before the action of button For, naming what is lost.
+void Ask(const std::string& Loss, int32_t For);
+void DrawQuestion();
 void DrawPickCharacter();
 void DrawPickProvince();
 void DrawTown();

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr uint32_t Warning = 0xF08C78;
 constexpr int32_t X = 420, W = 776;
 
 std::string Figure(int64_t V) { return std::to_string(V); }
@@ -24,7 +23,7 @@ int32_t DrawWarPreview(int32_t Y) {
   const int64_t Origin = G.Province(), Fid = G.Faction(), Dest = Pending.Target;
   const std::vector<int64_t> Army = G.Marchers(Origin, Fid), Home = G.StayBehind(Origin, Fid);
   if (Army.empty()) {
-    Wrapped(X, Y, W, "Nobody here has Body 10 or more: no army can march.", Warning, 16, 2);
+    Wrapped(X, Y, W, "Nobody here has Body 10 or more: no army can march.", Peril, 16, 2);
     return Y + 54;
   }
   const int64_t Men = Soldiers(Army);
@@ -64,7 +63,7 @@ int32_t DrawWarPreview(int32_t Y) {
 
   const std::string Alone = G.MarchWarning(Origin, Fid);
   if (!Alone.empty()) {
-    Wrapped(X, Y, W, Alone, Warning, 16, 2);
+    Wrapped(X, Y, W, Alone, Peril, 16, 2);
     return Y + 46;
   }
   std::string Staying;

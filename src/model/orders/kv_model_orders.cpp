@@ -48,6 +48,12 @@ int64_t TGame::Fee(const TCommand& Cmd) const {
   return KindFee(TTurn{*this, Cmd, Pid, Fid, P(Pid), C(Cmd.Actor), C(Cmd.Target)});
 }
 
+std::string TGame::Irrevocable(const TCommand& Cmd) const {
+  if (!Data || Cmd.Kind < 0 || Cmd.Kind >= OrderCount || !KindOf(Cmd.Kind).Loss) return "";
+  const int64_t Pid = Province(), Fid = Faction();
+  return KindOf(Cmd.Kind).Loss(TTurn{*this, Cmd, Pid, Fid, P(Pid), C(Cmd.Actor), C(Cmd.Target)});
+}
+
 bool ChancellorHome(const TGame& G, int64_t Pid) {
   const int64_t Home = TGame::N(G.F(11), "home");
   return Home > 0 && Home == Pid;

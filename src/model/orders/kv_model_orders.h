@@ -53,6 +53,9 @@ struct TOrderKind {
   bool (*Conditions)(const TTurn& T, const TNeed& Need);  // the kind's own; nullptr: none
   std::string (*Preview)(const TTurn& T);
   void (*Effect)(TOrderRun& Run);
+  // What the order gives up for good, asked about a second time before it is
+  // given; nullptr for an order whose effects can be made good later.
+  std::string (*Loss)(const TTurn& T) = nullptr;
 };
 
 // The row of a kind inside the catalogue.

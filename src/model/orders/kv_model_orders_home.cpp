@@ -123,7 +123,7 @@ std::string GivePreview(const TTurn& T) {
 void Give(TOrderRun& Run) {
   Run.Gain("food", -Run.Cmd.Amount, 9999);
   Run.Gain("support", Gratitude(Run.Turn()), 100);
-  Run.Popular(std::max<int64_t>(1, Run.Cmd.Amount / 50));
+  Run.Popular(Rules::GiftPopularity(Run.Cmd.Amount));
 }
 
 int64_t FeastFee(const TTurn& T) { return std::max<int64_t>(1, (T.G.Count(T.Pid) * 10 * Rate(T) + 49) / 100); }
@@ -167,6 +167,10 @@ std::string RetirePreview(const TTurn&) {
   return "Pass this fellowship to AI control. The campaign continues as an observer or with other players.";
 }
 
+std::string RetireLoss(const TTurn&) {
+  return "Your fellowship passes to the computer for the rest of the campaign: no person gives its orders again.";
+}
+
 void Retire(TOrderRun& Run) {
   TGame::Put(Run.G.F(Run.Fid), "human", false);
   Run.Result = "Your fellowship passes to AI control.";
@@ -188,4 +192,4 @@ const TOrderKind KGive{false, false, BNone, nullptr, GiveConditions, GivePreview
 const TOrderKind KFeast{false, false, BNone, FeastFee, nullptr, FeastPreview, Feast};
 const TOrderKind KGovernor{false, false, BNone, nullptr, GovernorConditions, GovernorPreview, Appoint};
 const TOrderKind KPolicy{false, false, BNone, nullptr, PolicyConditions, PolicyPreview, Policy};
-const TOrderKind KRetire{false, true, BNone, nullptr, nullptr, RetirePreview, Retire};
+const TOrderKind KRetire{false, true, BNone, nullptr, nullptr, RetirePreview, Retire, RetireLoss};

@@ -173,6 +173,12 @@ std::string DismissPreview(const TTurn& T) {
   return "Dismiss " + Name(T.Target) + " with personal soldiers and ship. Popularity -5.";
 }
 
+std::string DismissLoss(const TTurn& T) {
+  const int64_t Soldiers = TGame::N(T.Target, "soldiers");
+  return Name(T.Target) + " leaves your fellowship for good, taking " + Num(Soldiers) +
+         (Soldiers == 1 ? " soldier" : " soldiers") + (TGame::B(T.Target, "ship") ? " and a ship." : ".");
+}
+
 void Dismiss(TOrderRun& Run) {
   TGame::Put(Run.Target, "faction", 0);
   TGame::Put(Run.Target, "superior", 0);
@@ -224,6 +230,14 @@ std::string AbandonPreview(const TTurn&) {
          "Popularity -100. Remaining governors and their followers form independent fellowships.";
 }
 
+std::string AbandonLoss(const TTurn& T) {
+  int64_t Held = 0;
+  for (int64_t Pid = 1; Pid <= 49; ++Pid) Held += TGame::N(T.G.P(Pid), "owner") == T.Fid;
+  return "Your fellowship gives up all " + Num(Held) + (Held == 1 ? " province" : " provinces") + " it holds" +
+         (Writ(T) ? ", the Royal Writ" : "") +
+         " and 100 Popularity, and takes the road; those who stay behind found fellowships of their own.";
+}
+
 void AbandonRealm(TOrderRun& Run) {
   TGame& G = Run.G;
   TJson* Party = Run.Party();
@@ -232,13 +246,7 @@ void AbandonRealm(TOrderRun& Run) {
   Run.Gain("food", -TGame::N(Party, "food"), 9999);
   Run.Gain("gold", -TGame::N(Party, "gold"), 9999);
 
-  // The leader takes the road with at most nine companions, the first by id.
-  int64_t Companions = 0;
-  for (int64_t Cid = 1; Cid <= 255; ++Cid) {
-    if (!G.Local(Cid, Run.Pid, Run.Fid)) continue;
-    if (Cid != Run.Fid && Companions++ >= 9) continue;
-    TGame::Put(G.C(Cid), "role", "exile");
-  }
+  for (const int64_t Cid : G.Leaving(Run.Cmd)) TGame::Put(G.C(Cid), "role", "exile");
 
   // Every holding passes to the most loyal who stays behind, as a fellowship of their own.
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
@@ -282,6 +290,7 @@ const TOrderKind KSettle{false, true, BNone, nullptr, SettleConditions, SettlePr
 const TOrderKind KRecruit{true, true, BLight, nullptr, RecruitConditions, RecruitPreview, Recruit};
 const TOrderKind KReward{false, false, BNone, RewardFee, RewardConditions, RewardPreview, Reward};
 const TOrderKind KOath{false, false, BLight, nullptr, OathConditions, OathPreview, Oath};
-const TOrderKind KDismiss{false, false, BNone, nullptr, DismissConditions, DismissPreview, Dismiss};
+const TOrderKind KDismiss{false, false, BNone, nullptr, DismissConditions, DismissPreview, Dismiss, DismissLoss};
 const TOrderKind KMove{false, false, BLight, nullptr, MoveConditions, MovePreview, MovePeople};
-const TOrderKind KAbandon{false, false, BNone, nullptr, AbandonConditions, AbandonPreview, AbandonRealm};
+const TOrderKind KAbandon{false, false, BNone, nullptr, AbandonConditions, AbandonPreview, AbandonRealm,
+                         AbandonLoss};

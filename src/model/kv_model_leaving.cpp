@@ -1,0 +1,43 @@
+// Who an order takes away from the acting province, and the warning it
+// deserves when nobody of the fellowship is left there to hold it.
+#include "kv_model.h"
+
+#include <algorithm>
+
+std::vector<int64_t> TGame::Remaining(int64_t PID, int64_t FID, const std::vector<int64_t>& Going) const {
+  std::vector<int64_t> Home;
+  for (const int64_t Cid : Residents(PID))
+    if (Local(Cid, PID, FID) && std::find(Going.begin(), Going.end(), Cid) == Going.end()) Home.push_back(Cid);
+  return Home;
+}
+
+std::vector<int64_t> TGame::Leaving(const TCommand& Cmd) const {
+  const int64_t Pid = Province(), Fid = Faction();
+  switch (Cmd.Kind) {
+    case OMove: return {Cmd.Actor};
+    case ODismiss: return {Cmd.Target};
+    case OWar: return Marchers(Pid, Fid);
+    case OTravel: return Remaining(Pid, Fid, {});
+    case OAbandon: {
+      // The leader takes the road with at most nine companions, the first by id.
+      std::vector<int64_t> Party;
+      int64_t Companions = 0;
+      for (const int64_t Cid : Remaining(Pid, Fid, {}))
+        if (Cid == Fid || Companions++ < 9) Party.push_back(Cid);
+      return Party;
+    }
+    default: return {};
+  }
+}
+
+std::string TGame::EmptyWarning(const TCommand& Cmd) const {
+  if (!Data) return "";
+  const int64_t Pid = Province(), Fid = Faction();
+  const TJson* Pr = P(Pid);
+  const std::vector<int64_t> Going = Leaving(Cmd);
+  if (N(Pr, "owner") != Fid || Going.empty() || !Remaining(Pid, Fid, Going).empty()) return "";
+  const int64_t Castles = N(Pr, "castles");
+  return "Nobody stays in " + S(Pr, "name") + ": it will be lost at month-end, with its " + std::to_string(Castles) +
+         (Castles == 1 ? " castle, " : " castles, ") + std::to_string(N(Pr, "gold")) + " Gold and " +
+         std::to_string(N(Pr, "food")) + " Food.";
+}
