@@ -41,7 +41,7 @@ const char* const Usage =
     "[--seed S] | verify SAVE | call SAVE [-o OUT] OPERATION... | render WHAT -o PNG [options] | "
     "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate | --validate-steps] [--quiet] [--attributed] | saves [FOLDER] | "
     "tournament [--scenarios A-B] [--seeds A-B] [--difficulty D] [--jobs N] [--style FID=standard|strategist ...] "
-    "[--months M] [--each] [--world PATH] | --help | --version";
+    "[--months M] [--each] [--world PATH] | colours | --help | --version";
 
 const char* const Help =
     "The headless companion of Kestmarch: starts campaigns, checks saves, calls model operations,\n"
@@ -54,6 +54,7 @@ const char* const Help =
     "  observe    let the computer play a campaign, printing the chronicle\n"
     "  saves      list every save of every campaign, newest first\n"
     "  tournament play many observed campaigns and tabulate how they ended and how each computer style fared\n"
+    "  colours    each owner the map tells apart (0: nobody) with its territory and chip colours\n"
     "\n"
     "The world book defaults to the one installed with the program. See kestmarch-cli(6).\n";
 
@@ -329,6 +330,7 @@ int main(int Argc, char** Argv) {
     if (Sub == "observe") return Observe(Args);
     if (Sub == "saves") return Saves(Args);
     if (Sub == "tournament") return Tournament(Args);
+    if (Sub == "colours") return Colours(Args);
     throw TUsageError("unknown subcommand: " + Sub);
   } catch (const TUsageError& E) {
     std::cerr << Usage << "\n" << E.what() << "\n";

@@ -12,6 +12,7 @@ uint32_t LastAITick;
 bool FrameWanted;
 uint64_t FramesDrawn;
 bool FastAI, ObservePaused, FullSpeed, ObserveMenu;
+uint32_t Beat;
 int64_t LastCurrent, LastAutoMonth;
 uint64_t LogSeen;
 int32_t AutoIndex;
@@ -101,6 +102,7 @@ void ResetInterfaceState() {
   FrameWanted = true;
   FramesDrawn = 0;
   FastAI = ObservePaused = FullSpeed = ObserveMenu = false;
+  Beat = 0;
   LastCurrent = LastAutoMonth = 0;
   LogSeen = 0;
   AutoIndex = 0;

@@ -104,7 +104,7 @@ class TPlanner {
   // welcome us (a conquest where Support is low costs popularity).
   int64_t ChooseGoal() const {
     const int64_t Court = ChancellorHome();
-    const bool Near = TGame::N(G.F(Fid), "popularity") * 4 >= G.Rule("writPopularity", 250) * 3;
+    const bool Near = TGame::N(G.F(Fid), "popularity") * 4 >= Rules::WritPopularity(G) * 3;
     if ((Writ || Near) && Court > 0) {
       const int64_t Step = TowardCourt(Court);
       if (Step > 0 && (Step != Court || Writ)) return Step;
@@ -347,7 +347,7 @@ class TPlanner {
   bool Court(int64_t Least) {
     const int64_t Spare = TGame::N(Pr, "food") - Reserve();
     if (Spare < Least || (Least > 1 && Writ)) return false;
-    const bool Wanted = TGame::N(G.F(Fid), "popularity") < G.Rule("writPopularity", 250) + 50;
+    const bool Wanted = TGame::N(G.F(Fid), "popularity") < Rules::WritPopularity(G) + 50;
     if (!Wanted && Spare < 400) return false;
     return Try(OGive, Governor, 0, std::min<int64_t>(Spare, 1000));
   }
