@@ -65,7 +65,7 @@ TEST_F(UiShell, SettingsAreReadClampedAndKeptWhereAbsent) {
   EXPECT_EQ(SettingsText(),
             Compact(R"({"theme":"dusk","reducedMotion":false,"key0":120)" + KeysFrom(1) +
                     R"(,"effectsVolume":100,"musicVolume":0,"muted":true,)"
-                    R"("fastAI":true,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":false})"));
+                    R"("fastAI":true,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":true})"));
 }
 
 TEST_F(UiShell, DamagedSettingsGiveTheDefaultsAndSaySo) {
@@ -85,7 +85,7 @@ TEST_F(UiShell, ANewSettingsFileFollowsTheTableOrder) {
   EXPECT_EQ(SettingsText(),
             Compact(R"({"reducedMotion":false,"key0":1073741904)" + KeysFrom(1) +
                     R"(,"effectsVolume":70,"musicVolume":60,"muted":false,)"
-                    R"("fastAI":false,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":false})"));
+                    R"("fastAI":false,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":true})"));
 }
 
 // ---- The automatic switches ----------------------------------------------------

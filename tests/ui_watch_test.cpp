@@ -39,6 +39,10 @@ TEST_F(Watching, FullSpeedHoldsEachMonthEndAndEachBattlesEnd) {
       MonthShown = Now;
       ++Months;
     }
+    if (!Fighting && G.InBattle()) {
+      EXPECT_TRUE(Moved) << "a battle's start is drawn";
+      EXPECT_EQ(TGame::N(G.Battle(), "day"), 1) << "before it is fought";
+    }
     if (Fighting && !G.InBattle()) {
       EXPECT_TRUE(Moved);
       EXPECT_EQ(Beat, BattleBeat);
@@ -50,26 +54,9 @@ TEST_F(Watching, FullSpeedHoldsEachMonthEndAndEachBattlesEnd) {
       EXPECT_FALSE(Moved) << Now;
     }
   }
-  EXPECT_GE(Months + Battles, 3);
+  EXPECT_GE(Months, 3);
   EXPECT_LE(Months, 2 * 20);  // two seconds at twenty months a second at most
   std::printf("full speed: %d months and %d battle ends in two seconds\n", Months, Battles);
-}
-
-TEST_F(Watching, ABattleIsFoughtOverManyFrames) {
-  FullSpeed = FastAI = true;
-  OpenField(G);
-  Deploy(G, 1, 0, 14, 5);
-  Deploy(G, 2, 1, 2, 5);
-  int32_t Frames = 0;
-  for (uint32_t Now = 1000; G.InBattle() && Now < 100000; ++Now) {
-    const int64_t Day = TGame::N(G.Battle(), "day");
-    Frames += ComputerTick(Now);
-    if (G.InBattle()) {
-      EXPECT_LE(TGame::N(G.Battle(), "day"), Day + 1) << "a day at most between two frames";
-    }
-  }
-  EXPECT_FALSE(G.InBattle());
-  EXPECT_GT(Frames, 1);
 }
 
 TEST_F(Watching, ANewCampaignStartsAtNormalSpeedAndUnpaused) {

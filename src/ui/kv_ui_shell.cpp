@@ -131,8 +131,7 @@ bool Racing() { return FullSpeed && Observed(); }
 // on until the month or a battle turns, and the next waits the beat that turn earned.
 uint32_t Pace() { return Racing() ? Beat : FastAI ? 15u : 180u; }
 
-// Steps a racing tick takes at most: a month's orders, or one step of a
-// battle, so that a battle is seen being fought day by day.
+// Steps a racing tick takes at most before it lets a frame be drawn.
 constexpr int32_t RacingSteps = 400;
 
 int64_t CalendarMonth() { return TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month"); }
@@ -329,17 +328,14 @@ bool ComputerTick(uint32_t Now) {
   const int64_t Month = CalendarMonth();
   const bool Fighting = G.InBattle();
   Beat = 0;
-  for (int32_t Steps = 0; Steps < (Full && !Fighting ? RacingSteps : 1); ++Steps) {
+  // Racing, a tick stops where the watcher should look: a battle's first
+  // frame, a battle's end, a month-end, the end of the campaign.
+  for (int32_t Steps = 0; Steps < (Full ? RacingSteps : 1); ++Steps) {
     if (!G.ComputerStep(FastAI ? 8 : 1)) break;
     Stepped = true;
-    if (Fighting != G.InBattle() || G.Finished()) {
-      Beat = Fighting ? BattleBeat : MonthBeat;  // a battle's first day shows for a moment too
-      break;
-    }
-    if (CalendarMonth() != Month) {
-      Beat = MonthBeat;
-      break;
-    }
+    if (Fighting && !G.InBattle()) Beat = BattleBeat;
+    else if (CalendarMonth() != Month || G.Finished()) Beat = MonthBeat;
+    if (Beat > 0 || Fighting != G.InBattle()) break;
   }
   if (G.Current() != LastCurrent) {
     SelectedProvince = int32_t(G.Province());

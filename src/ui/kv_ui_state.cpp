@@ -111,7 +111,8 @@ void ResetInterfaceState() {
   EffectsVolume = 70;
   MusicVolume = 60;
   MutedMusic = false;
-  SharpPixels = Fullscreen = FellowshipMarks = false;
+  SharpPixels = Fullscreen = false;
+  FellowshipMarks = true;  // colour is never the only sign of who holds a province or a standard
   ResetBindings();
   Audio.MusicTrack = -1;
 

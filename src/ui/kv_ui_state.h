@@ -49,7 +49,7 @@ extern bool FastAI, ObservePaused;
 extern bool FullSpeed;             // the computer plays as fast as a watcher can follow (observed campaigns; not kept in the settings)
 // At full speed a month-end or a battle's end holds the screen this long (ms), so
 // that no more than twenty months pass in a second; a battle's end longer.
-constexpr uint32_t MonthBeat = 50, BattleBeat = 250;
+constexpr uint32_t MonthBeat = 50, BattleBeat = 100;
 extern uint32_t Beat;              // what the last full-speed tick ended on: MonthBeat, BattleBeat, or 0
 extern bool ObserveMenu;           // the observer's Escape menu is open: the computer waits
 extern int64_t LastCurrent, LastAutoMonth;
