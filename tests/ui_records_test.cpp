@@ -103,7 +103,7 @@ TEST_F(UiRecords, EachScreenDrawsItsFrameAndButtons) {
         {240, 364, 800, 42, 85, "Reduced motion: False"},
         {240, 412, 800, 42, 86, "Sharp pixels: False"},
         {240, 460, 800, 42, 87, "Fullscreen (F11): False"},
-        {240, 508, 800, 42, 88, "Fellowship marks: False"},
+        {240, 508, 800, 42, 88, "Fellowship marks: True"},
         {240, 656, 800, 48, 8, "Back"}}},
   };
   for (const TCase& C : Cases) {
