@@ -36,7 +36,7 @@ std::vector<uint32_t> Direct(const TAtlas& A, const TGame& G, int Selected) {
       } else {
         const int64_t O = Owner(Id);
         const int64_t Variation = Nearest(5.0L * Sin(PX / 27.0) + 4.0L * Cos(PY / 31.0) + 3.0L * Sin((PX + PY) / 19.0));
-        C = Shade(TerritoryColour(O), (7 * PX + 11 * PY) % 7 + Variation - 3);
+        C = Shade(BannerColor(int32_t(O)), (7 * PX + 11 * PY) % 7 + Variation - 3);
         if (O != 0 && (2 * PY + PX) % 19 == 0) C = Shade(C, 11);
       }
       if (A.NativeCell(PX - 1, PY) != Id || A.NativeCell(PX + 1, PY) != Id || A.NativeCell(PX, PY - 1) != Id ||

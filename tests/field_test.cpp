@@ -430,12 +430,16 @@ TEST(Field, FiresAndUnitsWithoutTheSheet) {
     EXPECT_EQ(At(CX + 1, CY - 12), Ground(CX + 1, CY - 12));
   }
 
+  // Each side's standards in its fellowship's colour; a spent unit's in slate.
+  const uint32_t Attackers = BannerColor(int32_t(TGame::N(G.Battle(), "attacker")));
+  const uint32_t Defenders = BannerColor(int32_t(TGame::N(G.Battle(), "defender")));
+  ASSERT_NE(Attackers, Defenders);
   struct {
     int Q, R;
     uint32_t Cloth;
     bool Commander, Selected;
-  } Units[] = {{2, 3, ASky, true, false},  {14, 5, ASlate, true, false}, {3, 9, ASky, false, true},
-               {10, 1, ASky, false, false}, {15, 10, ARed, false, false}};
+  } Units[] = {{2, 3, Attackers, true, false},  {14, 5, ASlate, true, false}, {3, 9, Attackers, false, true},
+               {10, 1, Attackers, false, false}, {15, 10, Defenders, false, false}};
   for (const auto& U : Units) {
     Spot(U.Q, U.R, CX, CY);
     EXPECT_EQ(At(CX - 4, CY - 4), U.Cloth) << U.Q;

@@ -26,8 +26,9 @@ TEST(Figures, BannerColours) {
   const struct {
     int32_t Fid;
     uint32_t Colour;
-  } Cases[] = {{0, 0x78C870}, {15, 0x78C870}, {-3, 0x78C870}, {1, 0xA82828}, {11, 0xA82828},
-               {2, 0x5C7CE0}, {8, 0xF0D850}, {13, 0x1C2C70}, {14, 0x585860}, {29, 0x585860}};
+  } Cases[] = {{0, 0x96A096}, {-3, 0x96A096}, {1, 0xE6005A}, {11, 0xDC00C8}, {2, 0x826EFA}, {14, 0xFA96C8},
+               // Past the fourteenth the fellowship colours come round again, never to the colour of nobody's land.
+               {15, 0xE6005A}, {28, 0xFA96C8}, {29, 0xE6005A}};
   for (const auto& C : Cases) EXPECT_EQ(BannerColor(C.Fid), C.Colour) << C.Fid;
 }
 

@@ -88,7 +88,9 @@ TEST_F(WarStory, TheLogGivesEachActionItsFigures) {
   ButtonCount = 0;
   DrawBattle();
   bool Volley = false;
-  for (int Row = 0; Row < 5; ++Row) Volley = Volley || Shows(408, 606 + 21 * Row, Log[1].Text, 0x9CB4F0, 14);
+  // In the attackers' own colour, the one their standards wear.
+  const uint32_t Attackers = BannerColor(int32_t(G.Story.Attacker));
+  for (int Row = 0; Row < 5; ++Row) Volley = Volley || Shows(408, 606 + 21 * Row, Log[1].Text, Attackers, 14);
   EXPECT_TRUE(Volley);
 
   // How to fight opens the guide at its page on war.

@@ -469,7 +469,7 @@ TEST_F(GameScreen, AnExileTurnShowsThePartyAndItsLeader) {
   EXPECT_TRUE(Shows(190, 326, "Character 3", Ink, 24));
   EXPECT_TRUE(Shows(190, 358, "On the open road", Navy, 18));
   EXPECT_TRUE(Shows(470, 392, "0/49", Ink, 20));
-  EXPECT_TRUE(Shows(380, 452, "30 / 40", Ink, 18));
+  EXPECT_TRUE(Shows(380, 448, "30 / 40", Ink, 18));
   EXPECT_TRUE(Shows(202, 598, "Leader", Gold, 24));
   EXPECT_TRUE(Shows(202, 638, "Character 3", White, 22));
   EXPECT_TRUE(Shows(202, 676, "Body 44 / 100", Cream, 20));
@@ -557,10 +557,46 @@ TEST_F(GameScreen, FellowshipTotalsSumEveryHolding) {
   }
   ASSERT_GT(Soldiers, 0);
   EXPECT_TRUE(Shows(470, 392, "3/49", Ink, 20));
-  EXPECT_TRUE(Shows(470, 422, std::to_string(Soldiers), Ink, 20));
-  EXPECT_TRUE(Shows(380, 452, std::to_string(GoldHeld) + " / " + std::to_string(Food), Ink, 18));
-  EXPECT_TRUE(Shows(470, 484, "123", Plum, 20));
-  EXPECT_TRUE(Shows(448, 516, "Granted", Red, 18));
+  EXPECT_TRUE(Shows(470, 420, std::to_string(Soldiers), Ink, 20));
+  EXPECT_TRUE(Shows(380, 448, std::to_string(GoldHeld) + " / " + std::to_string(Food), Ink, 18));
+  EXPECT_TRUE(Shows(448, 476, "Granted", Red, 18));
+}
+
+TEST_F(GameScreen, TheFellowshipPanelKeepsTheGoalInView) {
+  // Fellowship 1 settled in province 1; the Chancellor's court in 25.
+  const struct {
+    const char* Case;
+    std::function<void()> Change;
+    std::string Progress, Invasion;
+  } Rows[] = {
+      {"settled, short of the Writ", [] { SetAt(G, "/month", 4); SetAt(G, "/year", 320); },
+       "Popularity 97 / 250: the Writ comes in January.", "The north invades in January 327: 6 years 9 months"},
+      {"on the road: a home is wanted too", [] {
+         TGame::Put(G.F(1), "home", 0);
+         SetAt(G, "/month", 12);
+         SetAt(G, "/year", 326);
+       },
+       "Popularity 97 / 250 and a home: the Writ comes in January.", "The north invades in January 327: 1 month"},
+      {"the rules file moves both figures", [] {
+         SetAt(G, "/rules", ParseJson(R"({"writPopularity":300,"invasionYear":330})"));
+         SetAt(G, "/month", 1);
+         SetAt(G, "/year", 328);
+       },
+       "Popularity 97 / 300: the Writ comes in January.", "The north invades in January 330: 2 years"},
+      {"with the Writ: where the Chancellor is to be defeated", [] { TGame::Put(G.F(1), "writ", true); },
+       "Writ granted: defeat the Chancellor at " + ProvinceName(25) + ".", ""},
+  };
+  for (const auto& R : Rows) {
+    SCOPED_TRACE(R.Case);
+    SetUp();
+    TGame::Put(G.F(1), "popularity", 97);
+    R.Change();
+    Redraw();
+    EXPECT_TRUE(Shows(32, 508, R.Progress, Plum, FitSize(512, R.Progress, 12, 16)));
+    if (!R.Invasion.empty()) {
+      EXPECT_TRUE(Shows(32, 534, R.Invasion, Navy, FitSize(512, R.Invasion, 12, 16)));
+    }
+  }
 }
 
 TEST_F(GameScreen, AFellowshipWithoutProvincesCountsItsPurse) {
@@ -576,10 +612,10 @@ TEST_F(GameScreen, AFellowshipWithoutProvincesCountsItsPurse) {
   TGame::Put(G.C(60), "soldiers", 33);
   Redraw();
   EXPECT_TRUE(Shows(470, 392, "0/49", Ink, 20));
-  EXPECT_TRUE(Shows(470, 422, "73", Ink, 20));
+  EXPECT_TRUE(Shows(470, 420, "73", Ink, 20));
   EXPECT_TRUE(Shows(32, 172, "Men 73", Ink, 20));
-  EXPECT_TRUE(Shows(380, 452, "17 / 9", Ink, 18));
-  EXPECT_TRUE(Shows(448, 516, "None", Red, 18));
+  EXPECT_TRUE(Shows(380, 448, "17 / 9", Ink, 18));
+  EXPECT_TRUE(Shows(448, 476, "None", Red, 18));
 }
 
 TEST_F(GameScreen, ProvinceNumbersWidenForTwoDigits) {

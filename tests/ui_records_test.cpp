@@ -103,7 +103,7 @@ TEST_F(UiRecords, EachScreenDrawsItsFrameAndButtons) {
         {240, 364, 800, 42, 85, "Reduced motion: False"},
         {240, 412, 800, 42, 86, "Sharp pixels: False"},
         {240, 460, 800, 42, 87, "Fullscreen (F11): False"},
-        {240, 508, 800, 42, 88, "Fellowship marks: False"},
+        {240, 508, 800, 42, 88, "Fellowship marks: True"},
         {240, 656, 800, 48, 8, "Back"}}},
   };
   for (const TCase& C : Cases) {
@@ -586,8 +586,10 @@ TEST_F(UiRecords, TheGuideShowsSixPagesWholeAndWrapsAround) {
     SCOPED_TRACE(Page);
     DrawFrame();
     EXPECT_TRUE(Titled(100, 110, "A WAYFARER GUIDE / " + std::to_string(Page % 6 + 1) + " OF 6"));
-    EXPECT_TRUE(ShowsDrawn(140, 156, 1010, 480, Cream,
-                           [&] { Wrapped(144, 160, 990, Pages[size_t(Page % 6)], Cream, 22, 17); }));
+    // The first page tells how a campaign is won and lost before its rules.
+    const int32_t Top = Page % 6 == 0 ? 247 : 160;
+    EXPECT_TRUE(ShowsDrawn(140, Top - 4, 1010, 636 - Top, Cream,
+                           [&] { Wrapped(144, Top, 990, Pages[size_t(Page % 6)], Cream, 22, 17); }));
     ClickButton(BTNextHelp);
   }
   ClickButton(BTPreviousHelp);

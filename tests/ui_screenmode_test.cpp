@@ -46,18 +46,18 @@ TEST_F(UiScreenMode, TheSettingsAndF11SwitchAndAreKept) {
   DrawFrame();
   EXPECT_EQ(FindButton(BTSharpPixels)->Caption, "Sharp pixels: False");
   EXPECT_EQ(FindButton(BTFullscreen)->Caption, "Fullscreen (F11): False");
-  EXPECT_EQ(FindButton(BTFellowshipMarks)->Caption, "Fellowship marks: False");
+  EXPECT_EQ(FindButton(BTFellowshipMarks)->Caption, "Fellowship marks: True");
   ClickButton(BTSharpPixels);
   ClickButton(BTFellowshipMarks);
   Key(SDLK_F11, 0);
   DrawFrame();
   EXPECT_EQ(FindButton(BTSharpPixels)->Caption, "Sharp pixels: True");
   EXPECT_EQ(FindButton(BTFullscreen)->Caption, "Fullscreen (F11): True");
-  EXPECT_EQ(FindButton(BTFellowshipMarks)->Caption, "Fellowship marks: True");
+  EXPECT_EQ(FindButton(BTFellowshipMarks)->Caption, "Fellowship marks: False");
   const TJson Saved = ParseJson(ReadTextFile(SaveDir + "settings.json"));
   EXPECT_EQ(Saved.Find("sharpPixels")->Kind(), JTrue);
   EXPECT_EQ(Saved.Find("fullscreen")->Kind(), JTrue);
-  EXPECT_EQ(Saved.Find("fellowshipMarks")->Kind(), JTrue);
+  EXPECT_EQ(Saved.Find("fellowshipMarks")->Kind(), JFalse);
 
   // F11 works on any screen, and a fresh start reads all three back.
   Screen = SCTitle;
@@ -69,7 +69,7 @@ TEST_F(UiScreenMode, TheSettingsAndF11SwitchAndAreKept) {
   ReadSettings();
   EXPECT_TRUE(SharpPixels);
   EXPECT_FALSE(Fullscreen);
-  EXPECT_TRUE(FellowshipMarks);
+  EXPECT_FALSE(FellowshipMarks);
 }
 
 TEST_F(UiScreenMode, TheWindowFollowsTheFullscreenSetting) {

@@ -65,7 +65,7 @@ TEST_F(UiShell, SettingsAreReadClampedAndKeptWhereAbsent) {
   EXPECT_EQ(SettingsText(),
             Compact(R"({"theme":"dusk","reducedMotion":false,"key0":120)" + KeysFrom(1) +
                     R"(,"effectsVolume":100,"musicVolume":0,"muted":true,)"
-                    R"("fastAI":true,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":false})"));
+                    R"("fastAI":true,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":true})"));
 }
 
 TEST_F(UiShell, DamagedSettingsGiveTheDefaultsAndSaySo) {
@@ -85,7 +85,7 @@ TEST_F(UiShell, ANewSettingsFileFollowsTheTableOrder) {
   EXPECT_EQ(SettingsText(),
             Compact(R"({"reducedMotion":false,"key0":1073741904)" + KeysFrom(1) +
                     R"(,"effectsVolume":70,"musicVolume":60,"muted":false,)"
-                    R"("fastAI":false,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":false})"));
+                    R"("fastAI":false,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":true})"));
 }
 
 // ---- The automatic switches ----------------------------------------------------
@@ -275,12 +275,13 @@ TEST_F(UiShell, BackLeadsToEachScreensParent) {
 // ---- Keys ------------------------------------------------------------------------
 
 TEST_F(UiShell, RebindingConfirmKeepsReturnWorking) {
+  Screen = SCBindings;
+  Activate(5004);
+  Key('x', 0);
   Screen = SCSetup;
   Button(10, 10, 100, 40, 23, "Seed");  // the focused button adds one to the seed
   Focus = 0;
   const uint32_t Seed = SetupSeed;
-  Activate(5004);
-  Key('x', 0);
   EXPECT_EQ(Bindings[4], 'x');
   EXPECT_EQ(BindingCapture, -1);
   EXPECT_EQ(ParseJson(SettingsText()).Find("key4")->Int(), 120);
@@ -297,7 +298,7 @@ TEST_F(UiShell, ABoundKeyLeavesTheCaptureOpen) {
   };
   // A key is refused where both actions would act: anywhere, or on the same screen.
   const TCase Cases[] = {
-      {1, 27, "Escape is already bound to Back. Press another key."},
+      {1, SDLK_F9, "F9 is already bound to Quickload. Press another key."},
       {10, 'n', "N is already bound to Battle: next ready unit. Press another key."},
       {13, SDLK_F5, "F5 is already bound to Quicksave. Press another key."},
       {19, 's', ""},  // the roster's sort never meets the computer's panel
@@ -306,10 +307,10 @@ TEST_F(UiShell, ABoundKeyLeavesTheCaptureOpen) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(BindingTable[C.Binding].Name);
     FreshInterface("ABoundKey");
-    Screen = SCSettings;
+    Screen = SCBindings;
     Activate(5000 + C.Binding);
     Key(C.KeyCode, 0);
-    EXPECT_EQ(Screen, SCSettings);  // the capture took the key either way
+    EXPECT_EQ(Screen, SCBindings);  // the capture took the key either way
     if (C.Refusal.empty()) {
       EXPECT_EQ(Bindings[C.Binding], C.KeyCode);
       EXPECT_EQ(BindingCapture, -1);
@@ -327,7 +328,7 @@ TEST_F(UiShell, ABoundKeyLeavesTheCaptureOpen) {
 TEST_F(UiShell, EveryBindingActsAndResetRestoresTheDefaults) {
   // Quicksave moved to F6: F6 saves, and the settings file keeps it.
   Campaign();
-  Screen = SCGame;
+  Screen = SCBindings;
   Activate(5007);
   Key(SDLK_F6, 0);
   ASSERT_EQ(Bindings[7], SDLK_F6);
@@ -340,6 +341,7 @@ TEST_F(UiShell, EveryBindingActsAndResetRestoresTheDefaults) {
   EXPECT_EQ(Bindings[7], SDLK_F6);
 
   // The roster's sort on "k" acts on the roster only.
+  Screen = SCBindings;
   Activate(5011);
   Key('k', 0);
   Screen = SCRoster;
@@ -352,12 +354,70 @@ TEST_F(UiShell, EveryBindingActsAndResetRestoresTheDefaults) {
   EXPECT_EQ(ParseJson(SettingsText()).Find("key11")->Int(), 's');
 }
 
+TEST_F(UiShell, ACaptureEndsWithItsScreenAndTheKeyKeepsItsOldAction) {
+  // Chronicle awaits a key; each way of leaving it ends the capture.
+  const struct {
+    const char* How;
+    std::function<void()> Leave;
+    std::string Message;
+  } Ways[] = {
+      {"Back, Back", [] { Activate(BTBack); Activate(BTBack); }, ""},
+      {"Escape, then Back twice", [] { Key(27, 0); Key(27, 0); Key(27, 0); },
+       "No key changed: Chronicle keeps L."},
+      {"a click beside the buttons", [] { Click(4, 4); Screen = SCGame; }, ""},
+      {"straight to the campaign", [] { Screen = SCGame; }, ""},
+  };
+  for (const auto& W : Ways) {
+    SCOPED_TRACE(W.How);
+    FreshInterface("ACaptureEnds");
+    Campaign();
+    Screen = SCSettings;
+    ReturnScreen = SCGame;
+    Activate(BTKeyBindings);
+    DrawFrame();
+    ClickButton(BTFirstBinding + 10);  // Chronicle
+    ASSERT_EQ(BindingCapture, 10);
+    DrawFrame();
+    EXPECT_TRUE(Shows(92, 644, "Press a key for Chronicle. Escape or a click elsewhere cancels.", Gold, 16));
+    W.Leave();
+    if (!W.Message.empty()) {
+      EXPECT_EQ(MessageText, W.Message);
+    }
+    ASSERT_EQ(Screen, SCGame);
+    DrawFrame();
+    Key('1', 0);  // the first order group, as before
+    EXPECT_EQ(CommandGroup, 1);
+    EXPECT_EQ(Screen, SCGame);
+    EXPECT_EQ(Bindings[10], 'l');
+    EXPECT_EQ(BindingCapture, -1);
+  }
+}
+
+TEST_F(UiShell, EscapeStaysOnBackAndIsNeverCaptured) {
+  Screen = SCBindings;
+  DrawFrame();
+  EXPECT_EQ(FindButton(BTFirstBinding + BackBinding)->Caption, "Back: Escape (fixed)");
+  Activate(BTFirstBinding + BackBinding);
+  EXPECT_EQ(BindingCapture, -1);
+  // Another action may not take it either: Escape cancels instead.
+  Activate(BTFirstBinding + 2);
+  Key(27, 0);
+  EXPECT_EQ(Bindings[2], SDLK_UP);
+  EXPECT_EQ(BindingCapture, -1);
+  EXPECT_EQ(Screen, SCBindings);
+  // Nor does a settings file move it.
+  WriteSettings(R"({"key5":120})");
+  ReadSettings();
+  EXPECT_EQ(Bindings[BackBinding], 27);
+}
+
 TEST_F(UiShell, TheDefaultBindingsNeverClash) {
   for (int32_t I = 0; I < BindingCount; ++I) EXPECT_EQ(BindingClash(Bindings[I], I), -1) << BindingTable[I].Name;
 }
 
 TEST_F(UiShell, AnUnwritableSettingsFileOnlySpeaks) {
   SaveDir = "/proc/kestmarch-cannot-write/";
+  Screen = SCBindings;
   Activate(5002);
   Key('k', 0);
   EXPECT_EQ(Bindings[2], 'k');

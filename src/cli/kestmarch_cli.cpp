@@ -42,7 +42,7 @@ const char* const Usage =
     "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate | --validate-steps] [--quiet] [--attributed] | saves [FOLDER] | "
     "tournament [--scenarios A-B] [--seeds A-B] [--difficulty D] [--jobs N] [--style FID=standard|strategist ...] "
     "[--months M] [--each] [--world PATH] | ui SAVE [--size WxH] [--keys K1,K2,...] [--click X,Y] [--hover X,Y] "
-    "[-o PNG] | --help | --version";
+    "[-o PNG] | colours | --help | --version";
 
 const char* const Help =
     "The headless companion of Kestmarch: starts campaigns, checks saves, calls model operations,\n"
@@ -56,6 +56,7 @@ const char* const Help =
     "  saves      list every save of every campaign, newest first\n"
     "  tournament play many observed campaigns and tabulate how they ended and how each computer style fared\n"
     "  ui         run the interface on a save with keys, clicks and hovers; print the last frame as JSON\n"
+    "  colours    each owner the map tells apart (0: nobody) with its territory and chip colours\n"
     "\n"
     "The world book defaults to the one installed with the program. See kestmarch-cli(6).\n";
 
@@ -333,6 +334,7 @@ int main(int Argc, char** Argv) {
     if (Sub == "saves") return Saves(Args);
     if (Sub == "tournament") return Tournament(Args);
     if (Sub == "ui") return Ui(Args);
+    if (Sub == "colours") return Colours(Args);
     throw TUsageError("unknown subcommand: " + Sub);
   } catch (const TUsageError& E) {
     std::cerr << Usage << "\n" << E.what() << "\n";

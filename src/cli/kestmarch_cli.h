@@ -16,6 +16,9 @@ struct TUsageError : std::runtime_error {
 
 // kestmarch-cli render: pictures painted by the game's own code, written as PNG.
 int Render(const std::vector<std::string>& Args);
+// kestmarch-cli colours: each owner the map can tell apart, 0 for land nobody
+// holds, with its territory and chip colours.
+int Colours(const std::vector<std::string>& Args);
 // What render screen sets up before the frame: the dialog of an order (a
 // name or number, "" for none) and which of its pickers, the town page, and
 // the province and character the screen is about (0: as the game would choose).

@@ -6,6 +6,8 @@
 #include "kv_files.h"
 #include "kv_model.h"
 
+#include <cstdio>
+#include <iostream>
 #include <map>
 #include <stdexcept>
 
@@ -155,5 +157,17 @@ int Render(const std::vector<std::string>& Args) {
   else if (What == "screen") RenderScreenOf(A);
   else if (What == "portrait") RenderPortraitOf(A);
   else throw TUsageError("render hero|portrait|atlas|field|figures|screen");
+  return 0;
+}
+
+int Colours(const std::vector<std::string>& Args) {
+  if (!Args.empty()) throw TUsageError("colours takes no arguments");
+  // Territory and chip are one colour; both columns are printed so that a
+  // script reading either need not know it.
+  for (int32_t Owner = 0; Owner <= DistinctFellowships; ++Owner) {
+    char Line[32];
+    std::snprintf(Line, sizeof Line, "%d %06X %06X", Owner, unsigned(BannerColor(Owner)), unsigned(BannerColor(Owner)));
+    std::cout << Line << "\n";
+  }
   return 0;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int64_t Chancellor = 11;
+using Rules::Chancellor;
 
 bool HasRoom(const TGame& G, int64_t Pid) { return G.Count(Pid) < Rules::Capacity(G.P(Pid)); }
 

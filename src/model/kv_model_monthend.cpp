@@ -15,6 +15,9 @@
 
 using Rules::Raise;
 using Rules::Sworn;
+using Rules::Chancellor;
+using Rules::InvasionYear;
+using Rules::WritPopularity;
 
 namespace {
 
@@ -252,7 +255,7 @@ void ReleaseUngoverned(TGame& G) {
 
 bool Invasion(TGame& G) {
   TJson* Doc = G.Data.get();
-  if (Rules::InvasionYear(G) > TGame::N(Doc, "year")) return false;
+  if (InvasionYear(G) > TGame::N(Doc, "year")) return false;
   const std::string Result = "The northern invasion has arrived. The court is lost.";
   TGame::Put(Doc, "ended", true);
   TGame::Put(Doc, "result", Result);
@@ -310,12 +313,12 @@ void AgeTreaties(TGame& G) {
 }
 
 void GrantWrits(TGame& G) {
-  const int64_t Needed = Rules::WritPopularity(G);
+  const int64_t Needed = WritPopularity(G);
   const int64_t Factions = int64_t(TGame::Len(TGame::List(G.Data.get(), "factions")));
   for (int64_t Fid = 1; Fid <= Factions; ++Fid) {
     TJson* Fr = G.F(Fid);
     // The Chancellor's own fellowship is what the writ is granted against.
-    if (Fid == 11 || !TGame::B(Fr, "active") || TGame::N(Fr, "home") <= 0 || TGame::N(Fr, "popularity") < Needed ||
+    if (Fid == Chancellor || !TGame::B(Fr, "active") || TGame::N(Fr, "home") <= 0 || TGame::N(Fr, "popularity") < Needed ||
         TGame::B(Fr, "writ"))
       continue;
     TGame::Put(Fr, "writ", true);

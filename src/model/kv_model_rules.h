@@ -15,13 +15,16 @@ inline int64_t Capacity(const TJson* Province) { return 5 * TGame::N(Province, "
 // December, January and February: no hunting, snow on the roads, ice on the marshes.
 inline bool Winter(int64_t Month) { return Month == 12 || Month == 1 || Month == 2; }
 
+// The Chancellor's fellowship: the one the Royal Writ is granted against.
+constexpr int64_t Chancellor = 11;
+
+// In January a settled fellowship with this much popularity is granted the Royal Writ.
+inline int64_t WritPopularity(const TGame& G) { return G.Rule("writPopularity", 250); }
+
 // The north invades at the turn of this year, and the campaign ends with it.
 inline int64_t InvasionYear(const TGame& G) { return G.Rule("invasionYear", 327); }
 
 inline bool Sworn(const TJson* Character) { return TGame::S(Character, "role") == "sworn companion"; }
-
-// The Popularity at which the sovereign grants a settled fellowship the Royal Writ.
-inline int64_t WritPopularity(const TGame& G) { return G.Rule("writPopularity", 250); }
 
 // The Popularity a gift of Food to the citizens earns the fellowship.
 inline int64_t GiftPopularity(int64_t Food) { return std::max<int64_t>(1, Food / 50); }

@@ -78,6 +78,10 @@ void SaveArtPNG(const TArt& A, const std::string& FileName);
 bool WithinPolygon(int64_t X, int64_t Y, const std::vector<int64_t>& VX, const std::vector<int64_t>& VY);
 
 // Figures.
+// Fellowship FID's one colour: its land on the atlas, its chips on every
+// screen, its standards in battle and its people's robes. 0 (or less) is land
+// nobody holds; the fellowship colours repeat after FID DistinctFellowships.
+constexpr int32_t DistinctFellowships = 14;
 uint32_t BannerColor(int32_t FID);
 // Fellowship FID's mark: one of fifteen emblems, white on a black plate
 // MarkSize pixels square with its top-left corner at (X, Y). The emblems go

@@ -6,8 +6,14 @@
 
 namespace {
 
-const uint32_t Colors[15] = {ALeaf, ARed, ASky, AJade, APlum, ABronze, ATeal, AOrchid,
-                             AGold, AIce, ACoral, ARed, AStone, ANavy, ASlate};
+// Land nobody holds, then one colour for each fellowship the map can show. Any
+// two differ by at least 20 (CIEDE2000) to normal sight and by at least 8 to
+// sight without red, green or blue cones (simulated at full severity), and
+// black text reads on each at 4.5:1 or more; they were searched for offline
+// under those three conditions.
+const uint32_t Colors[DistinctFellowships + 1] = {0x96A096, 0xE6005A, 0x826EFA, 0xF0AA00, 0x46BE82,
+                                                 0x8C6E64, 0x00828C, 0xE6C8BE, 0xF07850, 0x6EB4FA,
+                                                 0x648C00, 0xDC00C8, 0x00E6F0, 0xC8DC78, 0xFA96C8};
 
 constexpr uint32_t Skin = 0xE8AE89, Shadow = 0xB86F52;
 
@@ -55,7 +61,7 @@ void Headgear(TArt& A, int32_t Hair, uint32_t Robe) {
 
 }  // namespace
 
-uint32_t BannerColor(int32_t FID) { return Colors[std::max(FID, 0) % 15]; }
+uint32_t BannerColor(int32_t FID) { return FID <= 0 ? Colors[0] : Colors[1 + (FID - 1) % DistinctFellowships]; }
 
 void FellowshipMark(TArt& A, int32_t X, int32_t Y, int32_t FID) {
   const uint8_t* Rows = Emblems[std::max(FID, 0) % 15];

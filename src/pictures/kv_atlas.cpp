@@ -20,9 +20,6 @@ const std::vector<int64_t> CoastY = {42,  29,  38,  29,  35,  26,  44,  66,  86,
                                      176, 193, 224, 243, 235, 246, 230, 238, 230, 239, 225, 234,
                                      213, 189, 178, 156, 134, 112, 92,  72,  64,  59,  51,  42};
 
-const uint32_t OwnerColours[12] = {0xA3B989, 0xB44F45, 0x8EA8C1, 0xB6A36E, 0x658E72, 0x9A82A6,
-                                   0xB77D91, 0x689B9B, 0xBE905F, 0x819DC4, 0x9DAC89, 0x8C4148};
-
 constexpr int ArtW = 2 * AtlasW, ArtH = 2 * AtlasH;
 
 using namespace kv_atlas_paint;
@@ -30,10 +27,6 @@ using namespace kv_atlas_paint;
 enum : uint8_t { Hatched = 1, Border = 2, Glow = 4 };
 
 }  // namespace
-
-uint32_t TerritoryColour(int64_t Owner) {
-  return Owner >= 0 && Owner <= 11 ? OwnerColours[Owner] : BannerColor(int32_t(std::clamp<int64_t>(Owner, -1, INT32_MAX)));
-}
 
 TAtlas::TAtlas() : Cells(size_t(AtlasW) * AtlasH, 0) {
   for (int I = 1; I <= 49; ++I) {
@@ -184,7 +177,7 @@ void TAtlas::Update(const TGame& G, int32_t Selected, bool Marks) {
   LastKey = Key;
 
   uint32_t Base[50];
-  for (int I = 1; I <= 49; ++I) Base[I] = TerritoryColour(Owners[I]);
+  for (int I = 1; I <= 49; ++I) Base[I] = BannerColor(int32_t(std::clamp<int64_t>(Owners[I], -1, INT32_MAX)));
   for (int PY = 0; PY < ArtH; ++PY)
     for (int PX = 0; PX < ArtW; ++PX) {
       const size_t I = size_t(PY) * ArtW + PX;

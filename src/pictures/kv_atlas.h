@@ -46,9 +46,6 @@ class TAtlas {
   void Prepare();
 };
 
-// The colour of territory held by Owner.
-uint32_t TerritoryColour(int64_t Owner);
-
 // The battlefield picture: the hex field of the battle record with its
 // terrain, fires and units, and the conversions between cells and positions.
 // Field coordinates span FieldW x FieldH; the canvases are drawn at twice that.

@@ -22,8 +22,7 @@ const uint32_t GroundColour[8] = {0x819764, 0x476747, 0x9B8E6D, 0x707974, 0xAAA0
 const int32_t GroundTile[8] = {7, 0, 1, 2, 3, 5, 4, 6};
 
 constexpr uint32_t Outline = 0x3D493D, Speck = 0xB0B88C, Ripple = 0x719AA8, LitOutline = 0x9CF0B0,
-                   CursorOutline = 0xC8E0EC, Gold = 0xF0D850, FireRed = 0xA82828, AttackerBlue = 0x5C7CE0,
-                   DefenderRed = 0xA82828, Plate = 0x202B29, PlateTop = 0xAA9562;
+                   CursorOutline = 0xC8E0EC, Gold = 0xF0D850, FireRed = 0xA82828, Plate = 0x202B29, PlateTop = 0xAA9562;
 // A lit cell is brightened on every GlintEvery-th diagonal, enough to read a range at a glance.
 constexpr int GlintEvery = 4;
 constexpr int64_t LitGlint = 36;
@@ -279,6 +278,8 @@ void TField::DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_
     const TJson* Ch = G.C(Cid);
     const bool Commander = Cid == TGame::N(Bt, Attacker ? "commander1" : "commander0");
     const bool Spent = TGame::B(U, "spent"), IsSelected = int64_t(I) == Selected;
+    // A side is drawn in its fellowship's colour, as its chip and its land are.
+    const int32_t Owner = int32_t(std::clamp<int64_t>(TGame::N(Bt, Attacker ? "attacker" : "defender"), 0, INT32_MAX));
     int32_t CX, CY;
     Centre(Q, R, CX, CY);
     CX *= 2;
@@ -296,7 +297,7 @@ void TField::DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_
       const int32_t Tile = (Afloat ? 12 : Commander ? 10 : 8) + (Attacker ? 0 : 1);
       Sprite(Art, Tile, CX - 21, CY - 31, 42, 42, 255, Spent);
     } else {
-      Banner(Art, CX, CY, int32_t(TGame::N(Ch, "soldiers")), Attacker ? AttackerBlue : DefenderRed, Spent, Commander,
+      Banner(Art, CX, CY, int32_t(TGame::N(Ch, "soldiers")), BannerColor(Owner), Spent, Commander,
              IsSelected);
     }
 
@@ -311,8 +312,7 @@ void TField::DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_
     if (Marks) {
       int32_t MX, MY;
       MarkPlace(Q, R, MX, MY);
-      const int64_t Owner = TGame::N(Bt, Attacker ? "attacker" : "defender");
-      FellowshipMark(Art, MX, MY, int32_t(std::clamp<int64_t>(Owner, 0, INT32_MAX)));
+      FellowshipMark(Art, MX, MY, Owner);
     }
   }
 }

@@ -207,9 +207,10 @@ void DrawCouncil() {
 
 constexpr int32_t LogX = 408, LogY = 606, LogW = 840, LogSize = 14, LogRows = 5;
 
+// A side's lines in its fellowship's colour, which reads on the log's black; the day's ends in gold.
 uint32_t LogColour(int64_t Side) {
-  constexpr uint32_t AttackerInk = 0x9CB4F0, DefenderInk = 0xF0A890;
-  return Side == 1 ? AttackerInk : Side == 0 ? DefenderInk : Gold;
+  if (Side < 0) return Gold;
+  return BannerColor(int32_t(std::clamp<int64_t>(Side == 1 ? G.Story.Attacker : G.Story.Defender, 0, INT32_MAX)));
 }
 
 // The message line, and under it the newest lines of the battle log that fit.

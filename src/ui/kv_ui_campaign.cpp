@@ -568,14 +568,16 @@ void DrawFellowship(int64_t Shown) {
   const TTotals T = FellowshipTotals(F);
   Text(190, 392, "Provinces", Ink, 20);
   Text(470, 392, std::to_string(T.Holdings) + "/49", Ink, 20);
-  Text(190, 422, "Soldiers", Ink, 20);
-  Text(470, 422, std::to_string(T.Soldiers), Ink, 20);
-  Text(190, 452, "Gold / Food", Ink, 20);
-  Text(380, 452, std::to_string(T.Gold) + " / " + std::to_string(T.Food), Ink, 18);
-  Text(190, 484, "Popularity", Ink, 20);
-  Text(470, 484, std::to_string(TGame::N(Fellowship, "popularity")), Plum, 20);
-  Text(190, 516, "Royal Writ", Ink, 20);
-  Text(448, 516, TGame::B(Fellowship, "writ") ? "Granted" : "None", Red, 18);
+  Text(190, 420, "Soldiers", Ink, 20);
+  Text(470, 420, std::to_string(T.Soldiers), Ink, 20);
+  Text(190, 448, "Gold / Food", Ink, 20);
+  Text(380, 448, std::to_string(T.Gold) + " / " + std::to_string(T.Food), Ink, 18);
+  Text(190, 476, "Royal Writ", Ink, 20);
+  Text(448, 476, TGame::B(Fellowship, "writ") ? "Granted" : "None", Red, 18);
+  // The goal, across the panel under the portrait: how near the Writ is and how long the north waits.
+  const std::string Progress = WritProgress(F), Invasion = InvasionLine();
+  Text(32, 508, Progress, Plum, FitSize(512, Progress, 12, 16));
+  Text(32, 534, Invasion, Navy, FitSize(512, Invasion, 12, 16));
 }
 
 // The governor of the shown province; on the road, the leader who carries the party.

@@ -44,7 +44,15 @@ bool SaveLeft(const std::string& FileName) {
 }
 
 bool CaptureBinding(int32_t KeyCode) {
+  // A capture lives only on its own screen: a key anywhere else does its own work.
+  if (Screen != SCBindings) BindingCapture = -1;
   if (BindingCapture < 0) return false;
+  if (KeyCode == Escape) {
+    MessageText = std::string("No key changed: ") + BindingTable[BindingCapture].Name + " keeps " +
+                  KeyName(Bindings[BindingCapture]) + ".";
+    BindingCapture = -1;
+    return true;
+  }
   const int32_t Clash = BindingClash(KeyCode, BindingCapture);
   if (Clash >= 0) {
     // The capture stays open until a free key comes.
@@ -145,6 +153,8 @@ void NewCampaign() {
   const std::vector<int64_t> Chosen(Leaders, Leaders + 7);
   G.NewGame(Root + "assets/data/world.json", SetupScenario, SetupPlayers, SetupDifficulty, Chosen, SetupSeed);
   ForgetTurns();
+  // The speed and the pause belonged to the campaign watched before: a new one starts at normal.
+  FastAI = FullSpeed = ObservePaused = false;
   SelectedProvince = int32_t(G.Province());
   Screen = SCGame;
   MessageText = "Your chronicle begins. See Help for the first steps.";
@@ -318,6 +328,10 @@ void Dispatch(int32_t ID) {
   if (ID == BTReportContinue) return CloseReport();
   if (ID >= BTFirstCaptiveChoice && ID <= BTLastCaptiveChoice) return Captive(ID - BTFirstCaptiveChoice, false);
   if (ID >= BTFirstBinding && ID < BTFirstBinding + BindingCount) {
+    if (ID - BTFirstBinding == BackBinding) {
+      MessageText = "Escape always goes back, so that a capture can always be left.";
+      return;
+    }
     BindingCapture = ID - BTFirstBinding;
     MessageText.clear();
     return;
@@ -465,6 +479,8 @@ void Key(int32_t KeyCode, uint16_t Mods) {
 void Click(int32_t X, int32_t Y) {
   // A notice holds every click but its own button's, even over the hand-over.
   if (Notice.empty() && HandOverInput()) return;
+  // A click elsewhere ends a capture; one on a binding starts that one's.
+  BindingCapture = -1;
   if (Notice.empty() && PersonsInput()) Outcome.clear();
   for (int32_t I = ButtonCount - 1; I >= 0; --I) {
     const TButton& B = Buttons[I];

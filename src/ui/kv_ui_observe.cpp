@@ -36,7 +36,6 @@ void CycleSpeed() {
   } else {
     FastAI = true;
   }
-  SaveSettings();
 }
 
 bool ObserveMenuKey(int32_t KeyCode) {
@@ -64,6 +63,8 @@ void ObserveActivate(int32_t ID) {
   if (ID == BTObserveSpeed) return CycleSpeed();
   ObserveMenu = false;
   Focus = 0;
+  // Resume lifts any pause, the P key's too: the menu says the computer waits only while it is open.
+  if (ID == BTResumeObserving) ObservePaused = false;
   if (ID == BTObserveChronicle) {
     Screen = SCChronicle;
     RosterOffset = 0;

@@ -300,7 +300,16 @@ void DrawBeastEvent() {
 void DrawHelp() {
   const int32_t Page = int32_t(Bound(HelpPage, 0, 5));
   Frame(100, 110, 1080, 606, "A WAYFARER GUIDE / " + Num(Page + 1) + " OF 6");
-  Wrapped(144, 160, 990, HelpText[Page], Cream, 22, 17);
+  int32_t Y = 160;
+  // The first page says how a campaign ends before any rule.
+  if (Page == 0) {
+    for (const std::string& Line : HowCampaignsEnd()) {
+      Wrapped(144, Y, 990, Line, Gold, 16, 2);
+      Y += WrappedRows(Line, 990, 16) * 23;
+    }
+    Y += 18;
+  }
+  Wrapped(144, Y, 990, HelpText[Page], Cream, 22, 17);
   Button(144, 640, 280, 46, BTPreviousHelp, "Previous");
   Button(456, 640, 280, 46, BTNextHelp, "Next");
   Button(768, 640, 368, 46, BTBack, "Back");
@@ -330,11 +339,12 @@ void DrawBindings() {
   constexpr int32_t Rows = (BindingCount + 1) / 2;
   for (int32_t I = 0; I < BindingCount; ++I)
     Button(92 + 560 * (I / Rows), 84 + 46 * (I % Rows), 536, 40, BTFirstBinding + I,
-           std::string(BindingTable[I].Name) + ": " + KeyName(Bindings[I]));
-  // While a key is awaited, the line asks for it, or says why the last one was refused.
+           std::string(BindingTable[I].Name) + ": " + KeyName(Bindings[I]) + (I == BackBinding ? " (fixed)" : ""));
+  // While a key is awaited, the line asks for it and says how to cancel, or says why the last one was refused.
   const bool Capturing = BindingCapture >= 0 && BindingCapture < BindingCount;
   const std::string Line = Capturing && MessageText.empty()
-                               ? std::string("Press a key for ") + BindingTable[BindingCapture].Name + "."
+                               ? std::string("Press a key for ") + BindingTable[BindingCapture].Name +
+                                     ". Escape or a click elsewhere cancels."
                                : MessageText;
   WrappedIn(92, 644, 1096, 16, Line, Gold, 16);
   Button(92, 690, 536, 48, BTResetKeys, "Reset keys");

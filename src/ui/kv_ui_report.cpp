@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint32_t AttackerInk = 0x9CB4F0, DefenderInk = 0xF0A890;
-
 std::string Figure(int64_t V) { return std::to_string(V); }
 
 int64_t SideFaction(const TBattleStory& S, int64_t Side) { return Side == 1 ? S.Attacker : S.Defender; }
@@ -36,8 +34,9 @@ std::string Fate(const TBattleStory& S, const TBattleUnitStory& U) {
 }
 
 void DrawSide(const TBattleStory& S, int64_t Side, int32_t X) {
+  // In the side's own colour, as its standards stood on the field.
   Text(X, 220, Upper(Side == 1 ? "Attackers: " : "Defenders: ") + Upper(SideName(S, Side)),
-       Side == 1 ? AttackerInk : DefenderInk, 16);
+       BannerColor(int32_t(std::clamp<int64_t>(SideFaction(S, Side), 0, INT32_MAX))), 16);
   int32_t Y = 248, Rows = 0;
   int64_t Before = 0, After = 0;
   for (const TBattleUnitStory& U : S.Units) {

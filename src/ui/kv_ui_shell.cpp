@@ -125,8 +125,16 @@ void Shutdown() {
   Settings = TJson::Object();
 }
 
-// The computer's pace: the time between two of its steps.
-uint32_t Pace() { return FullSpeed && Observed() ? 0u : FastAI ? 15u : 180u; }
+bool Racing() { return FullSpeed && Observed(); }
+
+// The computer's pace: the time between two of its ticks. Racing, a tick runs
+// on until the month or a battle turns, and the next waits the beat that turn earned.
+uint32_t Pace() { return Racing() ? Beat : FastAI ? 15u : 180u; }
+
+// Steps a racing tick takes at most before it lets a frame be drawn.
+constexpr int32_t RacingSteps = 400;
+
+int64_t CalendarMonth() { return TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month"); }
 
 // The computer may take its steps now: nothing holds it.
 bool ComputerMayRun() { return Screen == SCGame && G.Data && !ObservePaused && !ObserveMenu; }
@@ -243,6 +251,8 @@ void ReadSettings() {
     Settings = std::move(Read);
     ReducedMotion = SettingFlag("reducedMotion", ReducedMotion);
     for (int32_t I = 0; I < BindingCount; ++I) Bindings[I] = int32_t(SettingNumber(BindingKey(I), Bindings[I]));
+    // A file from before Back was fixed may have moved it.
+    Bindings[BackBinding] = BindingTable[BackBinding].Standard;
     EffectsVolume = int32_t(Bound(SettingNumber("effectsVolume", EffectsVolume), 0, 100));
     MusicVolume = int32_t(Bound(SettingNumber("musicVolume", MusicVolume), 0, 100));
     MutedMusic = SettingFlag("muted", MutedMusic);
@@ -314,22 +324,27 @@ bool ComputerTick(uint32_t Now) {
   if (Now - LastAITick <= Pace()) return false;
   LastAITick = Now;
   bool Stepped = false;
-  // At full speed an observed campaign takes steps for a slice of each pass.
-  const bool Full = Pace() == 0;
-  const uint32_t Until = SDL_GetTicks() + 25;
-  do {
+  const bool Full = Racing();
+  const int64_t Month = CalendarMonth();
+  const bool Fighting = G.InBattle();
+  Beat = 0;
+  // Racing, a tick stops where the watcher should look: a battle's first
+  // frame, a battle's end, a month-end, the end of the campaign.
+  for (int32_t Steps = 0; Steps < (Full ? RacingSteps : 1); ++Steps) {
     if (!G.ComputerStep(FastAI ? 8 : 1)) break;
     Stepped = true;
-  } while (Full && !G.Finished() && SDL_GetTicks() < Until);
+    if (Fighting && !G.InBattle()) Beat = BattleBeat;
+    else if (CalendarMonth() != Month || G.Finished()) Beat = MonthBeat;
+    if (Beat > 0 || Fighting != G.InBattle()) break;
+  }
   if (G.Current() != LastCurrent) {
     SelectedProvince = int32_t(G.Province());
     LastCurrent = G.Current();
   }
   FollowChronicle();
   CheckHandOver();
-  const int64_t Month = TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month");
-  if (Month != LastAutoMonth && !G.InBattle()) {
-    LastAutoMonth = Month;
+  if (CalendarMonth() != LastAutoMonth && !G.InBattle()) {
+    LastAutoMonth = CalendarMonth();
     AutoIndex = AutoIndex % 3 + 1;
     try {
       SaveAs("auto" + std::to_string(AutoIndex) + ".json");
@@ -356,6 +371,7 @@ void Draw() {
   // The campaign, town and battle screens lay the pattern over the whole window themselves.
   if (Screen != SCGame) Backdrop();
   if (Screen != SCGame) ObserveMenu = false;
+  if (Screen != SCBindings) BindingCapture = -1;
   if (Screen == SCEnd) {
     DrawEnd();
   } else if (Screen == SCGame && G.Data && G.InBattle()) {

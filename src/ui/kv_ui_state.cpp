@@ -12,6 +12,7 @@ uint32_t LastAITick;
 bool FrameWanted;
 uint64_t FramesDrawn;
 bool FastAI, ObservePaused, FullSpeed, ObserveMenu;
+uint32_t Beat;
 int64_t LastCurrent, LastAutoMonth;
 uint64_t LogSeen;
 int32_t AutoIndex;
@@ -103,6 +104,7 @@ void ResetInterfaceState() {
   FrameWanted = true;
   FramesDrawn = 0;
   FastAI = ObservePaused = FullSpeed = ObserveMenu = false;
+  Beat = 0;
   LastCurrent = LastAutoMonth = 0;
   LogSeen = 0;
   AutoIndex = 0;
@@ -111,7 +113,8 @@ void ResetInterfaceState() {
   EffectsVolume = 70;
   MusicVolume = 60;
   MutedMusic = false;
-  SharpPixels = Fullscreen = FellowshipMarks = false;
+  SharpPixels = Fullscreen = false;
+  FellowshipMarks = true;  // colour is never the only sign of who holds a province or a standard
   ResetBindings();
   Audio.MusicTrack = -1;
 

@@ -46,7 +46,11 @@ extern uint32_t LastAITick;        // SDL ticks of the last computer-player step
 extern bool FrameWanted;           // the next pass draws whatever happens: the first frame
 extern uint64_t FramesDrawn;       // frames drawn since the program started
 extern bool FastAI, ObservePaused;
-extern bool FullSpeed;             // the computer plays as fast as the machine allows (observed campaigns; not kept in the settings)
+extern bool FullSpeed;             // the computer plays as fast as a watcher can follow (observed campaigns; not kept in the settings)
+// At full speed a month-end or a battle's end holds the screen this long (ms), so
+// that no more than twenty months pass in a second; a battle's end longer.
+constexpr uint32_t MonthBeat = 50, BattleBeat = 100;
+extern uint32_t Beat;              // what the last full-speed tick ended on: MonthBeat, BattleBeat, or 0
 extern bool ObserveMenu;           // the observer's Escape menu is open: the computer waits
 extern int64_t LastCurrent, LastAutoMonth;
 extern uint64_t LogSeen;            // log lines noted when the elsewhere line last followed the log
@@ -65,6 +69,7 @@ struct TBinding {
   TKeyScope Scope;
 };
 constexpr int32_t BindingCount = 23;
+constexpr int32_t BackBinding = 5;  // Back stays on Escape, the one key that ends any capture
 extern const TBinding BindingTable[BindingCount];
 extern int32_t Bindings[BindingCount];  // the key each action has now, in the table's order
 // Every binding back to its default key.
@@ -218,6 +223,14 @@ void DrawMap();
 void DrawProvince();
 void DrawOrderMenu();
 std::string LeaderName(int64_t Id);
+
+// The goal (kv_ui_goal.cpp).
+// "Popularity 97 / 250: the Writ comes in January", or what fellowship F must do with the Writ it holds.
+std::string WritProgress(int64_t F);
+// "The north invades in January 327: 6 years 9 months", from the campaign's date.
+std::string InvasionLine();
+// How a campaign is won and lost, in three lines, for the guide's first page.
+std::vector<std::string> HowCampaignsEnd();
 std::string CharacterStory(int64_t CID, const std::string& Profession);
 
 // Order dialog, pickers and town (kv_ui_dialog.cpp).

@@ -161,11 +161,8 @@ void DrawHandOver() {
   Text(330, 140, HotSeat ? "Pass the seat to " + Leader : Leader + ", your turn", Gold, 26);
   Text(330, 184, YearText() + " / " + (G.IsExile() ? "on the road at " : "orders for ") + ProvinceName(G.Province()),
        Cream, 18);
-  const TJson* Fellowship = G.F(F);
-  Text(330, 216,
-       "Popularity " + std::to_string(TGame::N(Fellowship, "popularity")) + " / Royal Writ " +
-           (TGame::B(Fellowship, "writ") ? "granted" : "none"),
-       White, 16);
+  // The goal, as the fellowship panel gives it.
+  Text(330, 216, WritProgress(F), White, 16);
   DrawSinceLastTurn(F);
   DrawLastOrder(F);
   Text(330, 672, "Press any key or click to take the seat.", Gold, 18);
