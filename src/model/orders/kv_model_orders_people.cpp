@@ -233,7 +233,8 @@ std::string AbandonPreview(const TTurn&) {
 std::string AbandonLoss(const TTurn& T) {
   int64_t Held = 0;
   for (int64_t Pid = 1; Pid <= 49; ++Pid) Held += TGame::N(T.G.P(Pid), "owner") == T.Fid;
-  return "Your fellowship gives up all " + Num(Held) + (Held == 1 ? " province" : " provinces") + " it holds" +
+  return std::string("Your fellowship gives up ") + (Held == 1 ? "the one province" : "all " + Num(Held) + " provinces") +
+         " it holds" +
          (Writ(T) ? ", the Royal Writ" : "") +
          " and 100 Popularity, and takes the road; those who stay behind found fellowships of their own.";
 }
