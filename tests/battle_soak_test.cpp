@@ -77,6 +77,10 @@ TEST(BattleSoak, EveryBattleEndsInAValidCampaign) {
       for (int64_t Cid = 1; Cid <= 255; ++Cid)
         if (TGame::N(G.C(Cid), "faction") == Attacker) TGame::Put(G.C(Cid), "province", Origin);
       TGame::Put(G.Party(Attacker), "province", Origin);
+      // On the party's own turn, as a settlement in an occupied province rises.
+      TJson* Queue = TGame::List(G.Data.get(), "queue");
+      for (size_t I = 0; I < TGame::Len(Queue); ++I)
+        if (TGame::NAt(Queue, I) == -Attacker) TGame::Put(G.Data.get(), "queueIndex", int64_t(I));
     }
     MusterArmies(G, Dice, Origin, Dest);
     TGame::Put(G.Data.get(), "month", 1 + Trial % 12);
