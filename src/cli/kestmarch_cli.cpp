@@ -211,6 +211,18 @@ std::string Marchers(TGame& G, const std::vector<std::string>& A) {
   return Out + (Warning.empty() ? "at home: " + std::to_string(Home.size()) : Warning);
 }
 
+// The planning style's order for the current turn as the order operations
+// take it (KIND ACTOR TARGET AMOUNT EXTRA) and its name, then its preview and
+// why; "none" when no order is due.
+std::string Advice(TGame& G, const std::vector<std::string>&) {
+  const TAdvice A = G.Advice();
+  if (!A.Given) return "none";
+  const TCommand& C = A.Order;
+  return std::to_string(int(C.Kind)) + " " + std::to_string(C.Actor) + " " + std::to_string(C.Target) + " " +
+         std::to_string(C.Amount) + " " + std::to_string(C.Extra) + " " + OrderNames[C.Kind] + "\n" + A.Preview +
+         "\n" + A.Why;
+}
+
 using TOperation = std::function<std::string(TGame&, const std::vector<std::string>&)>;
 
 struct TOperationRow {
@@ -242,6 +254,7 @@ const std::map<std::string, TOperationRow>& Operations() {
       {"riot", {2, [](TGame& G, const auto& A) { return G.ResolveRiot(Integer(A[1]), PayChoice(A[2])); }}},
       {"begin-battle", {3, BeginBattle}},
       {"marchers", {1, Marchers}},
+      {"advice", {0, Advice}},
       {"battle-action",
        {5, [](TGame& G, const auto& A) {
           return G.BattleAction(Integer(A[1]), Integer(A[2]), Integer(A[3]), Integer(A[4]), A[5]);
