@@ -1,6 +1,7 @@
 // Advice: the planning style's order for the current turn, on small
 // documents. It names exactly the order the computer gives in the same
 // place, and asking leaves the campaign as it was, generator and log too.
+#include "cli_run.h"
 #include "fixture.h"
 #include "kv_model.h"
 
@@ -141,4 +142,39 @@ TEST(Advice, NoneWhileABattleIsFought) {
   AdviceFixture(G);
   OpenField(G);
   EXPECT_FALSE(G.Advice().Given);
+}
+
+// kestmarch-cli prints the order as the order operations take it, its
+// preview and why, and the save it read is left as it was.
+TEST(AdviceCli, PrintsTheOrderPreviewAndReason) {
+  TGame G;
+  AdviceFixture(G);
+  TGame::Put(G.P(2), "food", 5);
+  const std::string Save = FreshFolder("advice-cli") + "/turn.json";
+  G.Save(Save);
+  const TCliRun Run = Cli({"call", Save, "advice", "hash"});
+  ASSERT_EQ(Run.Code, 0);
+  const TAdvice A = G.Advice();
+  EXPECT_EQ(Run.Out, "7 2 0 0 0 Hunt\n" + A.Preview + "\n" + A.Why + "\n" + G.StateHash() + "\n");
+}
+
+// Observed, every "your" of the chronicle names the fellowship it belongs to.
+TEST(AdviceCli, ObservedLinesNameTheFellowship) {
+  TGame G;
+  NewFixtureCampaign(G);
+  TGame::Put(G.Data.get(), "queueIndex", 1);  // the computer's turn comes first
+  // Faction 2 is well off at home, so its governor asks a free resident to join.
+  TGame::Put(G.P(2), "support", 80);
+  TGame::Put(G.P(2), "food", 900);
+  TGame::Put(G.P(2), "gold", 900);
+  const std::string Save = FreshFolder("advice-observe") + "/start.json";
+  G.Save(Save);
+  const TCliRun Run = Cli({"observe", Save, "--months", "1", "--attributed"});
+  ASSERT_EQ(Run.Code, 0);
+  const bool Joined = Run.Out.find(" joins Character 2's fellowship.\n") != std::string::npos;
+  EXPECT_TRUE(Joined || Run.Out.find(" declines Character 2's invitation.\n") != std::string::npos) << Run.Out;
+  EXPECT_EQ(Run.Out.find("your "), std::string::npos) << Run.Out;
+  // Plainly observed, the sentence is the model's own.
+  EXPECT_NE(Cli({"observe", Save, "--months", "1"}).Out.find(Joined ? " joins your fellowship.\n" : " declines your invitation.\n"),
+            std::string::npos);
 }

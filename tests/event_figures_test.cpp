@@ -128,7 +128,7 @@ TEST(EventFigures, ARiotAndAMoveReportTheirFiguresAndTheSentencesStayExact) {
   EXPECT_EQ(G.Figures.size(), Events);
   EXPECT_NE(G.StateHash(), Hash);
 
-  // Faction 1 moves two companions from its home to the unclaimed province 2's neighbour 8.
+  // Faction 1 sends a companion from its home to claim the unclaimed province 8.
   Place(G, 60, 1, 1, "follower");
   TGame::Put(G.C(60), "body", 90);
   const TCommand Move = Command(OMove, 60, 8, 0, 0);
@@ -137,7 +137,10 @@ TEST(EventFigures, ARiotAndAMoveReportTheirFiguresAndTheSentencesStayExact) {
   const size_t Line = G.Log.size() - 1;
   ASSERT_EQ(G.Log[Line], "Move people completed.");
   const std::string Shown = G.WithFigures(Line);
-  EXPECT_EQ(Shown.rfind("Move people completed: Character 60 to Province 8", 0), 0u) << Shown;
+  // The province it claimed names its new owner and governor.
+  EXPECT_EQ(Shown,
+            "Move people completed: Character 60 to Province 8; Character 60 Body 90\u219280; Province 8 Owner "
+            "none\u2192Character 1, Governor none\u2192Character 60, Training 24\u219221, Arms 40\u219235");
 }
 
 TEST(NamedForReader, YourBecomesTheActingFellowshipsLeaderForOthers) {

@@ -20,8 +20,17 @@ std::string Label(const std::string& Field) {
   return Out;
 }
 
-std::string Change(const TFigureChange& C) {
-  return Label(C.Field) + " " + std::to_string(C.Before) + "\xE2\x86\x92" + std::to_string(C.After);
+// Members that hold a person's id (a fellowship's is its leader's) show the name.
+bool HoldsPerson(const std::string& Field) {
+  return Field == "owner" || Field == "governor" || Field == "faction" || Field == "superior" || Field == "captor";
+}
+
+std::string Change(const TGame& G, const TFigureChange& C) {
+  auto Value = [&](int64_t V) {
+    if (!HoldsPerson(C.Field)) return std::to_string(V);
+    return V > 0 ? TGame::S(G.C(V), "name") : std::string("none");
+  };
+  return Label(C.Field) + " " + Value(C.Before) + "\xE2\x86\x92" + Value(C.After);
 }
 
 std::string Joined(const std::vector<std::string>& Parts, const char* Between) {
@@ -83,7 +92,7 @@ std::string TGame::FiguresText(const TEventFigures& E) const {
   // The event's own province first, unnamed: the sentence names it.
   std::vector<std::string> Own;
   for (const TFigureChange& Fig : E.Changes)
-    if (!Fig.Character && Fig.Id == E.Province) Own.push_back(Change(Fig));
+    if (!Fig.Character && Fig.Id == E.Province) Own.push_back(Change(*this, Fig));
   if (!Own.empty()) Parts.push_back(Joined(Own, ", "));
   // Who moved, by where they went.
   std::vector<int64_t> Destinations;
@@ -105,7 +114,7 @@ std::string TGame::FiguresText(const TEventFigures& E) const {
     for (; K < E.Changes.size() && E.Changes[K].Character == First.Character && E.Changes[K].Id == First.Id; ++K) {
       const TFigureChange& Fig = E.Changes[K];
       if ((!Fig.Character && Fig.Id == E.Province) || (Fig.Character && Fig.Field == "province")) continue;
-      Shown.push_back(Change(Fig));
+      Shown.push_back(Change(*this, Fig));
     }
     if (!Shown.empty())
       Parts.push_back(S(First.Character ? C(First.Id) : P(First.Id), "name") + " " + Joined(Shown, ", "));
