@@ -157,7 +157,7 @@ class TGame {
   // fellowship it happened to when that is not the actor.
   void Note(const std::string& Msg);
   void Note(const std::string& Msg, int64_t About);
-  // Empties the log and its attributions together.
+  // Empties the log, its attributions and the figures beside it together.
   void ClearLog();
 
   // The figures that changed with line I of the log, or nullptr.

@@ -102,6 +102,7 @@ void TGame::Note(const std::string& Msg) { Record(Msg, Attribute()); }
 void TGame::ClearLog() {
   Log.clear();
   Attributions.clear();
+  Figures.clear();
 }
 
 void TGame::Note(const std::string& Msg, int64_t About) {
