@@ -50,9 +50,11 @@ const char* const Help =
     "\n"
     "  new        start a campaign and save it\n"
     "  verify     load a save as the game does and print its checksum\n"
-    "  call       perform model operations on a save, one line of output each\n"
+    "  call       perform model operations on a save, one line of output each;\n"
+    "             \"call SAVE advice\" says what the computer would order now, and why\n"
     "  render     paint a picture (hero, portrait, atlas, field, figures, screen) as a PNG\n"
     "  observe    let the computer play a campaign, printing the chronicle\n"
+    "             (--attributed: when, who and where, with \"your\" named)\n"
     "  saves      list every save of every campaign, newest first\n"
     "  tournament play many observed campaigns and tabulate how they ended and how each computer style fared\n"
     "  ui         run the interface on a save with keys, clicks and hovers; print the last frame as JSON\n"
@@ -212,6 +214,18 @@ std::string Marchers(TGame& G, const std::vector<std::string>& A) {
   return Out + (Warning.empty() ? "at home: " + std::to_string(Home.size()) : Warning);
 }
 
+// The planning style's order for the current turn as the order operations
+// take it (KIND ACTOR TARGET AMOUNT EXTRA) and its name, then its preview and
+// why; "none" when no order is due.
+std::string Advice(TGame& G, const std::vector<std::string>&) {
+  const TAdvice A = G.Advice();
+  if (!A.Given) return "none";
+  const TCommand& C = A.Order;
+  return std::to_string(int(C.Kind)) + " " + std::to_string(C.Actor) + " " + std::to_string(C.Target) + " " +
+         std::to_string(C.Amount) + " " + std::to_string(C.Extra) + " " + OrderNames[C.Kind] + "\n" + A.Preview +
+         "\n" + A.Why;
+}
+
 using TOperation = std::function<std::string(TGame&, const std::vector<std::string>&)>;
 
 struct TOperationRow {
@@ -243,6 +257,7 @@ const std::map<std::string, TOperationRow>& Operations() {
       {"riot", {2, [](TGame& G, const auto& A) { return G.ResolveRiot(Integer(A[1]), PayChoice(A[2])); }}},
       {"begin-battle", {3, BeginBattle}},
       {"marchers", {1, Marchers}},
+      {"advice", {0, Advice}},
       {"battle-action",
        {5, [](TGame& G, const auto& A) {
           return G.BattleAction(Integer(A[1]), Integer(A[2]), Integer(A[3]), Integer(A[4]), A[5]);

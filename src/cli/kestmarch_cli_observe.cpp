@@ -74,7 +74,8 @@ int Observe(const std::vector<std::string>& Args) {
     const uint64_t Fresh = std::min<uint64_t>(G.Noted - Shown, G.Log.size());
     if (!O.Quiet)
       for (size_t I = G.Log.size() - size_t(Fresh); I < G.Log.size(); ++I)
-        std::cout << (O.Attributed ? G.Attributed(I) : G.Log[I]) << "\n";
+        // The observer leads no fellowship: every "your" is named.
+        std::cout << (O.Attributed ? G.AttributedFor(I, 0) : G.Log[I]) << "\n";
     Shown = G.Noted;
   };
   ShowLog();

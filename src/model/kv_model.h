@@ -56,6 +56,14 @@ int64_t Negate(int64_t V);
 // range); raises std::runtime_error with a readable message.
 TJson ReadWorldBook(const std::string& FileName);
 
+// What the planning style would order on the current turn, for a person
+// learning the game: the order, its preview, and one line of why.
+struct TAdvice {
+  bool Given = false;  // false when no order is due: no campaign, a battle, the town, the campaign over
+  TCommand Order{};
+  std::string Preview, Why;
+};
+
 // Who wrote a chronicle line, where and when.
 struct TAttribution {
   int64_t Month = 0, Year = 0;
@@ -82,6 +90,7 @@ class TGame {
   const TAttribution* Acting = nullptr;  // set by TActing while an actor is known
   TBattleStory Story;                    // the battle under way, or the last one fought
   bool MonthEnding = false;              // month-end lines belong to nobody's turn
+  std::deque<TEventFigures> Figures;     // the last 200 events' changed figures, oldest first
 
   // Records inside the document, or nullptr ("nothing").
   TJson* P(int64_t Id) const { return Record(0, "provinces", Id, 49); }
@@ -148,11 +157,28 @@ class TGame {
   // fellowship it happened to when that is not the actor.
   void Note(const std::string& Msg);
   void Note(const std::string& Msg, int64_t About);
-  // Empties the log and its attributions together.
+  // Empties the log, its attributions and the figures beside it together.
   void ClearLog();
+
+  // The figures that changed with line I of the log, or nullptr.
+  const TEventFigures* FiguresOf(size_t I) const;
+  // What changed, as a reader sees it: "Land 56→46, Wealth 38→30; Corran
+  // Vale, Piran Yarrow to Brackenford; Marlow Tolley Body 60→45".
+  std::string FiguresText(const TEventFigures& E) const;
+  // Line I of the log with its figures: "Typhoon strikes Frostmere: Land 56→46, ...".
+  std::string WithFigures(size_t I) const;
+  // An event as the hand-over lists it: its sentence with figures, or for an
+  // event that noted none, "Epidemic in Frostmere: Wealth 30→25, ...".
+  std::string Described(const TEventFigures& E) const;
 
   // Line I of the log as "[7/318 Rusk Varga · Fennick Hollow] sentence".
   std::string Attributed(size_t I) const;
+  // Line I as the reader of fellowship Reader sees it (0: an observer, who
+  // has none): "your" names its fellowship by its leader ("joins Morvane's
+  // fellowship") unless the line is about the reader's own.
+  std::string NamedFor(size_t I, int64_t Reader) const;
+  // Attributed, with the sentence named for Reader.
+  std::string AttributedFor(size_t I, int64_t Reader) const;
   // The lines of the log that happened to fellowship FID since the last order
   // its person gave: month-end lines about its provinces, and the battles,
   // captives and treaties others brought upon it.
@@ -235,6 +261,13 @@ class TGame {
   bool Strategist(int64_t FID) const;
   // The strategist's order for the current queue entry.
   void PlanOrder();
+  // The order PlanOrder would give now, for whoever's turn it is, person or
+  // computer. Decided on a copy: the campaign, its generator and its log stay as they were.
+  TAdvice Advice() const;
+  // Set only on that copy: every order a computer decision gives is written
+  // here with its reason, the last one being the turn's.
+  TAdvice* Advising = nullptr;
+  void Advise(const TCommand& Cmd, const std::string& Why);
 
   // Riots.
   std::string ResolveRiot(int64_t PID, bool Pay);
@@ -302,6 +335,8 @@ class TGame {
 
  private:
   TAttribution Attribute() const;
+  // "[7/318 Rusk Varga · Fennick Hollow] ", the heading of line I.
+  std::string Heading(size_t I) const;
   void Record(const std::string& Msg, const TAttribution& A);
   // The log's saved form, an array of attributed lines, and its reading back:
   // a damaged chronicle is left out with a line that says why.
@@ -379,4 +414,29 @@ class TActing {
   TGame& G;
   const TAttribution* Outer;
   TAttribution Mine;
+};
+
+// Watches the figures of some provinces and characters while an event or an
+// order runs; Close keeps what changed in G.Figures beside the last sentence
+// noted meanwhile. Nothing is kept when nothing changed.
+class TFigureWatch {
+ public:
+  TFigureWatch(TGame& Game, int64_t Where);
+  void WatchProvince(int64_t Pid);
+  void WatchCharacter(int64_t Cid);
+  // The province and everyone standing in it.
+  void WatchPeopleOf(int64_t Pid);
+  void Close(const std::string& Event);
+
+ private:
+  struct TWatched {
+    bool Character;
+    int64_t Id;
+    std::vector<std::pair<std::string, int64_t>> Values;
+  };
+  TGame& G;
+  int64_t Site;
+  uint64_t From;
+  std::vector<TWatched> Watched;
+  void Watch(bool Character, int64_t Id);
 };

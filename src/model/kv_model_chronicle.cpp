@@ -102,6 +102,7 @@ void TGame::Note(const std::string& Msg) { Record(Msg, Attribute()); }
 void TGame::ClearLog() {
   Log.clear();
   Attributions.clear();
+  Figures.clear();
 }
 
 void TGame::Note(const std::string& Msg, int64_t About) {
@@ -110,11 +111,37 @@ void TGame::Note(const std::string& Msg, int64_t About) {
   Record(Msg, A);
 }
 
-std::string TGame::Attributed(size_t I) const {
+std::string TGame::Heading(size_t I) const {
   const TAttribution& A = Attributions[I];
   const std::string Who = A.Fellowship > 0 ? S(C(A.Fellowship), "name") : "Month-end";
   const std::string Where = A.Province > 0 ? S(P(A.Province), "name") : "-";
-  return "[" + std::to_string(A.Month) + "/" + std::to_string(A.Year) + " " + Who + " \xC2\xB7 " + Where + "] " + Log[I];
+  return "[" + std::to_string(A.Month) + "/" + std::to_string(A.Year) + " " + Who + " \xC2\xB7 " + Where + "] ";
+}
+
+std::string TGame::Attributed(size_t I) const { return Heading(I) + Log[I]; }
+
+std::string TGame::AttributedFor(size_t I, int64_t Reader) const { return Heading(I) + NamedFor(I, Reader); }
+
+std::string TGame::NamedFor(size_t I, int64_t Reader) const {
+  const TAttribution& A = Attributions[I];
+  // The sentences say "your" to the fellowship that acts; a month-end line to the one it is about.
+  const int64_t Whose = A.Fellowship > 0 ? A.Fellowship : A.About;
+  const std::string& Sentence = Log[I];
+  // The campaign's last sentence speaks to every person playing.
+  if (Whose <= 0 || Whose == Reader || Sentence == S(Data.get(), "result")) return Sentence;
+  const std::string Owner = S(C(Whose), "name") + "'s ";
+  std::string Out;
+  for (size_t At = 0; At < Sentence.size();) {
+    const bool Start = At == 0 || (At >= 2 && Sentence.compare(At - 2, 2, ". ") == 0);
+    const bool Word = At == 0 || Sentence[At - 1] == ' ';
+    if (Word && (Sentence.compare(At, 5, "your ") == 0 || (Start && Sentence.compare(At, 5, "Your ") == 0))) {
+      Out += Owner;
+      At += 5;
+    } else {
+      Out += Sentence[At++];
+    }
+  }
+  return Out;
 }
 
 std::vector<size_t> TGame::SinceLastTurn(int64_t FID) const {

@@ -61,8 +61,9 @@ int64_t FeedTroops(TGame& G, int64_t Pid, int64_t Fid, int64_t& Need) {
   return Loss;
 }
 
-// At most one weather event a month: the first of typhoon, snow, outbreak, festival that applies.
-void Weather(TGame& G, int64_t Pid, int64_t Fid, int64_t Roll) {
+// At most one weather event a month: the first of typhoon, snow, outbreak,
+// festival that applies. Returns its name, or nullptr when none came.
+const char* Weather(TGame& G, int64_t Pid, int64_t Fid, int64_t Roll) {
   TJson* Pr = G.P(Pid);
   const int64_t Month = TGame::N(G.Data.get(), "month");
   const bool Winter = Rules::Winter(Month);
@@ -75,13 +76,19 @@ void Weather(TGame& G, int64_t Pid, int64_t Fid, int64_t Roll) {
     Raise(Pr, "food", -(TGame::N(Pr, "food") / 10), 9999);
     Raise(Pr, "rate", 10, 100);
     if (G.Human(Fid)) G.Note("Typhoon strikes " + Name(Pr) + ".");
-  } else if (Winter && Roll < SnowOdds) {
+    return "Typhoon";
+  }
+  if (Winter && Roll < SnowOdds) {
     TGame::Put(Pr, "snow", true);
     Raise(Pr, "land", -3, 100);
     Raise(Pr, "support", -2, 100);
-  } else if (Roll < 2 && TGame::N(Pr, "epidemic") == 0) {
+    return "Snow";
+  }
+  if (Roll < 2 && TGame::N(Pr, "epidemic") == 0) {
     TGame::Put(Pr, "epidemic", 2);
-  } else if ((Month == 3 || Month == 9) && Roll < 15) {
+    return "Outbreak";
+  }
+  if ((Month == 3 || Month == 9) && Roll < 15) {
     Raise(Pr, "support", 5, 100);
     for (const int64_t Cid : G.Residents(Pid)) {
       if (!G.Local(Cid, Pid, Fid)) continue;
@@ -89,7 +96,9 @@ void Weather(TGame& G, int64_t Pid, int64_t Fid, int64_t Roll) {
       Raise(Ch, "body", 3, TGame::N(Ch, "bodyMax"));
       Raise(Ch, "loyalty", 3, 100);
     }
+    return "Festival";
   }
+  return nullptr;
 }
 
 // An outbreak strikes in the month it starts and in the next.
@@ -178,8 +187,15 @@ void ProvinceMonth(TGame& G, int64_t Pid) {
              ", starvation " + std::to_string(Loss) + ".");
   }
   const int64_t Roll = G.Rand(100);
-  Weather(G, Pid, Fid, Roll);
-  Epidemic(G, Pid, Fid);
+  TFigureWatch Weathering(G, Pid);
+  Weathering.WatchPeopleOf(Pid);
+  if (const char* Event = Weather(G, Pid, Fid, Roll)) Weathering.Close(Event);
+  if (TGame::N(G.P(Pid), "epidemic") > 0) {
+    TFigureWatch Sickness(G, Pid);
+    Sickness.WatchPeopleOf(Pid);
+    Epidemic(G, Pid, Fid);
+    Sickness.Close("Epidemic");
+  }
   if (Fid > 0) Unrest(G, Pid, Fid, Roll);
   Beasts(G, Pid, Fid);
   Market(G, Pid);

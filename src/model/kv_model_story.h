@@ -66,3 +66,20 @@ struct TBattleStory {
   int64_t DestinationOwner = 0, OriginOwner = 0;
   bool OriginLost = false;  // the army's home was left empty and unclaimed
 };
+
+// What one month-end event or one order changed in the figures of provinces
+// and characters, kept beside the document like the battle's story, so that
+// a reader can see "Land 56→46" beside the sentence the rules noted.
+struct TFigureChange {
+  bool Character = false;  // a character's figure, else a province's
+  int64_t Id = 0;
+  std::string Field;  // the document's member: "land", "province"
+  int64_t Before = 0, After = 0;
+};
+
+struct TEventFigures {
+  uint64_t Line = 0;     // the sentence noted for it, counted as TGame::Noted counts; 0 for none
+  std::string Event;     // "Typhoon", "Epidemic", "Riot", or the order's name
+  int64_t Province = 0;  // where it happened
+  std::vector<TFigureChange> Changes;  // record by record, in document order
+};

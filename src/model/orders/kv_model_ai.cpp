@@ -42,9 +42,11 @@ void TGame::AIOrder() {
     return;
   }
   const int64_t Governor = Actor;
-  auto TryOrder = [&](TOrder K, int64_t Target, int64_t Amount) {
+  // Each order says why it is given, for the advice a person may ask for.
+  auto TryOrder = [&](TOrder K, int64_t Target, int64_t Amount, const char* Why) {
     const TCommand Cmd = Command(K, int32_t(Actor), int32_t(Target), int32_t(Amount), 0);
     if (!Check(Cmd).empty()) return false;
+    Advise(Cmd, Why);
     Execute(Cmd);
     return true;
   };
@@ -53,20 +55,20 @@ void TGame::AIOrder() {
   for (size_t K = 0; K < Len(Near); ++K) Neighbours.push_back(NAt(Near, K));
 
   if (Exile) {
-    if (TryOrder(OSettle, 0, 0)) return;
+    if (TryOrder(OSettle, 0, 0, "This province is free: settling here gives the fellowship a home.")) return;
     for (int64_t Next : Neighbours)
-      if (N(P(Next), "owner") == 0 && TryOrder(OTravel, Next, 0)) return;
-    if (!TryOrder(ORest, 0, 0)) FinishOrder();
+      if (N(P(Next), "owner") == 0 && TryOrder(OTravel, Next, 0, "The neighbour is unclaimed: the party travels there to settle.")) return;
+    if (!TryOrder(ORest, 0, 0, "Nowhere to settle or travel: the party rests and recovers.")) FinishOrder();
     return;
   }
 
   TJson* Pr = P(Pid);
-  if (N(Pr, "food") < std::max<int64_t>(Troops(Pid) / 2, 30) && TryOrder(OHunt, 0, 0)) return;
-  if (N(Pr, "gold") < std::max<int64_t>(3 * Count(Pid), 25) && TryOrder(OSolicit, 0, 0)) return;
-  if (N(Pr, "support") < 60 && TryOrder(OCultivate, 0, 0)) return;
+  if (N(Pr, "food") < std::max<int64_t>(Troops(Pid) / 2, 30) && TryOrder(OHunt, 0, 0, "Food is short for the soldiers: hunting feeds them.")) return;
+  if (N(Pr, "gold") < std::max<int64_t>(3 * Count(Pid), 25) && TryOrder(OSolicit, 0, 0, "Gold is short for the wages: soliciting raises it.")) return;
+  if (N(Pr, "support") < 60 && TryOrder(OCultivate, 0, 0, "Support is below 60: cultivating raises it.")) return;
   if (Count(Pid) < std::min<int64_t>(Rules::Capacity(Pr), 6))
     for (const int64_t Cid : Residents(Pid))
-      if (Cid >= 12 && N(C(Cid), "faction") == 0 && N(C(Cid), "province") == Pid && TryOrder(ORecruit, Cid, 0)) return;
+      if (Cid >= 12 && N(C(Cid), "faction") == 0 && N(C(Cid), "province") == Pid && TryOrder(ORecruit, Cid, 0, "The province has room: a free resident is asked to join.")) return;
   const bool Develop = S(Pr, "policy") == "Develop";
   if (!Develop)
     for (int64_t Next : Neighbours) {
@@ -75,7 +77,7 @@ void TGame::AIOrder() {
       for (const int64_t Cid : Residents(Pid)) {
         if (!Local(Cid, Pid, Fid) || Cid == Fid) continue;
         Actor = Cid;
-        if (TryOrder(OMove, Next, 0)) return;
+        if (TryOrder(OMove, Next, 0, "The neighbour is unclaimed: a companion claims it.")) return;
       }
       Actor = Governor;
     }
@@ -83,18 +85,18 @@ void TGame::AIOrder() {
     for (const int64_t Cid : Residents(Pid)) {
       if (!Local(Cid, Pid, Fid) || N(C(Cid), "soldiers") >= 80) continue;
       Actor = Cid;
-      if (TryOrder(OHire, 0, std::min<int64_t>(100 - N(C(Cid), "soldiers"), 10))) return;
+      if (TryOrder(OHire, 0, std::min<int64_t>(100 - N(C(Cid), "soldiers"), 10), "Few soldiers and Gold to spare: hiring adds some.")) return;
     }
   Actor = Governor;
   if (!Develop && Troops(Pid) > 100 && N(Pr, "food") > 80)
     for (int64_t Next : Neighbours) {
       const int64_t Owner = N(P(Next), "owner");
-      if (Owner > 0 && Owner != Fid && Troops(Pid) > 3 * Troops(Next) / 2 && TryOrder(OWar, Next, 0)) return;
+      if (Owner > 0 && Owner != Fid && Troops(Pid) > 3 * Troops(Next) / 2 && TryOrder(OWar, Next, 0, "Our troops outnumber the neighbour's half again: an attack should win.")) return;
     }
-  if (N(Pr, "skill") < 65 && TryOrder(OTrain, 0, 0)) return;
-  if (N(Pr, "beast") > 0 && TryOrder(OBeasts, 0, 0)) return;
+  if (N(Pr, "skill") < 65 && TryOrder(OTrain, 0, 0, "Training is below 65: training makes the soldiers fight better.")) return;
+  if (N(Pr, "beast") > 0 && TryOrder(OBeasts, 0, 0, "A beast troubles the province: an expedition drives it away.")) return;
   const TOrder Works[3] = {OCultivate, OBuild, OFlood};
-  if (TryOrder(Works[Rand(3)], 0, 0)) return;
+  if (TryOrder(Works[Rand(3)], 0, 0, "Nothing is pressing: public works raise next January's taxes.")) return;
   // Even Rest refused: close the entry so that the campaign goes on.
-  if (!TryOrder(ORest, 0, 0)) FinishOrder();
+  if (!TryOrder(ORest, 0, 0, "Nothing else can be done: the province rests.")) FinishOrder();
 }

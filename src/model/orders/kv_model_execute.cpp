@@ -17,6 +17,9 @@ int64_t Subject(const TGame& G, const TCommand& Cmd) {
   }
 }
 
+// Orders whose target is a province; the others aim at a character, if at anyone.
+bool AimsAtProvince(TOrder K) { return K == OTravel || K == OMove || K == OConvoy || K == OWar || K == OScout; }
+
 }  // namespace
 
 std::string TGame::Execute(const TCommand& Cmd) {
@@ -30,6 +33,13 @@ std::string TGame::Execute(const TCommand& Cmd) {
   TOrderRun Run{*this, Cmd, Pid, Fid, P(Pid), C(Cmd.Actor), C(Cmd.Target), P(Cmd.Target),
                 BodyCost(*this, Kind.Body), false, true, std::string(OrderNames[Cmd.Kind]) + " completed."};
   const bool Exile = IsExile();
+  TFigureWatch Watch(*this, Pid);
+  Watch.WatchPeopleOf(Pid);
+  Watch.WatchCharacter(Cmd.Actor);
+  if (AimsAtProvince(Cmd.Kind))
+    Watch.WatchProvince(Cmd.Target);
+  else
+    Watch.WatchCharacter(Cmd.Target);
   Kind.Effect(Run);
   if (!Run.Tail) return Run.Result;
 
@@ -42,6 +52,7 @@ std::string TGame::Execute(const TCommand& Cmd) {
   TAttribution Outcome = Attribute();
   Outcome.Order = true;
   Record(Run.Result, Outcome);
+  Watch.Close(OrderNames[Cmd.Kind]);
   if (!Run.Free) FinishOrder();
   return Run.Result;
 }

@@ -11,6 +11,9 @@ std::string TGame::ResolveRiot(int64_t PID, bool Pay) {
   if (Pay && N(Pr, "gold") < 30) return "The treasury cannot afford 30 Gold.";
   const std::string Province = S(Pr, "name");
   const TActing Owner(*this, N(Pr, "owner"), PID, N(Pr, "owner"));
+  TFigureWatch Watch(*this, PID);
+  Watch.WatchProvince(PID);
+  Watch.WatchCharacter(N(Pr, "governor"));
   std::string Message;
   if (Pay) {
     Put(Pr, "gold", N(Pr, "gold") - 30);
@@ -25,5 +28,6 @@ std::string TGame::ResolveRiot(int64_t PID, bool Pay) {
   }
   Put(Pr, "riot", false);
   Note(Message);
+  Watch.Close("Riot");
   return Message;
 }

@@ -10,12 +10,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int64_t Provinces = 49;
 constexpr int64_t Unreached = 1 << 20;
+
+std::string Num(int64_t V) { return std::to_string(V); }
+// Odds as a person reads them: "1.8".
+std::string Ratio(double V) {
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "%.1f", V);
+  return Text;
+}
 
 // What one fellowship knows of the map on one of its turns, and the turn's choices.
 class TPlanner {
@@ -36,7 +46,7 @@ class TPlanner {
         Supply() || Court(1) || Beasts() || Hire(false) || Train() || Earn() || Develop())
       return;
     // Even Rest refused: close the entry so that the campaign goes on.
-    if (!Try(ORest, Governor, 0, 0)) G.FinishOrder();
+    if (!Try(ORest, Governor, 0, 0, "Nothing else is worth doing this month: the province rests.")) G.FinishOrder();
   }
 
  private:
@@ -48,13 +58,18 @@ class TPlanner {
   int64_t Goal = 0, Front = 0;
   std::array<int64_t, Provinces + 1> Route{};  // steps from each province of ours to the front
 
-  bool Try(TOrder K, int64_t Actor, int64_t Target, int64_t Amount) {
+  // Each order says why it is given, for the advice a person may ask for.
+  bool Try(TOrder K, int64_t Actor, int64_t Target, int64_t Amount, const std::string& Why) {
     const TCommand Cmd = Command(K, int32_t(Actor), int32_t(Target), int32_t(Amount), 0);
     if (!G.Check(Cmd).empty()) return false;
+    G.Advise(Cmd, Why);
     G.Execute(Cmd);
     return true;
   }
 
+  std::string Place(int64_t P) const { return TGame::S(G.P(P), "name"); }
+  std::string Person(int64_t Cid) const { return TGame::S(G.C(Cid), "name"); }
+  std::string Food() const { return "Food " + Num(TGame::N(Pr, "food")); }
   int64_t Owner(int64_t P) const { return TGame::N(G.P(P), "owner"); }
   bool Ours(int64_t P) const { return Owner(P) == Fid; }
   bool Hostile(int64_t P) const { return Owner(P) > 0 && Owner(P) != Fid && !G.Allied(Fid, Owner(P)); }
@@ -214,13 +229,14 @@ class TPlanner {
         if (Giver == Fid) break;
         const int64_t Room = 100 - TGame::N(G.C(Taker), "soldiers");
         const int64_t Amount = std::min(Room, TGame::N(G.C(Giver), "soldiers"));
-        if (Amount > 0) Try(ORedistribute, Giver, Taker, Amount);
+        if (Amount > 0) Try(ORedistribute, Giver, Taker, Amount, "The army gathers its soldiers onto those who march.");
       }
   }
 
   bool Fed() {
     if (TGame::N(Pr, "food") >= 2 * Rations(Pid) + 10) return false;
-    return Try(OHunt, Governor, 0, 0);
+    return Try(OHunt, Governor, 0, 0,
+               Food() + " is below two months of rations (" + Num(2 * Rations(Pid) + 10) + "): hunting feeds the province.");
   }
 
   bool Attack() {
@@ -254,29 +270,41 @@ class TPlanner {
     for (int64_t Cid : People(Pid, Fid)) Soldiers += TGame::N(G.C(Cid), "soldiers");
     if (TGame::N(Pr, "food") < 30 * std::max<int64_t>(1, (Soldiers + 99) / 100) / 2) return false;
     Muster(Pid);
-    return Try(OWar, Governor, Best, 0);
+    return Try(OWar, Governor, Best, 0,
+               "Our army outweighs the defence of " + Place(Best) + " " + Ratio(Army / std::max(1.0, Defence(Best))) +
+                   " to 1: the odds are worth a war.");
   }
 
   // The road to the court runs through unclaimed land: a companion from the front claims the next province.
   bool Claim() {
     if (Pid != Front || Owner(Goal) != 0) return false;
     for (int64_t Cid : People(Pid, Fid))
-      if (Cid != Fid && Cid != Governor && Try(OMove, Cid, Goal, 0)) return true;
+      if (Cid != Fid && Cid != Governor &&
+          Try(OMove, Cid, Goal, 0, Place(Goal) + " lies unclaimed on the road to the goal: a companion claims it."))
+        return true;
     return false;
   }
 
   // The front keeps what a march needs: the Gold the army takes and Food for its stores.
   bool Provision() {
     if (Pid != Front) return false;
-    if (TGame::N(Pr, "gold") < G.WarCost(Pid, Fid) + 3 * G.Count(Pid) + 10 && Try(OSolicit, Governor, 0, 0))
+    const int64_t Need = G.WarCost(Pid, Fid) + 3 * G.Count(Pid) + 10;
+    if (TGame::N(Pr, "gold") < Need &&
+        Try(OSolicit, Governor, 0, 0,
+            "Gold " + Num(TGame::N(Pr, "gold")) + " is short of the " + Num(Need) + " a march from the front needs: soliciting raises it."))
       return true;
-    return TGame::N(Pr, "food") < Reserve() && Try(OHunt, Governor, 0, 0);
+    return TGame::N(Pr, "food") < Reserve() &&
+           Try(OHunt, Governor, 0, 0,
+               Food() + " is below the " + Num(Reserve()) + " the front keeps for a march: hunting stores it.");
   }
 
   // A border that an army could take is reinforced before anything else.
   bool Hold() {
     if (!Threatened(Pid) && !Tempting(Pid, G.Troops(Pid))) return false;
-    return Peace() || Hire(true) || (TGame::N(Pr, "skill") < 50 && Try(OTrain, Governor, 0, 0));
+    return Peace() || Hire(true) ||
+           (TGame::N(Pr, "skill") < 50 &&
+            Try(OTrain, Governor, 0, 0,
+                "A rival army could take this border and Training is " + Num(TGame::N(Pr, "skill")) + ": training hardens the garrison."));
   }
 
   // A rival strong enough to take the province is offered a treaty, unless
@@ -295,7 +323,9 @@ class TPlanner {
     }
     if (Rival == 0 || Most <= 0.8 * Defence(Pid)) return false;
     const TCommand Offer = Command(OTreaty, int32_t(Governor), int32_t(Rival), 0, 0);
-    return G.Chance(Offer) >= 35 && Try(OTreaty, Governor, Rival, 0);
+    return G.Chance(Offer) >= 35 &&
+           Try(OTreaty, Governor, Rival, 0,
+               Person(Rival) + "'s army beside us could take this province: a treaty keeps it safe.");
   }
 
   // The next province on the way to the front.
@@ -328,10 +358,13 @@ class TPlanner {
       if ((Cid == Governor && Guarded) || Cid == Fid) continue;
       const int64_t Room = 100 - TGame::N(G.C(Mover), "soldiers");
       const int64_t Amount = std::min(Room, TGame::N(G.C(Cid), "soldiers"));
-      if (Cid != Mover && Amount > 0) Try(ORedistribute, Cid, Mover, Amount);
+      if (Cid != Mover && Amount > 0)
+        Try(ORedistribute, Cid, Mover, Amount, "Soldiers gather onto the companion who walks to the front.");
     }
     if (TGame::N(G.C(Mover), "soldiers") < 20) return false;
-    return Try(OMove, Mover, Next, 0);
+    return Try(OMove, Mover, Next, 0,
+               Person(Mover) + " takes " + Num(TGame::N(G.C(Mover), "soldiers")) + " soldiers toward the front at " +
+                   Place(Front) + ".");
   }
 
   // Food beyond the province's needs goes toward the front, where the army eats.
@@ -340,7 +373,8 @@ class TPlanner {
     const int64_t Spare = TGame::N(Pr, "food") - Reserve();
     const int64_t Next = NextStep();
     if (Next == 0 || Spare < 150 || TGame::N(G.P(Next), "food") > 1500) return false;
-    return Try(OConvoy, Governor, Next, std::min<int64_t>(Spare, 9999 - TGame::N(G.P(Next), "food")));
+    return Try(OConvoy, Governor, Next, std::min<int64_t>(Spare, 9999 - TGame::N(G.P(Next), "food")),
+               "Food " + Num(Spare) + " beyond the reserve goes toward the front at " + Place(Front) + ", where the army eats.");
   }
 
   // Popularity for the Writ: what the province can spare is given to its people.
@@ -349,7 +383,11 @@ class TPlanner {
     if (Spare < Least || (Least > 1 && Writ)) return false;
     const bool Wanted = TGame::N(G.F(Fid), "popularity") < Rules::WritPopularity(G) + 50;
     if (!Wanted && Spare < 400) return false;
-    return Try(OGive, Governor, 0, std::min<int64_t>(Spare, 1000));
+    const std::string Why =
+        Wanted ? "Popularity " + Num(TGame::N(G.F(Fid), "popularity")) + " of " + Num(Rules::WritPopularity(G)) +
+                     ": giving food raises it."
+               : "Food " + Num(Spare) + " beyond the reserve: giving it keeps the people's favour.";
+    return Try(OGive, Governor, 0, std::min<int64_t>(Spare, 1000), Why);
   }
 
   bool Beasts() {
@@ -363,7 +401,9 @@ class TPlanner {
         Best = Cid;
       }
     }
-    return Best != 0 && Try(OBeasts, Best, 0, 0);
+    return Best != 0 && Try(OBeasts, Best, 0, 0,
+                            "A beast troubles the province: " + Person(Best) + " has the best chance (" + Num(BestChance) +
+                                "%) to drive it away.");
   }
 
   // Soldiers are hired where they will fight or walk from; Gold for the march stays.
@@ -372,9 +412,11 @@ class TPlanner {
     const int64_t Keep = (Urgent ? 20 : 60) + (Urgent && Pid != Front ? 0 : G.WarCost(Pid, Fid));
     const int64_t Budget = (TGame::N(Pr, "gold") - Keep) / std::max<int64_t>(1, Price);
     if (Budget < 5) return false;
+    const std::string Why = Urgent ? "A rival army could take this border: hired soldiers hold it."
+                                   : "Gold " + Num(TGame::N(Pr, "gold")) + " buys soldiers beyond what a march needs.";
     for (int64_t Cid : People(Pid, Fid)) {
       const int64_t Amount = std::min(100 - TGame::N(G.C(Cid), "soldiers"), Budget);
-      if (Amount >= 5 && Try(OHire, Cid, 0, Amount)) return true;
+      if (Amount >= 5 && Try(OHire, Cid, 0, Amount, Why)) return true;
     }
     return false;
   }
@@ -382,7 +424,9 @@ class TPlanner {
   bool Train() {
     if (Pid != Front && Pid != TGame::N(G.F(Fid), "home") && !Threatened(Pid)) return false;
     const int64_t Aim = Pid == Front ? 85 : 60;
-    return TGame::N(Pr, "skill") < Aim && G.Troops(Pid) >= 50 && Try(OTrain, Governor, 0, 0);
+    return TGame::N(Pr, "skill") < Aim && G.Troops(Pid) >= 50 &&
+           Try(OTrain, Governor, 0, 0,
+               "Training " + Num(TGame::N(Pr, "skill")) + " is below " + Num(Aim) + " where the army stands: training raises it.");
   }
 
   // More companions carry more soldiers; a refusal costs popularity, so only likely ones are asked.
@@ -391,7 +435,10 @@ class TPlanner {
     for (int64_t Cid : G.Residents(Pid)) {
       if (TGame::N(G.C(Cid), "faction") != 0) continue;
       const TCommand Ask = Command(ORecruit, int32_t(Governor), int32_t(Cid), 0, 0);
-      if (G.Chance(Ask) >= 60 && Try(ORecruit, Governor, Cid, 0)) return true;
+      if (G.Chance(Ask) >= 60 &&
+          Try(ORecruit, Governor, Cid, 0,
+              Person(Cid) + " would likely join (" + Num(G.Chance(Ask)) + "%): more companions carry more soldiers."))
+        return true;
     }
     return false;
   }
@@ -404,23 +451,32 @@ class TPlanner {
     for (int64_t Q : NeighboursOf(Pid)) {
       if (Owner(Q) != 0) continue;
       for (int64_t Cid : Here)
-        if (Cid != Fid && Cid != Governor && Try(OMove, Cid, Q, 0)) return true;
+        if (Cid != Fid && Cid != Governor &&
+            Try(OMove, Cid, Q, 0, Place(Q) + " beside us is unclaimed: a spare companion claims it."))
+          return true;
     }
     return false;
   }
 
   bool Earn() {
     if (TGame::N(Pr, "gold") >= std::max<int64_t>(3 * G.Count(Pid), 40)) return false;
-    return TGame::N(Pr, "support") > 45 && Try(OSolicit, Governor, 0, 0);
+    return TGame::N(Pr, "support") > 45 &&
+           Try(OSolicit, Governor, 0, 0,
+               "Gold " + Num(TGame::N(Pr, "gold")) + " is low for " + Num(G.Count(Pid)) + " people: soliciting refills the treasury.");
   }
 
   // Works that raise next January's taxes, the weakest first; support before all.
   bool Develop() {
-    if (TGame::N(Pr, "support") < 60 && Try(OCultivate, Governor, 0, 0)) return true;
+    if (TGame::N(Pr, "support") < 60 &&
+        Try(OCultivate, Governor, 0, 0,
+            "Support " + Num(TGame::N(Pr, "support")) + " is below 60: cultivating raises it, and taxes with it."))
+      return true;
     const int64_t Land = TGame::N(Pr, "land"), Wealth = TGame::N(Pr, "wealth"), Flood = TGame::N(Pr, "flood");
     const bool Winter = Rules::Winter(TGame::N(G.Data.get(), "month"));
     const TOrder Work = Flood < 30 && !Winter ? OFlood : Wealth <= Land ? OBuild : OCultivate;
-    return Try(Work, Governor, 0, 0);
+    return Try(Work, Governor, 0, 0,
+               "Land " + Num(Land) + ", Wealth " + Num(Wealth) + ", Flood control " + Num(Flood) +
+                   ": the weakest is built up for next January's taxes.");
   }
 };
 
