@@ -63,64 +63,64 @@ struct TAdviceCase {
 TEST(Advice, NamesTheOrderTheComputerGivesAndChangesNothing) {
   const TAdviceCase Cases[] = {
       {"a surplus is given to the people",
-       [](TGame& G) {
-         TGame::Put(G.P(2), "food", 600);
-         TGame::Put(G.P(2), "gold", 500);
+       [](TGame& Game) {
+         TGame::Put(Game.P(2), "food", 600);
+         TGame::Put(Game.P(2), "gold", 500);
        },
        OGive, "Popularity 40 of "},
-      {"a hungry province hunts", [](TGame& G) { TGame::Put(G.P(2), "food", 5); }, OHunt,
+      {"a hungry province hunts", [](TGame& Game) { TGame::Put(Game.P(2), "food", 5); }, OHunt,
        "Food 5 is below two months of rations"},
       {"a spare companion claims free land",
-       [](TGame& G) {
-         Companion(G, 60, 0);
-         TGame::Put(G.P(2), "food", 100);
+       [](TGame& Game) {
+         Companion(Game, 60, 0);
+         TGame::Put(Game.P(2), "food", 100);
        },
        OMove, "beside us is unclaimed"},
       {"low support is cultivated",
-       [](TGame& G) {
-         TGame::Put(G.P(2), "food", 15);
-         TGame::Put(G.P(2), "gold", 45);
-         TGame::Put(G.P(2), "support", 50);
+       [](TGame& Game) {
+         TGame::Put(Game.P(2), "food", 15);
+         TGame::Put(Game.P(2), "gold", 45);
+         TGame::Put(Game.P(2), "support", 50);
        },
        OCultivate, "Support 50 is below 60"},
       {"a strong army marches on a weak rival",
-       [](TGame& G) {
-         SetAt(G, "/treaties", ParseJson("[]"));
-         Companion(G, 60, 100);
-         Companion(G, 61, 100);
-         TGame::Put(G.P(2), "food", 500);
-         TGame::Put(G.P(2), "gold", 500);
+       [](TGame& Game) {
+         SetAt(Game, "/treaties", ParseJson("[]"));
+         Companion(Game, 60, 100);
+         Companion(Game, 61, 100);
+         TGame::Put(Game.P(2), "food", 500);
+         TGame::Put(Game.P(2), "gold", 500);
        },
        OWar, "Our army outweighs the defence of "},
   };
   for (const TAdviceCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    TGame G;
-    AdviceFixture(G);
-    Case.Situation(G);
-    const std::string Before = WriteJson(*G.Data);
-    const size_t Lines = G.Log.size();
-    const uint64_t Noted = G.Noted;
-    const TAdvice A = G.Advice();
-    EXPECT_EQ(WriteJson(*G.Data), Before);
-    EXPECT_EQ(G.Log.size(), Lines);
-    EXPECT_EQ(G.Noted, Noted);
+    TGame Game;
+    AdviceFixture(Game);
+    Case.Situation(Game);
+    const std::string Before = WriteJson(*Game.Data);
+    const size_t Lines = Game.Log.size();
+    const uint64_t Noted = Game.Noted;
+    const TAdvice A = Game.Advice();
+    EXPECT_EQ(WriteJson(*Game.Data), Before);
+    EXPECT_EQ(Game.Log.size(), Lines);
+    EXPECT_EQ(Game.Noted, Noted);
     ASSERT_TRUE(A.Given);
     EXPECT_EQ(A.Order.Kind, Case.Expected);
     EXPECT_NE(A.Why.find(Case.Why), std::string::npos) << A.Why;
-    EXPECT_EQ(A.Preview, G.Describe(A.Order));
-    EXPECT_EQ(AfterAdvice(G, A), AfterPlan(G));
+    EXPECT_EQ(A.Preview, Game.Describe(A.Order));
+    EXPECT_EQ(AfterAdvice(Game, A), AfterPlan(Game));
   }
 }
 
 TEST(Advice, SpeaksForAPersonsTurnAndTheRoad) {
   // The human fellowship's own province: the advice is what the planner would do there.
-  TGame G;
-  AdviceFixture(G);
-  SetAt(G, "/queue", ParseJson("[1,25]"));
-  SetAt(G, "/queueOwners", ParseJson(R"({"1":1,"25":11})"));
-  TGame::Put(G.P(1), "food", 5);
-  const TAdvice Home = G.Advice();
+  TGame Game;
+  AdviceFixture(Game);
+  SetAt(Game, "/queue", ParseJson("[1,25]"));
+  SetAt(Game, "/queueOwners", ParseJson(R"({"1":1,"25":11})"));
+  TGame::Put(Game.P(1), "food", 5);
+  const TAdvice Home = Game.Advice();
   ASSERT_TRUE(Home.Given);
   EXPECT_EQ(Home.Order.Kind, OHunt);
   EXPECT_EQ(Home.Order.Actor, 1);
@@ -138,37 +138,37 @@ TEST(Advice, SpeaksForAPersonsTurnAndTheRoad) {
 }
 
 TEST(Advice, NoneWhileABattleIsFought) {
-  TGame G;
-  AdviceFixture(G);
-  OpenField(G);
-  EXPECT_FALSE(G.Advice().Given);
+  TGame Game;
+  AdviceFixture(Game);
+  OpenField(Game);
+  EXPECT_FALSE(Game.Advice().Given);
 }
 
 // kestmarch-cli prints the order as the order operations take it, its
 // preview and why, and the save it read is left as it was.
 TEST(AdviceCli, PrintsTheOrderPreviewAndReason) {
-  TGame G;
-  AdviceFixture(G);
-  TGame::Put(G.P(2), "food", 5);
+  TGame Game;
+  AdviceFixture(Game);
+  TGame::Put(Game.P(2), "food", 5);
   const std::string Save = FreshFolder("advice-cli") + "/turn.json";
-  G.Save(Save);
+  Game.Save(Save);
   const TCliRun Run = Cli({"call", Save, "advice", "hash"});
   ASSERT_EQ(Run.Code, 0);
-  const TAdvice A = G.Advice();
-  EXPECT_EQ(Run.Out, "7 2 0 0 0 Hunt\n" + A.Preview + "\n" + A.Why + "\n" + G.StateHash() + "\n");
+  const TAdvice A = Game.Advice();
+  EXPECT_EQ(Run.Out, "7 2 0 0 0 Hunt\n" + A.Preview + "\n" + A.Why + "\n" + Game.StateHash() + "\n");
 }
 
 // Observed, every "your" of the chronicle names the fellowship it belongs to.
 TEST(AdviceCli, ObservedLinesNameTheFellowship) {
-  TGame G;
-  NewFixtureCampaign(G);
-  TGame::Put(G.Data.get(), "queueIndex", 1);  // the computer's turn comes first
+  TGame Game;
+  NewFixtureCampaign(Game);
+  TGame::Put(Game.Data.get(), "queueIndex", 1);  // the computer's turn comes first
   // Faction 2 is well off at home, so its governor asks a free resident to join.
-  TGame::Put(G.P(2), "support", 80);
-  TGame::Put(G.P(2), "food", 900);
-  TGame::Put(G.P(2), "gold", 900);
+  TGame::Put(Game.P(2), "support", 80);
+  TGame::Put(Game.P(2), "food", 900);
+  TGame::Put(Game.P(2), "gold", 900);
   const std::string Save = FreshFolder("advice-observe") + "/start.json";
-  G.Save(Save);
+  Game.Save(Save);
   const TCliRun Run = Cli({"observe", Save, "--months", "1", "--attributed"});
   ASSERT_EQ(Run.Code, 0);
   const bool Joined = Run.Out.find(" joins Character 2's fellowship.\n") != std::string::npos;

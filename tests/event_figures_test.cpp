@@ -48,21 +48,21 @@ void TyphoonMonth(TGame& G) {
 
 TEST(EventFigures, ATyphoonReportsWhatItTookBesideItsSentence) {
   // Province 1: flood 21, land 26, wealth 16, food 229 less the soldiers' 4.
-  TGame G;
-  TyphoonMonth(G);
-  G.MonthEnd();
-  const size_t Line = LineOf(G, "Typhoon strikes Province 1.");
-  EXPECT_EQ(G.WithFigures(Line),
+  TGame Game;
+  TyphoonMonth(Game);
+  Game.MonthEnd();
+  const size_t Line = LineOf(Game, "Typhoon strikes Province 1.");
+  EXPECT_EQ(Game.WithFigures(Line),
             "Typhoon strikes Province 1: Flood control 21\u219216, Land 26\u219216, Wealth 16\u21928, Price "
             "95\u2192100, Food 225\u2192203");
-  ASSERT_EQ(EventsAt(G, "Typhoon", 1).size(), 1u);
-  EXPECT_EQ(G.FiguresOf(Line), EventsAt(G, "Typhoon", 1)[0]);
-  EXPECT_EQ(G.Log[Line], "Typhoon strikes Province 1.");
+  ASSERT_EQ(EventsAt(Game, "Typhoon", 1).size(), 1u);
+  EXPECT_EQ(Game.FiguresOf(Line), EventsAt(Game, "Typhoon", 1)[0]);
+  EXPECT_EQ(Game.Log[Line], "Typhoon strikes Province 1.");
 
   // A typhoon that finds nothing left to take reports nothing.
   TGame Bare;
   TyphoonMonth(Bare);
-  for (const char* Field : {"flood", "land", "wealth", "food"}) TGame::Put(Bare.P(1), TKey(Field), 0);
+  for (const char* Which : {"flood", "land", "wealth", "food"}) TGame::Put(Bare.P(1), TKey(Which), 0);
   TGame::Put(Bare.P(1), "rate", 100);
   Bare.MonthEnd();
   const size_t BareLine = LineOf(Bare, "Typhoon strikes Province 1.");
@@ -73,18 +73,18 @@ TEST(EventFigures, ATyphoonReportsWhatItTookBesideItsSentence) {
 
 TEST(EventFigures, AnEpidemicReportsTheProvinceAndEachResidentItStruck) {
   // Province 8 is unclaimed; its residents are 8, 57, 106, 155, 204 and 253.
-  TGame G;
-  NewFixtureCampaign(G);
-  TGame::Put(G.Data.get(), "month", 5);
-  TGame::Put(G.Data.get(), "rng", SeedForFirstRoll(50));
-  TGame::Put(G.P(8), "epidemic", 2);
-  TGame::Put(G.C(57), "soldiers", 40);
-  for (const int Cid : {8, 106, 155, 204, 253}) TGame::Put(G.C(Cid), "soldiers", 0);
-  const int64_t Wealth = N(G.P(8), "wealth"), Support = N(G.P(8), "support");
+  TGame Game;
+  NewFixtureCampaign(Game);
+  TGame::Put(Game.Data.get(), "month", 5);
+  TGame::Put(Game.Data.get(), "rng", SeedForFirstRoll(50));
+  TGame::Put(Game.P(8), "epidemic", 2);
+  TGame::Put(Game.C(57), "soldiers", 40);
+  for (const int Cid : {8, 106, 155, 204, 253}) TGame::Put(Game.C(Cid), "soldiers", 0);
+  const int64_t Wealth = N(Game.P(8), "wealth"), Support = N(Game.P(8), "support");
   std::vector<int64_t> Body;
-  for (const int Cid : {8, 57, 106, 155, 204, 253}) Body.push_back(N(G.C(Cid), "body"));
-  G.MonthEnd();
-  const std::vector<const TEventFigures*> Found = EventsAt(G, "Epidemic", 8);
+  for (const int Cid : {8, 57, 106, 155, 204, 253}) Body.push_back(N(Game.C(Cid), "body"));
+  Game.MonthEnd();
+  const std::vector<const TEventFigures*> Found = EventsAt(Game, "Epidemic", 8);
   ASSERT_EQ(Found.size(), 1u);
   const TEventFigures& E = *Found[0];
   EXPECT_EQ(E.Line, 0u);  // an outbreak among free people notes no sentence
@@ -105,38 +105,38 @@ TEST(EventFigures, AnEpidemicReportsTheProvinceAndEachResidentItStruck) {
       "c253 body " + std::to_string(Body[5]) + " " + std::to_string(Body[5] - 10),
   };
   EXPECT_EQ(Seen, Expected);
-  EXPECT_EQ(G.Described(E).rfind("Epidemic in Province 8: Support ", 0), 0u) << G.Described(E);
+  EXPECT_EQ(Game.Described(E).rfind("Epidemic in Province 8: Support ", 0), 0u) << Game.Described(E);
 }
 
 TEST(EventFigures, ARiotAndAMoveReportTheirFiguresAndTheSentencesStayExact) {
-  TGame G;
-  NewFixtureCampaign(G);
-  TGame::Put(G.P(1), "riot", true);
-  TGame::Put(G.P(1), "gold", 100);
-  TGame::Put(G.P(1), "food", 200);
-  TGame::Put(G.P(1), "support", 50);
-  TGame::Put(G.C(1), "body", 60);
-  const std::string Hash = G.StateHash();
-  const std::string Riot = G.ResolveRiot(1, false);
+  TGame Game;
+  NewFixtureCampaign(Game);
+  TGame::Put(Game.P(1), "riot", true);
+  TGame::Put(Game.P(1), "gold", 100);
+  TGame::Put(Game.P(1), "food", 200);
+  TGame::Put(Game.P(1), "support", 50);
+  TGame::Put(Game.C(1), "body", 60);
+  const std::string Hash = Game.StateHash();
+  const std::string Riot = Game.ResolveRiot(1, false);
   EXPECT_EQ(Riot, "Riot in Province 1: Support -10, Gold/Food -20%, governor Body -15.");
-  EXPECT_EQ(G.WithFigures(G.Log.size() - 1),
+  EXPECT_EQ(Game.WithFigures(Game.Log.size() - 1),
             "Riot in Province 1: Support -10, Gold/Food -20%, governor Body -15 (Gold 100\u219280, Food "
             "200\u2192160, Support 50\u219240; Character 1 Body 60\u219245).");
   // Asked again there is no riot: nothing changes and nothing is recorded.
-  const size_t Events = G.Figures.size();
-  G.ResolveRiot(1, false);
-  EXPECT_EQ(G.Figures.size(), Events);
-  EXPECT_NE(G.StateHash(), Hash);
+  const size_t Events = Game.Figures.size();
+  Game.ResolveRiot(1, false);
+  EXPECT_EQ(Game.Figures.size(), Events);
+  EXPECT_NE(Game.StateHash(), Hash);
 
   // Faction 1 sends a companion from its home to claim the unclaimed province 8.
-  Place(G, 60, 1, 1, "follower");
-  TGame::Put(G.C(60), "body", 90);
+  Place(Game, 60, 1, 1, "follower");
+  TGame::Put(Game.C(60), "body", 90);
   const TCommand Move = Command(OMove, 60, 8, 0, 0);
-  ASSERT_EQ(G.Check(Move), "");
-  G.Execute(Move);
-  const size_t Line = G.Log.size() - 1;
-  ASSERT_EQ(G.Log[Line], "Move people completed.");
-  const std::string Shown = G.WithFigures(Line);
+  ASSERT_EQ(Game.Check(Move), "");
+  Game.Execute(Move);
+  const size_t Line = Game.Log.size() - 1;
+  ASSERT_EQ(Game.Log[Line], "Move people completed.");
+  const std::string Shown = Game.WithFigures(Line);
   // The province it claimed names its new owner and governor.
   EXPECT_EQ(Shown,
             "Move people completed: Character 60 to Province 8; Character 60 Body 90\u219280; Province 8 Owner "
@@ -144,13 +144,13 @@ TEST(EventFigures, ARiotAndAMoveReportTheirFiguresAndTheSentencesStayExact) {
 }
 
 TEST(NamedForReader, YourBecomesTheActingFellowshipsLeaderForOthers) {
-  TGame G;
-  NewFixtureCampaign(G);
+  TGame Game;
+  NewFixtureCampaign(Game);
   {
-    const TActing Two(G, 2, 2, 0);
-    G.Note("Character 60 joins your fellowship.");
-    G.Note("Your fellowship settles Province 2.");
-    G.Note("Character 61 declines your invitation.");
+    const TActing Two(Game, 2, 2, 0);
+    Game.Note("Character 60 joins your fellowship.");
+    Game.Note("Your fellowship settles Province 2.");
+    Game.Note("Character 61 declines your invitation.");
   }
   const std::pair<int64_t, std::vector<std::string>> Readers[] = {
       {2, {"Character 60 joins your fellowship.", "Your fellowship settles Province 2.",
@@ -160,13 +160,13 @@ TEST(NamedForReader, YourBecomesTheActingFellowshipsLeaderForOthers) {
       {0, {"Character 60 joins Character 2's fellowship.", "Character 2's fellowship settles Province 2.",
            "Character 61 declines Character 2's invitation."}},
   };
-  const size_t First = G.Log.size() - 3;
+  const size_t First = Game.Log.size() - 3;
   for (const auto& [Reader, Lines] : Readers)
     for (size_t K = 0; K < 3; ++K) {
       SCOPED_TRACE(Reader);
-      EXPECT_EQ(G.NamedFor(First + K, Reader), Lines[K]);
-      EXPECT_EQ(G.AttributedFor(First + K, Reader), G.Attributed(First + K).substr(0, G.Attributed(First + K).find("] ") + 2) + Lines[K]);
+      EXPECT_EQ(Game.NamedFor(First + K, Reader), Lines[K]);
+      EXPECT_EQ(Game.AttributedFor(First + K, Reader), Game.Attributed(First + K).substr(0, Game.Attributed(First + K).find("] ") + 2) + Lines[K]);
     }
   // The exact sentence is what the log keeps.
-  EXPECT_EQ(G.Log[First], "Character 60 joins your fellowship.");
+  EXPECT_EQ(Game.Log[First], "Character 60 joins your fellowship.");
 }
