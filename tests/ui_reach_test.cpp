@@ -152,11 +152,11 @@ TEST_F(UiReach, TheDialogWarnsInTheModelsWordsBeforeAProvinceIsLeftEmpty) {
   ASSERT_EQ(Screen, SCDialog);
   ASSERT_EQ(Pending.Actor, 1);
   DrawFrame();
-  const std::string Warning = G.EmptyWarning(Pending);
-  EXPECT_EQ(Warning.rfind("Nobody stays in Province 1: it will be lost at month-end, with its 6 castles, 500 Gold", 0), 0u)
-      << Warning;
+  const std::string Emptied = G.EmptyWarning(Pending);
+  EXPECT_EQ(Emptied.rfind("Nobody stays in Province 1: it will be lost at month-end, with its 6 castles, 500 Gold", 0), 0u)
+      << Emptied;
   // Below the companion and target fields, before the verdict and Confirm.
-  EXPECT_TRUE(ShowsWrapped(420, 278 + 2 * 62 + 4, 776, Warning, Peril, 16, 3));
+  EXPECT_TRUE(ShowsWrapped(420, 278 + 2 * 62 + 4, 776, Emptied, Peril, 16, 3));
   // A follower at home: nobody is lost, nothing is said.
   Place(G, 60, 1, 1, "follower");
   EXPECT_TRUE(TextsWith("Nobody stays").empty());
