@@ -28,11 +28,13 @@ std::string KindOf(const std::string& Name, bool InCampaign) {
   return "";
 }
 
-// The file's clock time; a name whose link leads nowhere has the link's own.
+// The file's clock time; a name whose link leads nowhere or in a loop has the link's own.
 int64_t Modified(const std::string& File) {
   struct stat Status;
-  if (stat(File.c_str(), &Status) == 0 || lstat(File.c_str(), &Status) == 0) return int64_t(Status.st_mtime);
-  return 0;
+  if (stat(File.c_str(), &Status) == 0) return int64_t(Status.st_mtime);
+  // A folder's name ends in "/", which would follow the link again.
+  const std::string Link = !File.empty() && File.back() == '/' ? File.substr(0, File.size() - 1) : File;
+  return lstat(Link.c_str(), &Status) == 0 ? int64_t(Status.st_mtime) : 0;
 }
 
 // Whatever bears a save's name is loaded as the game would load it, so a
