@@ -1,55 +1,42 @@
-// A loaded campaign played on: the computer takes a few dozen steps as on the
-// main loop's ticks, and the states it reaches stay valid, so saving them would
-// succeed. A load that is refused ends the run.
+// A loaded campaign played on: valid after the load means valid after every
+// step the game can take from there. The campaign is a fixture changed as the
+// input says (see ChangedSave). The computer takes a few steps as on the main
+// loop's ticks (a battle under way advancing as they do), then the rest of the
+// month's turns pass and the month ends; the state is checked after each.
 #include "fuzz_input.h"
 #include "kv_model.h"
 
 namespace {
 
-constexpr int Steps = 40;
-// A validation costs several steps' time: checking every fourth state and the
-// last keeps the runs many while a broken invariant still shows.
-constexpr int ValidateEvery = 4;
+// Few steps, each checked: a run stays short, so the fuzzer tries many campaigns.
+constexpr int Steps = 3;
 
-void Invalid(const std::string& Problem, int Step) {
-  std::fprintf(stderr, "invalid after step %d: %s\n", Step, Problem.c_str());
+void Check(const TGame& G, const char* Step, int Number) {
+  const std::string Problem = G.Validate();
+  if (Problem.empty()) return;
+  std::fprintf(stderr, "invalid after %s %d: %s\n", Step, Number, Problem.c_str());
   std::abort();
 }
 
 }  // namespace
 
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* Data, size_t Size, size_t MaxSize, unsigned Seed) {
-  return MutateSave(Data, Size, MaxSize, Seed);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  const std::string Sealed = SealedSave(Data, Size);
-  const std::string File =
-      ScratchFile("campaign.json", reinterpret_cast<const uint8_t*>(Sealed.data()), Sealed.size());
+  // Taken as a load takes a document: only when it is valid. The file and its
+  // parse are the save target's; here every run goes to playing.
+  TJson Save = ChangedSave(Data, Size);
   TGame G;
-  try {
-    G.Load(File);
-  } catch (const std::runtime_error&) {
-    return 0;
+  G.Data = std::make_unique<TJson>(std::move(*Save.Find("state")));
+  if (!G.Validate().empty()) return 0;
+  for (int Step = 1; Step <= Steps; ++Step) {
+    const bool Battle = G.InBattle();
+    if (!G.ComputerStep(1)) break;
+    Check(G, Battle ? "battle step" : "computer step", Step);
   }
-  for (int Step = 1; Step <= Steps && !G.Finished(); ++Step) {
-    if (G.InBattle()) {
-      TJson* Bt = G.Battle();
-      const bool Humans = G.Human(TGame::N(Bt, "attacker")) || G.Human(TGame::N(Bt, "defender"));
-      if (G.BattleHuman() || (Humans && (TGame::B(Bt, "defensePrompt") || TGame::B(Bt, "deploy")))) break;
-      if (!Humans) {
-        // Two computer fellowships: nobody answers the prompts.
-        TGame::Put(Bt, "deploy", false);
-        TGame::Put(Bt, "defensePrompt", false);
-      }
-      G.BattleAI();
-    } else {
-      if (G.AwaitsPlayer()) break;
-      G.AdvanceAI(1);
-    }
-    if (Step % ValidateEvery != 0 && Step != Steps && !G.Finished()) continue;
-    const std::string Problem = G.Validate();
-    if (!Problem.empty()) Invalid(Problem, Step);
-  }
+  if (G.InBattle() || G.Finished()) return 0;
+  // Whoever has not acted this month rests, as a player who ends the turn.
+  const int64_t Month = TGame::N(G.Data.get(), "month");
+  for (int Turn = 1; Turn <= 1000 && !G.Finished() && TGame::N(G.Data.get(), "month") == Month; ++Turn)
+    G.FinishOrder();
+  Check(G, "month-end", 1);
   return 0;
 }

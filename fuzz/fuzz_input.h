@@ -1,6 +1,6 @@
-// What the fuzz targets share: the input put where a loader reads files, a
-// save whose checksum is made to match its mutated campaign, and the changes
-// that mutate a save as a document.
+// What the fuzz targets share: the input put where a loader reads files, and
+// the campaigns of the save and campaign targets: a small fixture changed as
+// the input says.
 #pragma once
 
 #include "kv_json.h"
@@ -11,11 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <random>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // A folder of this process's own under the temporary folder, with a trailing "/".
@@ -40,24 +37,28 @@ inline std::string ScratchFile(const std::string& Name, const uint8_t* Data, siz
   return Path;
 }
 
-// Almost every mutation of a save breaks its checksum, and the load would stop
-// there; so when the input is an envelope with a campaign state, the checksum
-// is rewritten to match and the mutated campaign reaches the validation. Other
-// inputs are written as they are.
-inline std::string SealedSave(const uint8_t* Data, size_t Size) {
-  const std::string Text(reinterpret_cast<const char*>(Data), Size);
-  try {
-    TJson Envelope = ParseJson(Text);
-    const TJson* State = Envelope.IsObject() ? Envelope.Find("state") : nullptr;
-    if (!State || !State->IsObject()) return Text;
-    Envelope.Put("checksum", TJson(HashText(WriteJson(*State))));
-    return WriteJson(Envelope);
-  } catch (const std::runtime_error&) {
-    return Text;
-  }
+// The campaigns the save and campaign targets start from: small saves of the
+// fixture (fuzz/fixtures), read once. Their members that read the same when
+// absent are left out and most free residents are dead, so that a run loads
+// and checks a document of a few thousand values rather than tens of thousands.
+inline const std::vector<TJson>& Fixtures() {
+  static const std::vector<TJson> Saves = [] {
+    std::vector<TJson> Read;
+    for (const char* Name : {"observed.json", "battle.json"}) {
+      const std::string Path = std::string(KV_FUZZ_FIXTURES) + Name;
+      FILE* F = std::fopen(Path.c_str(), "rb");
+      std::string Text;
+      for (int C; F && (C = std::fgetc(F)) != EOF;) Text += char(C);
+      if (!F || std::fclose(F) != 0) {
+        std::perror(Path.c_str());
+        std::abort();
+      }
+      Read.push_back(ParseJson(Text));
+    }
+    return Read;
+  }();
+  return Saves;
 }
-
-extern "C" size_t LLVMFuzzerMutate(uint8_t* Data, size_t Size, size_t MaxSize);
 
 namespace fuzzsave {
 
@@ -66,65 +67,57 @@ inline void Collect(TJson& V, std::vector<TJson*>& Nodes) {
   for (size_t I = 0; I < V.Size(); ++I) Collect(V.At(I), Nodes);
 }
 
-// A value a file could hold in place of V: near it, at a limit, or another
-// value of the document.
-inline TJson Changed(const TJson& V, std::minstd_rand& R, const std::vector<TJson*>& Nodes) {
-  const uint64_t U = uint64_t(V.Int());
-  switch (R() % 8) {
-    case 0: return TJson(int64_t(U + 1));
-    case 1: return TJson(int64_t(U - 1));
-    case 2: return TJson(int64_t(0 - U));
-    case 3: {
-      static const int64_t Limits[] = {0, -1, 1, 7, 49, 255, 256, 300, 65536, INT32_MAX, INT64_MAX, INT64_MIN};
-      return TJson(Limits[R() % (sizeof Limits / sizeof Limits[0])]);
-    }
-    case 4: return TJson(int64_t(R() % 300));
-    case 5: return TJson(int64_t(U * 2));
-    default: {
-      // Only scalars are borrowed: a copy of a container could be the document itself.
-      const TJson& Other = *Nodes[R() % Nodes.size()];
-      if (Other.Kind() == JArray || Other.Kind() == JObject) return V.IsInt() ? TJson(V.Int()) : TJson(true);
-      return Other;
-    }
-  }
-}
+inline uint32_t Word(const uint8_t* Data) { return uint32_t(Data[0]) | uint32_t(Data[1]) << 8 | uint32_t(Data[2]) << 16 | uint32_t(Data[3]) << 24; }
 
 }  // namespace fuzzsave
 
-// Byte-level changes to a save almost always break its JSON; this changes one
-// to three values of the document instead (a number, a flag, a string, an
-// element of a list or a member of a record) and writes the document back, so
-// that the fuzzer explores campaigns rather than syntax errors. An input that
-// does not parse gets the byte-level changes.
-inline size_t MutateSave(uint8_t* Data, size_t Size, size_t MaxSize, unsigned Seed) {
-  std::minstd_rand R(Seed);
-  try {
-    TJson Doc = ParseJson(std::string_view(reinterpret_cast<const char*>(Data), Size));
-    for (int Change = 0, Count = 1 + int(R() % 3); Change < Count; ++Change) {
-      std::vector<TJson*> Nodes;
-      fuzzsave::Collect(Doc, Nodes);
-      TJson& V = *Nodes[R() % Nodes.size()];
-      if (V.Kind() == JArray || V.Kind() == JObject) {
-        if (V.Size() == 0) continue;
-        const size_t I = R() % V.Size();
-        if (V.IsArray() && R() % 2) {
-          TJson Copy = V.At(I);
-          V.Push(std::move(Copy));
-        } else {
-          V.Erase(I);
-        }
-      } else if (V.Kind() == JTrue || V.Kind() == JFalse) {
-        V = TJson(V.Kind() == JFalse);
+// A campaign from the input: its first byte chooses a fixture, and every seven
+// bytes after it change one value of that fixture's campaign (two bytes choose
+// the value in document order, one the change, four its argument): a number
+// set, moved or taken to a limit, a flag turned, a value of another place
+// copied, an element of a list or a member of a record removed or repeated.
+// The input is a list of changes rather than a document, so that the fuzzer
+// explores campaigns rather than syntax and no run spends its time parsing
+// what it mutates. Returns the whole save, its checksum not yet matching.
+inline TJson ChangedSave(const uint8_t* Data, size_t Size) {
+  const std::vector<TJson>& Bases = Fixtures();
+  TJson Save = Bases[Size ? Data[0] % Bases.size() : 0];
+  TJson& State = *Save.Find("state");
+  std::vector<TJson*> Nodes;
+  fuzzsave::Collect(State, Nodes);
+  for (size_t At = 1; At + 7 <= Size; At += 7) {
+    TJson& V = *Nodes[(size_t(Data[At]) | size_t(Data[At + 1]) << 8) % Nodes.size()];
+    const uint8_t Change = Data[At + 2];
+    const int32_t Argument = int32_t(fuzzsave::Word(Data + At + 3));
+    const uint32_t Which = uint32_t(Argument);
+    if (V.Kind() == JArray || V.Kind() == JObject) {
+      if (V.Size() == 0) continue;
+      const size_t I = Which % V.Size();
+      if (V.IsArray() && Change % 2) {
+        TJson Copy = V.At(I);
+        V.Push(std::move(Copy));
       } else {
-        V = fuzzsave::Changed(V, R, Nodes);
+        V.Erase(I);
+      }
+      // The values in document order have moved.
+      Nodes.clear();
+      fuzzsave::Collect(State, Nodes);
+      continue;
+    }
+    static const int64_t Limits[] = {0, -1, 1, 7, 49, 255, 256, 300, 65536, INT32_MAX, INT64_MAX, INT64_MIN};
+    const uint64_t U = uint64_t(V.IsInt() ? V.Int() : 0);
+    switch (Change % 6) {
+      case 0: V = TJson(int64_t(Argument)); break;
+      case 1: V = TJson(int64_t(U + uint64_t(int64_t(int8_t(Argument))))); break;  // a step either way
+      case 2: V = TJson(Limits[Which % (sizeof Limits / sizeof Limits[0])]); break;
+      case 3: V = TJson(int64_t(0 - U)); break;
+      case 4: V = V.Kind() == JTrue || V.Kind() == JFalse ? TJson(V.Kind() == JFalse) : TJson(true); break;
+      default: {
+        // Only scalars are copied: a container could hold V itself.
+        const TJson& Other = *Nodes[Which % Nodes.size()];
+        if (Other.Kind() != JArray && Other.Kind() != JObject) V = Other;
       }
     }
-    const std::string Text = WriteJson(Doc);
-    if (Text.size() <= MaxSize) {
-      std::memcpy(Data, Text.data(), Text.size());
-      return Text.size();
-    }
-  } catch (const std::exception&) {
   }
-  return LLVMFuzzerMutate(Data, Size, MaxSize);
+  return Save;
 }

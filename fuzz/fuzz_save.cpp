@@ -1,16 +1,15 @@
 // Loading a save: any file loads or is refused with a std::runtime_error, and
-// a refused load leaves the campaign as it was.
+// a refused load leaves the campaign as it was. The file is a fixture's save
+// changed as the input says (see ChangedSave).
 #include "fuzz_input.h"
 #include "kv_model.h"
 
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* Data, size_t Size, size_t MaxSize, unsigned Seed) {
-  return MutateSave(Data, Size, MaxSize, Seed);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  const std::string Sealed = SealedSave(Data, Size);
-  const std::string File =
-      ScratchFile("save.json", reinterpret_cast<const uint8_t*>(Sealed.data()), Sealed.size());
+  TJson Save = ChangedSave(Data, Size);
+  // The checksum made to match the changed campaign, or the load would stop there.
+  Save.Put("checksum", TJson(HashText(WriteJson(*Save.Find("state")))));
+  const std::string Text = WriteJson(Save);
+  const std::string File = ScratchFile("save.json", reinterpret_cast<const uint8_t*>(Text.data()), Text.size());
   TGame G;
   try {
     G.Load(File);
@@ -19,6 +18,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     return 0;
   }
   if (!G.Data || !G.Validate().empty()) std::abort();
-  G.StateHash();
   return 0;
 }

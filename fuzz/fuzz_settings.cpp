@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   SaveDir = ScratchFolder();
   ScratchFile("settings.json", Data, Size);
   ReadSettings();
-  if (!Settings.IsObject() || EffectsVolume < 0 || EffectsVolume > 100 || MusicVolume < 0 || MusicVolume > 100)
+  if (EffectsVolume < 0 || EffectsVolume > 100 || MusicVolume < 0 || MusicVolume > 100)
     std::abort();
   return 0;
 }

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace fs = std::filesystem;
@@ -81,6 +85,13 @@ TEST_F(CliTest, NewCampaignThenTurnsAndMonths) {
   EXPECT_EQ(R.Out, "A new fellowship rises in the Ondrel Empire.\n");
   TGame G;
   G.NewGame(World, 2, 2, 2, {3, 5}, 7);
+  // Stamped as the game stamps a campaign it begins: its identity and its scenario.
+  TGame Made;
+  Made.Load(Started);
+  EXPECT_EQ(TGame::N(Made.Data.get(), "scenario"), 2);
+  ASSERT_FALSE(TGame::S(Made.Data.get(), "campaign").empty());
+  TGame::Put(G.Data.get(), "campaign", TGame::S(Made.Data.get(), "campaign"));
+  TGame::Put(G.Data.get(), "scenario", 2);
   EXPECT_EQ(Cli({"verify", Started}).Out, "ok " + G.StateHash() + "\n");
 
   // Every turn of the month closed, then the upkeep routines by name.
@@ -285,6 +296,88 @@ TEST_F(CliTest, SavesListsEveryCampaignsSaves) {
   EXPECT_EQ(Rows[2].rfind("Autosave 1 / Gathering Rain / Character 1 / March 312 / 2001-02-0", 0), 0u) << Rows[2];
   EXPECT_NE(Rows[2].find(Saves + "campaigns/one/auto1.json"), std::string::npos);
   EXPECT_EQ(Cli({"saves", Saves, Saves}).Code, 2);
+}
+
+// verify and call load as the game loads: a damaged save gives way to its
+// backup and standard error says so; --strict refuses instead.
+TEST_F(CliTest, VerifyAndCallRecoverAsTheGameDoesUnlessStrict) {
+  TGame G;
+  G.Load(Save);
+  const std::string Hash = G.StateHash(), Err = Folder + "/err.txt";
+  fs::copy_file(Save, Save + ".bak");
+  std::ofstream(Save) << "{";
+  const std::string Note = "start.json cannot be loaded: Malformed JSON at line 1, column 2: ";
+  const std::string Used = ". Loaded start.json.bak instead, its backup.\n";
+  for (const std::vector<std::string>& Args : {std::vector<std::string>{"verify", Save}, {"call", Save, "hash"}}) {
+    const TCliRun R = Cli(Args, Err);
+    EXPECT_EQ(R.Code, 0) << Args[0];
+    EXPECT_EQ(R.Out, (Args[0] == "verify" ? "ok " : "") + Hash + "\n");
+    const std::string Said = ReadTextFile(Err);
+    EXPECT_EQ(Said.rfind(Note, 0), 0u) << Said;
+    EXPECT_EQ(Said.substr(Said.size() - std::min(Said.size(), Used.size())), Used) << Said;
+  }
+  TCliRun R = Cli({"verify", "--strict", Save}, Err);
+  EXPECT_EQ(R.Code, 1);
+  EXPECT_EQ(R.Out.rfind("Malformed JSON at line 1, column 2: ", 0), 0u) << R.Out;
+  EXPECT_EQ(Cli({"call", Save, "--strict", "hash"}, Err).Code, 1);
+  EXPECT_EQ(ReadTextFile(Err).rfind("error: Malformed JSON at line 1, column 2: ", 0), 0u);
+
+  // Nothing loads: each candidate's reason.
+  std::ofstream(Save + ".bak") << "{}";
+  R = Cli({"verify", Save});
+  EXPECT_EQ(R.Code, 1);
+  EXPECT_NE(R.Out.find(" start.json.bak cannot be loaded either: Unsupported save schema.\n"), std::string::npos) << R.Out;
+}
+
+// Whatever stands in a folder of saves lists on one line of its own, and what
+// cannot be read lists as damaged with the reason, never stopping the rest.
+TEST_F(CliTest, SavesListsHostileEntriesOneLineEach) {
+  const std::string Saves = Folder + "/hostile/", Odd = Saves + "campaigns/one\ntwo/", Two = Saves + "campaigns/two/";
+  fs::create_directories(Odd);
+  fs::create_directories(Two + "quick.json");
+  TGame G;
+  G.Load(Save);
+  TGame::Put(G.C(1), "name", "Ada\n\x1b[2JSlot 9 / forged");
+  TGame::Put(G.Data.get(), "scenario", 2);
+  G.Save(Odd + "quick.json");
+  ASSERT_EQ(mkfifo((Two + "continue.json").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Saves + "slot1.json");
+  fs::create_symlink("slot2.json", Saves + "slot2.json");
+  fs::create_symlink("loop", Saves + "campaigns/loop");
+  std::ofstream(Saves + "campaigns/stray") << "not a folder";
+  std::vector<std::string> Expected = {
+      "Quicksave / Gathering Rain / Ada\\n\\x1b[2JSlot 9 / forged / March 312 / CLOCK / " + Saves +
+          "campaigns/one\\ntwo/quick.json",
+      "Quicksave / damaged: Not a file but a folder: " + Two + "quick.json / CLOCK / " + Two + "quick.json",
+      "Continuous save / damaged: Not a regular file but a pipe: " + Two + "continue.json / CLOCK / " + Two +
+          "continue.json",
+      "Slot 1 / damaged: Not a regular file but a device: " + Saves + "slot1.json / CLOCK / " + Saves + "slot1.json",
+      "Slot 2 / damaged: A loop of links, not a file: " + Saves + "slot2.json / CLOCK / " + Saves + "slot2.json",
+      "Campaign folder / damaged: A loop of links, not a folder: " + Saves + "campaigns/loop/ / CLOCK / " + Saves +
+          "campaigns/loop/",
+      "Campaign folder / damaged: Not a folder: " + Saves + "campaigns/stray/ / CLOCK / " + Saves + "campaigns/stray/",
+  };
+  // Permissions bind everyone but the superuser.
+  if (geteuid() != 0) {
+    fs::create_directories(Saves + "campaigns/locked");
+    fs::permissions(Saves + "campaigns/locked", fs::perms::none);
+    Expected.push_back("Campaign folder / damaged: Unable to read the folder " + Saves +
+                       "campaigns/locked/: permission denied / CLOCK / " + Saves + "campaigns/locked/");
+  }
+  const TCliRun R = Cli({"saves", Saves});
+  if (geteuid() != 0) fs::permissions(Saves + "campaigns/locked", fs::perms::owner_all);
+  EXPECT_EQ(R.Code, 0);
+  std::istringstream Lines(R.Out);
+  std::vector<std::string> Rows;
+  const std::regex Clock("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}");
+  for (std::string L; std::getline(Lines, L);) Rows.push_back(std::regex_replace(L, Clock, "CLOCK"));
+  std::sort(Rows.begin(), Rows.end());
+  std::sort(Expected.begin(), Expected.end());
+  EXPECT_EQ(Rows, Expected);
+
+  const std::string Err = Folder + "/err.txt";
+  EXPECT_EQ(Cli({"saves", Folder + "/nowhere"}, Err).Code, 1);
+  EXPECT_EQ(ReadTextFile(Err), "error: No such folder: " + Folder + "/nowhere/\n");
 }
 
 TEST_F(CliTest, TournamentTableIsDeterministicAndItsCountsAddUp) {

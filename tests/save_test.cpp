@@ -10,6 +10,7 @@
 #include <fstream>
 #include <regex>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,7 +176,12 @@ TEST_F(Saves, BadFilesLeaveTheCampaignUnchanged) {
   Write(Folder + "/vast.json", Good);
   fs::resize_file(Folder + "/vast.json", (uintmax_t(16) << 20) + 1);
   ExpectLoadRefused(Folder + "/vast.json", Folder + "/vast.json is larger than 16 MB: it is not a Kestmarch file.");
-  ExpectLoadRefused("/dev/null", "Not a regular file: /dev/null");
+  ExpectLoadRefused("/dev/null", "Not a regular file but a device: /dev/null");
+  // A pipe is refused without waiting for a writer; a loop of links is named as one.
+  ASSERT_EQ(mkfifo((Folder + "/pipe.json").c_str(), 0600), 0);
+  ExpectLoadRefused(Folder + "/pipe.json", "Not a regular file but a pipe: " + Folder + "/pipe.json");
+  fs::create_symlink("loop.json", Folder + "/loop.json");
+  ExpectLoadRefused(Folder + "/loop.json", "A loop of links, not a file: " + Folder + "/loop.json");
 }
 
 TEST_F(Saves, AnInvalidSavedDocumentIsRefusedAfterItsChecksum) {
@@ -276,6 +282,13 @@ TEST_F(Saves, AFolderInThePlaceOfTheSaveIsRefusedAndKept) {
   EXPECT_TRUE(fs::is_directory(File + "/inner"));
   EXPECT_FALSE(FileExists(File + ".bak"));
   EXPECT_FALSE(FileExists(File + ".tmp"));
+  // A folder where the new version is written first is named, and kept, even empty.
+  fs::remove_all(File);
+  fs::create_directories(File + ".tmp");
+  EXPECT_EQ(SaveError(G, File), "Unable to save " + File + ": a folder stands in the place of " + File +
+                                    ".tmp, where the new version is written first.");
+  EXPECT_TRUE(fs::is_directory(File + ".tmp"));
+  EXPECT_FALSE(FileExists(File));
 }
 
 namespace {
@@ -350,7 +363,7 @@ TEST_F(Saves, LoadFallsBackToTheUnfinishedSaveThenTheBackup) {
             "slot.json cannot be loaded: The file is damaged: a NUL byte at offset 0. Loaded slot.json.bak instead, its backup.");
   EXPECT_EQ(Loaded.StateHash(), OlderHash);
 
-  // Nothing loads: the file's own error, and the campaign stays.
+  // Nothing loads: the file's own error, then each other candidate's, and the campaign stays.
   Write(File + ".bak", "{}");
   G.Note("before");
   const std::string Before = G.StateHash();
@@ -358,7 +371,11 @@ TEST_F(Saves, LoadFallsBackToTheUnfinishedSaveThenTheBackup) {
     G.LoadOrRecover(File);
     ADD_FAILURE() << "loaded";
   } catch (const std::runtime_error& E) {
-    EXPECT_EQ(std::string(E.what()), "The file is damaged: a NUL byte at offset 0.");
+    EXPECT_TRUE(std::regex_match(std::string(E.what()),
+                                 std::regex("The file is damaged: a NUL byte at offset 0\\. slot\\.json\\.tmp cannot be "
+                                            "loaded either: Malformed JSON at [^\\n]*\\. slot\\.json\\.bak cannot be "
+                                            "loaded either: Unsupported save schema\\.")))
+        << E.what();
   }
   EXPECT_EQ(G.StateHash(), Before);
   EXPECT_EQ(G.Log.back(), "before");

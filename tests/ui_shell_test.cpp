@@ -60,23 +60,80 @@ TEST_F(UiShell, SettingsAreReadClampedAndKeptWhereAbsent) {
   EXPECT_FALSE(ReducedMotion);
   EXPECT_EQ(MessageText, "Welcome, wayfarer. The river remembers every oath.");
 
-  // A member the game does not know survives the next write.
+  // A member the game does not know is not written back.
   SaveSettings();
   EXPECT_EQ(SettingsText(),
-            Compact(R"({"theme":"dusk","reducedMotion":false,"key0":120)" + KeysFrom(1) +
+            Compact(R"({"reducedMotion":false,"key0":120)" + KeysFrom(1) +
                     R"(,"effectsVolume":100,"musicVolume":0,"muted":true,)"
                     R"("fastAI":true,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":true})"));
 }
 
-TEST_F(UiShell, DamagedSettingsGiveTheDefaultsAndSaySo) {
-  for (const char* Text : {"[1, 2]", "{\"musicVolume\":", "{\"muted\":3}", "{\"key2\":\"up\"}"}) {
-    SCOPED_TRACE(Text);
+// A damaged file changes nothing, not even the members before the damage, and
+// the line names the file and the cause; what is written next is the game's own.
+TEST_F(UiShell, DamagedSettingsChangeNothingAndSayWhy) {
+  const std::string Junk(70000, ' ');
+  const struct {
+    std::string Text, Cause;  // Cause: how the parenthesis after the file's name begins
+  } Cases[] = {
+      {"[1, 2]", "it holds no object of settings)"},
+      {"{\"musicVolume\":", "Malformed JSON at line 1, column "},
+      {"{\"musicVolume\":10,\"muted\":3}", "its member muted is not true or false)"},
+      {"{\"key0\":120,\"key2\":\"up\"}", "its member key2 is not a number)"},
+      {"{\"key0\":1099511627789}", "its member key0 is no key (1099511627789))"},
+      {"{\"key5\":0}", "its member key5 is no key (0))"},
+      {"{\"key1\":-13}", "its member key1 is no key (-13))"},
+      {"{\"key3\":1073742336}", "its member key3 is no key (1073742336))"},  // past the last scancode
+      {"{\"fastAI\":true}" + Junk, "SAVEDIR/settings.json is larger than 64 KB: it is not a Kestmarch file)"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text.substr(0, 40));
     FreshInterface("DamagedSettings");
-    WriteSettings(Text);
+    WriteSettings(C.Text);
     ReadSettings();
-    EXPECT_EQ(MessageText, "Settings could not be read. Using defaults.");
+    std::string Cause = C.Cause;
+    if (Cause.rfind("SAVEDIR/", 0) == 0) Cause.replace(0, 8, SaveDir);
+    const std::string Head = "Settings could not be read from " + SaveDir + "settings.json (" + Cause;
+    EXPECT_EQ(MessageText.rfind(Head, 0), 0u) << MessageText;
+    EXPECT_EQ(MessageText.substr(MessageText.size() - 18), "). Using defaults.");
     EXPECT_EQ(MusicVolume, 60);
-    EXPECT_EQ(Bindings[2], SDLK_UP);
+    EXPECT_FALSE(FastAI);
+    for (int32_t I = 0; I < BindingCount; ++I) EXPECT_EQ(Bindings[I], BindingTable[I].Standard) << I;
+    SaveSettings();
+    EXPECT_EQ(SettingsText(), Compact(R"({"reducedMotion":false,"key0":1073741904)" + KeysFrom(1) +
+                                      R"(,"effectsVolume":70,"musicVolume":60,"muted":false,)"
+                                      R"("fastAI":false,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":false})"));
+  }
+}
+
+// Keys that clash where both act are refused as the key screen refuses them:
+// the chosen key gives way to a default, two chosen keys both give way.
+TEST_F(UiShell, ClashingKeysInTheSettingsKeepTheirDefaults) {
+  const std::string Everything = [] {
+    std::string Members = "{\"muted\":true";
+    for (int32_t I = 0; I < BindingCount; ++I) Members += ",\"key" + std::to_string(I) + "\":27";
+    return Members + "}";
+  }();
+  const struct {
+    std::string Text, Refused;  // Refused: the actions the line names, "" for no line
+    std::vector<std::pair<int32_t, int32_t>> Keys;  // bindings as they stand after
+  } Cases[] = {
+      {"{\"muted\":true,\"key7\":" + std::to_string(SDLK_F9) + "}", "Quicksave", {{7, SDLK_F5}, {8, SDLK_F9}}},
+      {"{\"muted\":true,\"key7\":120,\"key8\":120}", "Quicksave, Quickload", {{7, SDLK_F5}, {8, SDLK_F9}}},
+      {"{\"muted\":true,\"key7\":120,\"key8\":121}", "", {{7, 'x'}, {8, 'y'}}},
+      // The roster and the battle never meet.
+      {"{\"muted\":true,\"key11\":110}", "", {{11, 'n'}, {13, 'n'}}},
+      {Everything, "Left, Right, Up, Down, Confirm, ", {{0, SDLK_LEFT}, {4, 13}, {5, 27}, {22, 'r'}}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    FreshInterface("ClashingKeys");
+    WriteSettings(C.Text);
+    ReadSettings();
+    EXPECT_TRUE(MutedMusic);  // the rest of the file holds
+    const std::string Head = "Keys in " + SaveDir + "settings.json that clash were refused; the defaults stand for ";
+    if (C.Refused.empty()) EXPECT_EQ(MessageText, "Welcome, wayfarer. The river remembers every oath.");
+    else EXPECT_EQ(MessageText.rfind(Head + C.Refused, 0), 0u) << MessageText;
+    for (const auto& [Action, Code] : C.Keys) EXPECT_EQ(Bindings[Action], Code) << Action;
   }
 }
 

@@ -3,7 +3,10 @@
 #include "kestmarch_cli.h"
 #include "kv_files.h"
 #include "kv_model.h"
+#include "kv_saves.h"
+#include "kv_ui_state.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -38,7 +41,7 @@ namespace {
 
 const char* const Usage =
     "usage: kestmarch-cli new -o SAVE [--world PATH] [--scenario N] [--leaders L1,L2,...] [--difficulty D] "
-    "[--seed S] | verify SAVE | call SAVE [-o OUT] OPERATION... | render WHAT -o PNG [options] | "
+    "[--seed S] | verify [--strict] SAVE | call SAVE [--strict] [-o OUT] OPERATION... | render WHAT -o PNG [options] | "
     "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate | --validate-steps] [--quiet] [--attributed] | saves [FOLDER] | "
     "tournament [--scenarios A-B] [--seeds A-B] [--difficulty D] [--jobs N] [--style FID=standard|strategist ...] "
     "[--months M] [--each] [--world PATH] | ui SAVE [--size WxH] [--keys K1,K2,...] [--click X,Y] [--hover X,Y] "
@@ -270,11 +273,26 @@ const std::map<std::string, TOperationRow>& Operations() {
   return Table;
 }
 
-int Verify(const std::vector<std::string>& Args) {
-  if (Args.size() != 1) throw TUsageError("verify takes one save file");
+// SAVE loaded as the game loads it: a damaged or missing save gives way to its
+// unfinished save or its backup, and standard error says which file was used.
+// Strict loads SAVE alone.
+void LoadSave(TGame& G, const std::string& File, bool Strict) {
+  if (Strict) {
+    G.Load(File);
+    return;
+  }
+  const std::string Recovered = G.LoadOrRecover(File);
+  if (!Recovered.empty()) std::cerr << OneLine(Recovered) << "\n";
+}
+
+int Verify(std::vector<std::string> Args) {
+  const auto Strict = std::find(Args.begin(), Args.end(), "--strict");
+  const bool IsStrict = Strict != Args.end();
+  if (IsStrict) Args.erase(Strict);
+  if (Args.size() != 1) throw TUsageError("verify takes one save file and --strict");
   TGame G;
   try {
-    G.Load(Args[0]);
+    LoadSave(G, Args[0], IsStrict);
   } catch (const std::exception& E) {
     std::cout << E.what() << "\n";
     return 1;
@@ -295,6 +313,8 @@ int New(const std::vector<std::string>& Args) {
   if (Out.empty()) throw TUsageError("new needs -o SAVE");
   TGame G;
   StartCampaign(G, Options);
+  // Recorded as the game records a campaign it begins, so the Load screen names its scenario.
+  StampCampaign(G, UserFolder(), Options.Scenario);
   G.Save(Out);
   std::cout << Lines(G.Log) << "\n";
   return 0;
@@ -303,8 +323,13 @@ int New(const std::vector<std::string>& Args) {
 int Call(const std::vector<std::string>& Args) {
   if (Args.empty()) throw TUsageError("call needs a save file");
   std::string Out;
+  bool Strict = false;
   std::vector<std::vector<std::string>> Ops;
   for (size_t I = 1; I < Args.size(); ++I) {
+    if (Args[I] == "--strict") {
+      Strict = true;
+      continue;
+    }
     if (Args[I] == "-o") {
       if (++I == Args.size()) throw TUsageError("-o needs a file name");
       Out = Args[I];
@@ -319,7 +344,7 @@ int Call(const std::vector<std::string>& Args) {
     Ops.push_back(W);
   }
   TGame G;
-  G.Load(Args[0]);
+  LoadSave(G, Args[0], Strict);
   for (const auto& Op : Ops) std::cout << Operations().at(Op[0]).Run(G, Op) << "\n" << std::flush;
   if (!Out.empty()) G.Save(Out);
   return 0;

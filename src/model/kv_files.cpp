@@ -13,22 +13,55 @@
 
 namespace {
 
-std::string TooLarge(const std::string& FileName) {
-  return FileName + " is larger than " + FileLimit() + ": it is not a Kestmarch file.";
+// "16 MB", "64 KB".
+std::string Amount(size_t Bytes) {
+  return Bytes >= (size_t(1) << 20) ? std::to_string(Bytes >> 20) + " MB" : std::to_string(Bytes >> 10) + " KB";
+}
+
+std::string TooLarge(const std::string& FileName, size_t Limit) {
+  return FileName + " is larger than " + Amount(Limit) + ": it is not a Kestmarch file.";
 }
 
 }  // namespace
 
-std::string FileLimit() { return std::to_string(MaxFileBytes >> 20) + " MB"; }
+std::string FileLimit() { return Amount(MaxFileBytes); }
 
-std::string ReadTextFile(const std::string& FileName) {
+namespace {
+
+// Why a name that could not be opened for reading cannot be: the message names the file.
+std::string OpenFailure(int E, const std::string& FileName) {
+  switch (E) {
+    case ENOENT: case ENOTDIR: return "File not found: " + FileName;
+    case ELOOP: return "A loop of links, not a file: " + FileName;
+    case EACCES: case EPERM: return "Permission denied: " + FileName;
+    default: return "Unable to open " + FileName;
+  }
+}
+
+// What stands in place of a file, for a name that is no regular file.
+std::string NotRegular(mode_t Mode, const std::string& FileName) {
+  if (S_ISDIR(Mode)) return "Not a file but a folder: " + FileName;
+  if (S_ISFIFO(Mode)) return "Not a regular file but a pipe: " + FileName;
+  if (S_ISCHR(Mode) || S_ISBLK(Mode)) return "Not a regular file but a device: " + FileName;
+  return "Not a regular file: " + FileName;
+}
+
+}  // namespace
+
+std::string ReadTextFile(const std::string& FileName, size_t Limit) {
+  // Opened before it is looked at, and without waiting, so that a pipe or a
+  // device put in a save's place is refused and never blocks the reader.
+  int Fd = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0) throw std::runtime_error(OpenFailure(errno, FileName));
   struct stat St;
-  if (stat(FileName.c_str(), &St) != 0) throw std::runtime_error("File not found: " + FileName);
-  if (S_ISDIR(St.st_mode)) throw std::runtime_error("Not a file but a folder: " + FileName);
-  if (!S_ISREG(St.st_mode)) throw std::runtime_error("Not a regular file: " + FileName);
-  if (uint64_t(St.st_size) > MaxFileBytes) throw std::runtime_error(TooLarge(FileName));
-  int Fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) throw std::runtime_error("Unable to open " + FileName);
+  const std::string Refusal = fstat(Fd, &St) != 0             ? "Unable to read " + FileName
+                              : !S_ISREG(St.st_mode)           ? NotRegular(St.st_mode, FileName)
+                              : uint64_t(St.st_size) > Limit ? TooLarge(FileName, Limit)
+                                                                  : "";
+  if (!Refusal.empty()) {
+    close(Fd);
+    throw std::runtime_error(Refusal);
+  }
   std::string Text;
   char Buf[65536];
   for (;;) {
@@ -40,9 +73,9 @@ std::string ReadTextFile(const std::string& FileName) {
     }
     if (Got == 0) break;
     Text.append(Buf, size_t(Got));
-    if (Text.size() > MaxFileBytes) {  // it grew while being read
+    if (Text.size() > Limit) {  // it grew while being read
       close(Fd);
-      throw std::runtime_error(TooLarge(FileName));
+      throw std::runtime_error(TooLarge(FileName, Limit));
     }
   }
   close(Fd);
@@ -58,6 +91,7 @@ std::string FileErrorCause(int E) {
     case EISDIR: return "a folder stands in its place";
     case ENOENT: case ENOTDIR: return "its folder does not exist";
     case EIO: return "the disk reported an error";
+    case ELOOP: return "a loop of links stands in its place";
     default: return std::strerror(E);
   }
 }
@@ -105,6 +139,11 @@ void SyncFolder(const std::string& Folder) {
 bool FileExists(const std::string& FileName) {
   struct stat St;
   return stat(FileName.c_str(), &St) == 0;
+}
+
+bool NameExists(const std::string& FileName) {
+  struct stat St;
+  return lstat(FileName.c_str(), &St) == 0;
 }
 
 bool IsFolder(const std::string& FileName) {

@@ -14,8 +14,8 @@ constexpr size_t MaxFileBytes = size_t(16) << 20;
 std::string FileLimit();
 
 // The whole file as bytes; raises std::runtime_error naming the file on failure
-// and for anything but a regular file of at most MaxFileBytes.
-std::string ReadTextFile(const std::string& FileName);
+// and for anything but a regular file of at most Limit bytes.
+std::string ReadTextFile(const std::string& FileName, size_t Limit = MaxFileBytes);
 
 // Writes Text to FileName and forces it to the disk; "" or why it failed
 // ("the disk is full", "the disk is read-only", ...).
@@ -32,6 +32,8 @@ std::string FileErrorCause(int E);
 void SyncFolder(const std::string& Folder);
 
 bool FileExists(const std::string& FileName);
+// Whether anything bears the name, a link that leads nowhere or in a loop included.
+bool NameExists(const std::string& FileName);
 bool IsFolder(const std::string& FileName);
 bool MakeFolders(const std::string& Folder);
 bool RenameFile(const std::string& From, const std::string& To);

@@ -28,6 +28,8 @@ std::runtime_error BackupError(const std::string& FileName, const std::string& C
 // while it still stands, and one rename puts the new one over it.
 void CommitSave(const std::string& FileName, const std::string& Text) {
   const std::string Folder = FolderOf(FileName), Temp = FileName + ".tmp", Backup = FileName + ".bak";
+  // The message names what is in the way: here the temporary name, not the save.
+  if (IsFolder(Temp)) throw SaveError(FileName, "a folder stands in the place of " + Temp + ", where the new version is written first");
   // Only a complete text that has reached the disk may replace the old save.
   const std::string Cause = WriteFileDurably(Temp, Text);
   if (!Cause.empty()) {
@@ -124,24 +126,33 @@ void TGame::Load(const std::string& FileName) {
 }
 
 std::string TGame::LoadOrRecover(const std::string& FileName) {
+  auto Sentence = [](const std::string& Reason) {
+    return !Reason.empty() && Reason.back() == '.' ? Reason : Reason + ".";
+  };
+  std::string Failure;
   try {
     Load(FileName);
     return "";
-  } catch (const std::runtime_error& Failure) {
-    // An unfinished save is newer than the backup, and complete when it loads.
-    for (const char* Side : {".tmp", ".bak"}) {
-      if (!FileExists(FileName + Side)) continue;
-      try {
-        Load(FileName + Side);
-      } catch (const std::runtime_error&) {
-        continue;
-      }
-      std::string Reason = Failure.what();
-      if (!Reason.empty() && Reason.back() == '.') Reason.pop_back();
-      return FolderlessName(FileName) + (FileExists(FileName) ? " cannot be loaded: " + Reason + "." : " is missing.") +
-             " Loaded " + FolderlessName(FileName + Side) +
-             (Side[1] == 't' ? " instead, the save that was being written." : " instead, its backup.");
-    }
-    throw;
+  } catch (const std::runtime_error& E) {
+    Failure = E.what();
   }
+  // An unfinished save is newer than the backup, and complete when it loads.
+  std::string Others;
+  for (const char* Side : {".tmp", ".bak"}) {
+    const std::string Candidate = FileName + Side;
+    if (!NameExists(Candidate)) continue;
+    try {
+      Load(Candidate);
+    } catch (const std::runtime_error& E) {
+      Others += " " + FolderlessName(Candidate) + " cannot be loaded either: " + Sentence(E.what());
+      continue;
+    }
+    std::string Reason = Failure;
+    if (!Reason.empty() && Reason.back() == '.') Reason.pop_back();
+    return FolderlessName(FileName) + (NameExists(FileName) ? " cannot be loaded: " + Reason + "." : " is missing.") +
+           " Loaded " + FolderlessName(Candidate) +
+           (Side[1] == 't' ? " instead, the save that was being written." : " instead, its backup.");
+  }
+  // Nothing loads: the file's own reason first, then each other candidate's.
+  throw std::runtime_error(Others.empty() ? Failure : Sentence(Failure) + Others);
 }

@@ -6,6 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cerrno>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -25,12 +28,22 @@ std::string KindOf(const std::string& Name, bool InCampaign) {
   return "";
 }
 
+// The file's clock time; a name whose link leads nowhere or in a loop has the link's own.
+int64_t Modified(const std::string& File) {
+  struct stat Status;
+  if (stat(File.c_str(), &Status) == 0) return int64_t(Status.st_mtime);
+  // A folder's name ends in "/", which would follow the link again.
+  const std::string Link = !File.empty() && File.back() == '/' ? File.substr(0, File.size() - 1) : File;
+  return lstat(Link.c_str(), &Status) == 0 ? int64_t(Status.st_mtime) : 0;
+}
+
+// Whatever bears a save's name is loaded as the game would load it, so a
+// folder, a pipe or a loop of links there lists with the reason it does not load.
 TSaveEntry Describe(const std::string& File, const std::string& Kind) {
   TSaveEntry E;
   E.File = File;
   E.Kind = Kind;
-  struct stat Status;
-  if (stat(File.c_str(), &Status) == 0) E.Modified = int64_t(Status.st_mtime);
+  E.Modified = Modified(File);
   TGame Save;
   try {
     Save.Load(File);
@@ -48,15 +61,40 @@ TSaveEntry Describe(const std::string& File, const std::string& Kind) {
   return E;
 }
 
-// The saves directly in Folder; a folder that cannot be read holds none.
+// A folder whose entries cannot be read, listed so that its saves are not silently missing.
+TSaveEntry Unreadable(const std::string& Folder, const std::error_code& Error) {
+  TSaveEntry E;
+  E.File = Folder;
+  E.Kind = "Campaign folder";
+  E.Modified = Modified(Folder);
+  const int Cause = Error.value();
+  E.Damage = Cause == ELOOP     ? "A loop of links, not a folder: " + Folder
+             : Cause == ENOTDIR ? "Not a folder: " + Folder
+             : Cause == ENOENT  ? "A link to nothing: " + Folder
+                                : "Unable to read the folder " + Folder + ": " + FileErrorCause(Cause);
+  return E;
+}
+
+// The names directly in Folder, in the same order everywhere (the folder's own
+// order is the disk's); false when the folder cannot be read.
+bool Names(const std::string& Folder, std::vector<std::string>& Found, std::error_code& Error) {
+  std::filesystem::directory_iterator Entries(Folder, Error);
+  if (Error) return false;
+  for (const auto& Entry : Entries) Found.push_back(Entry.path().filename().string());
+  std::sort(Found.begin(), Found.end());
+  return true;
+}
+
+// The saves directly in Folder.
 void Collect(const std::string& Folder, bool InCampaign, std::vector<TSaveEntry>& Saves) {
   std::error_code Error;
-  std::vector<std::string> Names;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder, Error))
-    if (Entry.is_regular_file(Error)) Names.push_back(Entry.path().filename().string());
-  // The folder's own order is the disk's; the names' order is the same everywhere.
-  std::sort(Names.begin(), Names.end());
-  for (const std::string& Name : Names) {
+  std::vector<std::string> Found;
+  if (!Names(Folder, Found, Error)) {
+    // A missing per-user folder only means no saves yet.
+    if (InCampaign || Error.value() != ENOENT) Saves.push_back(Unreadable(Folder, Error));
+    return;
+  }
+  for (const std::string& Name : Found) {
     const std::string Kind = KindOf(Name, InCampaign);
     if (!Kind.empty()) Saves.push_back(Describe(Folder + Name, Kind));
   }
@@ -72,11 +110,45 @@ std::vector<TSaveEntry> ListSaves(const std::string& Folder) {
   Collect(Folder, false, Saves);
   std::error_code Error;
   std::vector<std::string> Campaigns;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder + "campaigns", Error))
-    if (Entry.is_directory(Error)) Campaigns.push_back(Entry.path().filename().string());
-  std::sort(Campaigns.begin(), Campaigns.end());
+  // Every name in "campaigns" is a campaign's folder: one that is not lists as damaged.
+  if (!Names(Folder + "campaigns", Campaigns, Error) && Error.value() != ENOENT)
+    Saves.push_back(Unreadable(Folder + "campaigns", Error));
   for (const std::string& Id : Campaigns) Collect(CampaignFolder(Folder, Id), true, Saves);
   std::stable_sort(Saves.begin(), Saves.end(),
                    [](const TSaveEntry& A, const TSaveEntry& B) { return A.Modified > B.Modified; });
   return Saves;
+}
+
+void StampCampaign(TGame& G, const std::string& Folder, int64_t Scenario) {
+  TJson* Doc = G.Data.get();
+  if (!Doc || !TGame::S(Doc, "campaign").empty()) return;
+  // "2026-12-13 06:15:09" and the seed: "20261213-061509-730127".
+  std::string Id;
+  for (char C : LocalTimestamp()) Id += C == ' ' ? "-" : std::isdigit(static_cast<unsigned char>(C)) ? std::string(1, C) : "";
+  Id += "-" + std::to_string(TGame::N(Doc, "seed"));
+  // Two campaigns begun in the same second with the same seed still keep apart.
+  const std::string Base = Id;
+  for (int32_t N = 2; IsFolder(CampaignFolder(Folder, Id)); ++N) Id = Base + "-" + std::to_string(N);
+  TGame::Put(Doc, "campaign", Id);
+  if (Scenario > 0) TGame::Put(Doc, "scenario", Scenario);
+}
+
+std::string OneLine(const std::string& Text) {
+  static const char Hex[] = "0123456789abcdef";
+  std::string Out;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
+    // The controls of UTF-8's second block (U+0080..U+009F) move terminals too.
+    const bool WideControl = C == 0xc2 && I + 1 < Text.size() && (static_cast<unsigned char>(Text[I + 1]) & 0xe0) == 0x80;
+    if (C == '\\') Out += "\\\\";
+    else if (C == '\n') Out += "\\n";
+    else if (C == '\t') Out += "\\t";
+    else if (C == '\r') Out += "\\r";
+    else if (C < 0x20 || C == 0x7f) Out += std::string("\\x") + Hex[C >> 4] + Hex[C & 15];
+    else if (WideControl) {
+      const unsigned char Code = static_cast<unsigned char>(Text[++I]);
+      Out += std::string("\\u00") + Hex[Code >> 4] + Hex[Code & 15];
+    } else Out += char(C);
+  }
+  return Out;
 }

@@ -374,11 +374,12 @@ std::string SlotCaption(int32_t N) {
 }  // namespace
 
 std::string SaveSummary(const TSaveEntry& E) {
-  if (!E.Damage.empty()) return E.Kind + " / damaged: " + E.Damage + " / " + Clock(E.Modified);
+  // Names come from the files: each entry stays one line whatever they hold.
+  if (!E.Damage.empty()) return OneLine(E.Kind + " / damaged: " + E.Damage + " / " + Clock(E.Modified));
   std::string People;
   for (const std::string& L : E.Leaders) People += (People.empty() ? "" : ", ") + L;
-  return E.Kind + " / " + ScenarioTitle(E.Scenario) + " / " + (People.empty() ? "observed" : People) + " / " +
-         MonthName(E.Month) + " " + std::to_string(E.Year) + " / " + Clock(E.Modified);
+  return OneLine(E.Kind + " / " + ScenarioTitle(E.Scenario) + " / " + (People.empty() ? "observed" : People) + " / " +
+                 MonthName(E.Month) + " " + std::to_string(E.Year) + " / " + Clock(E.Modified));
 }
 
 void OpenLoadList() {

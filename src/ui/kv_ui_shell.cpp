@@ -1,20 +1,17 @@
 // The application shell: start-up, the main loop with its automatic screen
 // switches, the computer players' pacing and the month autosaves, the frame
-// routine, "back" navigation, the settings file, the end screen and shutdown.
+// routine, "back" navigation, the end screen and shutdown.
 #include "kv_assets.h"
 #include "kv_files.h"
 #include "kv_saves.h"
 #include "kv_ui_state.h"
 
-#include <cctype>
 #include <cfenv>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
 
 namespace {
-
-const char* const SettingsFile = "settings.json";
 
 // What each screen draws; SCGame is decided in Draw (battle or campaign).
 void (*const ScreenDrawers[ScreenCount])() = {
@@ -66,33 +63,6 @@ std::string UserFolder() {
 
 namespace {
 
-// A member of the settings object read as an integer or a boolean; a member of
-// another type is a damaged file.
-int64_t SettingNumber(const TKey& Key, int64_t Current) {
-  const TJson* V = Settings.Find(Key);
-  if (!V) return Current;
-  if (!V->IsInt()) throw std::runtime_error("Settings member " + std::string(Key.Name) + " is not a number.");
-  return V->Int();
-}
-
-bool SettingFlag(const TKey& Key, bool Current) {
-  const TJson* V = Settings.Find(Key);
-  if (!V) return Current;
-  if (V->Kind() != JTrue && V->Kind() != JFalse)
-    throw std::runtime_error("Settings member " + std::string(Key.Name) + " is not true or false.");
-  return V->Kind() == JTrue;
-}
-
-// The settings member of binding I: "key0", "key1", ...
-TKey BindingKey(int32_t I) {
-  static const std::vector<std::string> Names = [] {
-    std::vector<std::string> N;
-    for (int32_t J = 0; J < BindingCount; ++J) N.push_back("key" + std::to_string(J));
-    return N;
-  }();
-  return TKey(std::string_view(Names[size_t(I)]));
-}
-
 bool HumanOwned(int64_t FID) { return FID > 0 && G.Human(FID); }
 
 void Shutdown() {
@@ -122,7 +92,6 @@ void Shutdown() {
   Win = nullptr;
   SDL_Quit();
   G.Data.reset();
-  Settings = TJson::Object();
 }
 
 bool Racing() { return FullSpeed && Observed(); }
@@ -179,7 +148,6 @@ void StartUp(int Argc, char** Argv) {
   G.Data.reset();
   Atlas = std::make_unique<TAtlas>();
   Field = std::make_unique<TField>();
-  Settings = TJson::Object();
   SaveDir = UserFolder();
   if (SaveDir.back() != '/') SaveDir += '/';
   MakeFolders(SaveDir);
@@ -213,19 +181,7 @@ void StartUp(int Argc, char** Argv) {
 
 }  // namespace
 
-void Christen(int64_t Scenario) {
-  TJson* Doc = G.Data.get();
-  if (!Doc || !TGame::S(Doc, "campaign").empty()) return;
-  // "2026-12-13 06:15:09" and the seed: "20261213-061509-730127".
-  std::string Id;
-  for (char C : LocalTimestamp()) Id += C == ' ' ? "-" : std::isdigit(static_cast<unsigned char>(C)) ? std::string(1, C) : "";
-  Id += "-" + std::to_string(TGame::N(Doc, "seed"));
-  // Two campaigns begun in the same second with the same seed still keep apart.
-  const std::string Base = Id;
-  for (int32_t N = 2; IsFolder(CampaignFolder(SaveDir, Id)); ++N) Id = Base + "-" + std::to_string(N);
-  TGame::Put(Doc, "campaign", Id);
-  if (Scenario > 0) TGame::Put(Doc, "scenario", Scenario);
-}
+void Christen(int64_t Scenario) { StampCampaign(G, SaveDir, Scenario); }
 
 std::string CampaignSave(const std::string& Name) {
   Christen(0);
@@ -241,44 +197,6 @@ void SaveAs(const std::string& Name) {
 }
 
 void PlayCue(bool Positive) { Cue(Audio, Positive, AudioSettings()); }
-
-void ReadSettings() {
-  const std::string File = SaveDir + SettingsFile;
-  if (!FileExists(File)) return;
-  try {
-    TJson Read = ParseJson(ReadTextFile(File));
-    if (!Read.IsObject()) throw std::runtime_error("Settings must be a JSON object.");
-    Settings = std::move(Read);
-    ReducedMotion = SettingFlag("reducedMotion", ReducedMotion);
-    for (int32_t I = 0; I < BindingCount; ++I) Bindings[I] = int32_t(SettingNumber(BindingKey(I), Bindings[I]));
-    // A file from before Back was fixed may have moved it.
-    Bindings[BackBinding] = BindingTable[BackBinding].Standard;
-    EffectsVolume = int32_t(Bound(SettingNumber("effectsVolume", EffectsVolume), 0, 100));
-    MusicVolume = int32_t(Bound(SettingNumber("musicVolume", MusicVolume), 0, 100));
-    MutedMusic = SettingFlag("muted", MutedMusic);
-    FastAI = SettingFlag("fastAI", FastAI);
-    SharpPixels = SettingFlag("sharpPixels", SharpPixels);
-    Fullscreen = SettingFlag("fullscreen", Fullscreen);
-    FellowshipMarks = SettingFlag("fellowshipMarks", FellowshipMarks);
-  } catch (const std::exception&) {
-    MessageText = "Settings could not be read. Using defaults.";
-  }
-}
-
-void SaveSettings() {
-  Settings.Put("reducedMotion", TJson(ReducedMotion));
-  for (int32_t I = 0; I < BindingCount; ++I) Settings.Put(BindingKey(I), TJson(int64_t(Bindings[I])));
-  Settings.Put("effectsVolume", TJson(int64_t(EffectsVolume)));
-  Settings.Put("musicVolume", TJson(int64_t(MusicVolume)));
-  Settings.Put("muted", TJson(MutedMusic));
-  Settings.Put("fastAI", TJson(FastAI));
-  Settings.Put("sharpPixels", TJson(SharpPixels));
-  Settings.Put("fullscreen", TJson(Fullscreen));
-  Settings.Put("fellowshipMarks", TJson(FellowshipMarks));
-  const std::string File = SaveDir + SettingsFile;
-  const std::string Cause = WriteFileDurably(File, WriteJson(Settings) + "\n");
-  if (!Cause.empty()) throw std::runtime_error("Unable to write the settings file " + File + ": " + Cause + ".");
-}
 
 void AutoSwitch() {
   // What a battle did comes first: before the next turn and the captives it took.

@@ -6,7 +6,6 @@ TScreen Screen, ReturnScreen;
 std::string MessageText, Notice;
 TJson WorldBook;
 std::unique_ptr<TField> Field;
-TJson Settings;
 std::string Root, SaveDir;
 uint32_t LastAITick;
 bool FrameWanted;
@@ -99,7 +98,6 @@ void ResetInterfaceState() {
   Screen = ReturnScreen = SCTitle;
   MessageText = "Welcome, wayfarer. The river remembers every oath.";
   Notice.clear();
-  Settings = TJson::Object();
   LastAITick = 0;
   FrameWanted = true;
   FramesDrawn = 0;

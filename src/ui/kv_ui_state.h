@@ -39,7 +39,6 @@ extern std::string MessageText;    // the interface's own messages: saves, refus
 extern std::string Notice;
 extern TJson WorldBook;            // the parsed world file, read at start-up
 extern std::unique_ptr<TField> Field;
-extern TJson Settings;             // the settings object as read, unknown members kept
 extern std::string Root;           // program root, with a trailing "/"
 extern std::string SaveDir;        // per-user folder, with a trailing "/"
 extern uint32_t LastAITick;        // SDL ticks of the last computer-player step
@@ -159,8 +158,9 @@ void ApplyScreenMode();
 void ClearBorder();
 // A mouse press on the window, at the picture's pixel it shows.
 void WindowClick(const SDL_Event& Press);
-// Reads SaveDir + "settings.json" when it exists; any failure keeps the values
-// read so far and says so in the status line.
+// Reads SaveDir + "settings.json" when it exists, whole or not at all: a
+// damaged file changes nothing and the status line names it and the cause;
+// keys that clash where both act keep their defaults, and the line says which.
 void ReadSettings();
 // The automatic switches to the beast, captive and riot screens.
 void AutoSwitch();
@@ -174,8 +174,7 @@ bool ComputerTick(uint32_t Now);
 bool LoopPass();
 // The per-user folder: SDL's preference path, else the platform's user configuration folder.
 std::string UserFolder();
-// Gives a campaign without one its identity, once: when it began and its seed,
-// with its Scenario when known (0: not known).
+// StampCampaign for the current campaign among the campaigns in SaveDir.
 void Christen(int64_t Scenario);
 // Where the current campaign's save Name lives: its own folder under SaveDir.
 std::string CampaignSave(const std::string& Name);
