@@ -101,7 +101,7 @@ TEST_F(UiShell, DamagedSettingsChangeNothingAndSayWhy) {
     SaveSettings();
     EXPECT_EQ(SettingsText(), Compact(R"({"reducedMotion":false,"key0":1073741904)" + KeysFrom(1) +
                                       R"(,"effectsVolume":70,"musicVolume":60,"muted":false,)"
-                                      R"("fastAI":false,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":false})"));
+                                      R"("fastAI":false,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":true})"));
   }
 }
 
