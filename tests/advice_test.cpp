@@ -30,16 +30,9 @@ std::string AfterAdvice(const TGame& G, const TAdvice& A) {
 // Faction 2 at difficulty 4 in April, at peace with faction 1, its leader
 // alone at home in province 2 with nobody free to recruit, and it is its turn.
 void AdviceFixture(TGame& G) {
-  NewFixtureCampaign(G);
-  TGame::Put(G.Data.get(), "difficulty", 4);
-  TGame::Put(G.Data.get(), "month", 4);
-  TGame::Put(G.F(2), "style", "strategist");
-  TGame::Put(G.F(2), "popularity", 40);
-  SetAt(G, "/treaties", ParseJson(R"([{"a":1,"b":2,"years":3}])"));
-  for (int64_t Cid = 1; Cid <= 255; ++Cid) {
-    TGame::Put(G.C(Cid), "soldiers", 0);
+  NewStrategistCampaign(G);
+  for (int64_t Cid = 1; Cid <= 255; ++Cid)
     if (N(G.C(Cid), "province") == 2 && N(G.C(Cid), "faction") == 0) TGame::Put(G.C(Cid), "province", 49);
-  }
   SetAt(G, "/queue", ParseJson("[2,25]"));
   SetAt(G, "/queueOwners", ParseJson(R"({"2":2,"25":11})"));
   TGame::Put(G.Data.get(), "queueIndex", 0);

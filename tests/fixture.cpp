@@ -362,3 +362,13 @@ bool Logged(const TGame& G, const std::string& Line) {
 void Ground(TGame& G, int Q, int R, int Code) {
   TGame::PutAt(TGame::List(G.Battle(), "terrain"), size_t(R * FieldCols + Q), Code);
 }
+
+void NewStrategistCampaign(TGame& G) {
+  NewFixtureCampaign(G);
+  TGame::Put(G.Data.get(), "difficulty", 4);
+  TGame::Put(G.Data.get(), "month", 4);
+  TGame::Put(G.F(2), "style", "strategist");
+  TGame::Put(G.F(2), "popularity", 40);
+  SetAt(G, "/treaties", ParseJson(R"([{"a":1,"b":2,"years":3}])"));
+  for (int64_t Cid = 1; Cid <= 255; ++Cid) TGame::Put(G.C(Cid), "soldiers", 0);
+}

@@ -18,6 +18,10 @@ void NewFixtureCampaign(TGame& G);
 // A number of a record, short for the tests' many reads.
 inline int64_t N(const TJson* O, const TKey& K) { return TGame::N(O, K); }
 
+// The fixture campaign with faction 2 a strategist at difficulty 4 in April,
+// at peace with faction 1 and with popularity 40, and nobody holding soldiers.
+void NewStrategistCampaign(TGame& G);
+
 // Moves character CID to province PID as a member of faction FID with Role.
 void Place(TGame& G, int CID, int PID, int FID, const std::string& Role);
 // Makes character CID, of faction FID, a prisoner of faction Captor held in province PID.

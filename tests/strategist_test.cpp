@@ -13,15 +13,7 @@ namespace {
 class Strategist : public ::testing::Test {
  protected:
   TGame G;
-  void SetUp() override {
-    NewFixtureCampaign(G);
-    TGame::Put(G.Data.get(), "difficulty", 4);
-    TGame::Put(G.Data.get(), "month", 4);
-    TGame::Put(G.F(2), "style", "strategist");
-    TGame::Put(G.F(2), "popularity", 40);
-    SetAt(G, "/treaties", ParseJson(R"([{"a":1,"b":2,"years":3}])"));
-    for (int64_t Cid = 1; Cid <= 255; ++Cid) TGame::Put(G.C(Cid), "soldiers", 0);
-  }
+  void SetUp() override { NewStrategistCampaign(G); }
   // The turn of province Pid comes next, the Chancellor's after it.
   void Turn(int64_t Pid) {
     SetAt(G, "/queue", ParseJson("[" + std::to_string(Pid) + ",25]"));
