@@ -43,7 +43,7 @@ TEST(NoCampaign, EverythingReadsAsNothing) {
   EXPECT_EQ(G.F(1), nullptr);
   EXPECT_EQ(G.Party(1), nullptr);
   EXPECT_EQ(G.Current(), 0);
-  EXPECT_EQ(G.Rule("lightBody", 10), 10);
+  EXPECT_EQ(G.Rule(RLightBody), 10);
   EXPECT_FALSE(G.Finished());
   EXPECT_FALSE(G.Human(1));
   EXPECT_EQ(G.Validate(), "No campaign.");
@@ -206,10 +206,10 @@ TEST_F(Campaign, AlliedReadsTheFirstMatchingTreaty) {
 }
 
 TEST_F(Campaign, RulesReadTheDocumentOrTheirDefault) {
-  EXPECT_EQ(G.Rule("heavyBody", 20), 20);
+  EXPECT_EQ(G.Rule(RHeavyBody), 20);
   SetAt(G, "/rules", ParseJson(R"({"heavyBody":30})"));
-  EXPECT_EQ(G.Rule("heavyBody", 20), 30);
-  EXPECT_EQ(G.Rule("lightBody", 10), 10);
+  EXPECT_EQ(G.Rule(RHeavyBody), 30);
+  EXPECT_EQ(G.Rule(RLightBody), 10);
 }
 
 TEST(Log, KeepsTheLatestTwoHundredLines) {

@@ -138,7 +138,7 @@ TJson FixtureCampaign() {
   Doc.Add("month", 3);
   Doc.Add("year", 312);
   Doc.Add("schemaVersion", 1);
-  Doc.Add("appVersion", "0.1.0");
+  Doc.Add("appVersion", KV_VERSION);
   Doc.Add("rng", 730127);
   Doc.Add("seed", 730127);
   Doc.Add("humanCount", 1);

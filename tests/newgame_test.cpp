@@ -57,7 +57,7 @@ TEST_F(NewGame, StampsTheScenarioInTheDocumentsOrder) {
   EXPECT_EQ(TGame::N(Doc, "seed"), 7);
   EXPECT_EQ(TGame::N(Doc, "humanCount"), 2);
   EXPECT_EQ(TGame::N(Doc, "difficulty"), 5);
-  EXPECT_EQ(TGame::S(Doc, "appVersion"), "0.1.0");
+  EXPECT_EQ(TGame::S(Doc, "appVersion"), KV_VERSION);
   EXPECT_EQ(G.Log, std::deque<std::string>{"A new fellowship rises in the Ondrel Empire."});
   EXPECT_EQ(G.Validate(), "");
 
@@ -122,16 +122,16 @@ TEST_F(NewGame, EveryCharacterStartsAliveFreeAndWithAFaction) {
 TEST_F(NewGame, RulesFileBesideTheWorldBook) {
   G.NewGame(World, 1, 0, 2, {}, 3);
   EXPECT_FALSE(TGame::Has(G.Data.get(), "rules"));
-  EXPECT_EQ(G.Rule("lightBody", 10), 10);
+  EXPECT_EQ(G.Rule(RLightBody), 10);
 
   Write(Folder + "/rules.json", R"({"lightBody":12,"beastChancePercent":0})");
   G.NewGame(World, 1, 0, 2, {}, 3);
-  EXPECT_EQ(G.Rule("lightBody", 10), 12);
+  EXPECT_EQ(G.Rule(RLightBody), 12);
   EXPECT_EQ(TopKeys()[7], "rules");
   EXPECT_EQ(TopKeys()[8], "schemaVersion");
   // The campaign keeps its own copy.
   Write(Folder + "/rules.json", R"({"lightBody":30})");
-  EXPECT_EQ(G.Rule("lightBody", 10), 12);
+  EXPECT_EQ(G.Rule(RLightBody), 12);
 }
 
 TEST_F(NewGame, LeaderChoicesThatAreRefused) {

@@ -8,6 +8,7 @@
 // the rules use.
 #include "kv_atlas.h"
 #include "kv_json.h"
+#include "kv_model_rule_table.h"
 
 #include <algorithm>
 #include <array>
@@ -367,13 +368,8 @@ void WriteFile(const std::string& Name, const TJson& V) {
 }
 
 TJson Rules() {
-  const std::pair<const char*, int> Defaults[] = {
-      {"lightBody", 10},          {"standardBody", 15},        {"heavyBody", 20},        {"missionBody", 25},
-      {"oathLoyalty", 95},        {"oathCompatibility", 70},   {"foodBuyCentsPerRate", 4}, {"foodSellCentsPerRate", 2},
-      {"beastChancePercent", 5},  {"monthlyRecovery", 5},      {"taxSupport", 40},       {"writPopularity", 250},
-      {"invasionYear", 327}};
   TJson R = TJson::Object();
-  for (const auto& [Key, Value] : Defaults) R.Add(TKey(std::string_view(Key)), Value);
+  for (const TRuleRow& Row : RuleRows) R.Add(Row.Key, Row.Default);
   return R;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kv_json.h"
+#include "kv_model_rule_table.h"
 #include "kv_model_story.h"
 
 #include <array>
@@ -152,7 +153,8 @@ class TGame {
   int64_t Rand(int64_t Limit);
   // When set, every draw appends its Limit here: the order of draws is part of the game.
   std::vector<int64_t>* RandTrace = nullptr;
-  int64_t Rule(const TKey& Key, int64_t Default) const;
+  // Rule R as the document sets it, or its default.
+  int64_t Rule(TRuleId R) const;
   // Adds a line to the log, attributed to whoever acts now; About names the
   // fellowship it happened to when that is not the actor.
   void Note(const std::string& Msg);

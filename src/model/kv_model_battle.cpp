@@ -93,7 +93,7 @@ void LayTerrain(const TGame& G, TJson* Bt, const TJson* Dest) {
       TGame::Push(Terrain, Code);
     }
   // One castle cell per castle, down column 14; the field has room for seven.
-  const int64_t Castles = std::min<int64_t>(TGame::N(Dest, "castles"), 7);
+  const int64_t Castles = std::min<int64_t>(TGame::N(Dest, "castles"), MostCastles);
   for (int64_t I = 0; I < Castles; ++I) TGame::PutAt(Terrain, size_t(CellOf(14, 2 * I + 1)), GCastle);
 }
 
@@ -194,6 +194,8 @@ void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
   }
   Put(Bt, "commander1", Leader);
   Put(Bt, "commander0", N(Target, "governor"));
+  // Written again so that it follows commander0 in the record, where battles
+  // have always kept it: the campaign's hash reads the members in their order.
   Put(Bt, "commander1", Leader);
   Story.Live = false;  // a new story, whatever the last one was doing
   FollowBattle();

@@ -15,8 +15,7 @@ double TGame::UnitPower(int64_t U) const {
   TJson *Unit = UnitObj(U), *Bt = Battle();
   TJson* Ch = C(N(Unit, "char"));
   const int64_t Side = N(Unit, "side");
-  return (N(Ch, "body") / 3.0 + double(N(Ch, "soldiers"))) * (N(Ch, "strength") / 100.0 + 0.5) *
-         (N(Bt, Skill(Side)) / 100.0 + 0.5) * (N(Bt, Arms(Side)) / 200.0 + 0.75);
+  return Rules::Drilled(Rules::FighterWeight(Ch), N(Bt, Skill(Side)), N(Bt, Arms(Side)));
 }
 
 // Soldiers fall first; every point of loss beyond them costs 3 Body.
@@ -392,7 +391,8 @@ std::string TGame::TakeAction(int64_t I, int64_t Target, int64_t Q, int64_t R, c
   const int64_t Side = N(Unit, "side");
   if (!B(Unit, "active") || Side != N(Bt, "side") || B(Unit, "spent") || !Ch)
     return "Select an unspent unit on the acting side.";
-  if (N(Ch, "body") <= 10 && Action != "rest") return "Body is 10 or less: this unit must rest.";
+  if (Rules::MustRest(Ch) && Action != "rest")
+    return "Body is " + std::to_string(Rules::RestingBody) + " or less: this unit must rest.";
 
   const TBattleAction* Row = std::find_if(std::begin(Actions), std::end(Actions),
                                           [&](const TBattleAction& A) { return Action == A.Name; });

@@ -119,7 +119,6 @@ void TGame::DayEnd() {
   if (N(Bt, "day") >= 30) return EndBattle(0, TBattleEndWhy::Days);
 
   const int64_t Sky = Weather(N(Data.get(), "month"), Rand(100)), Wind = Rand(6);
-  Bt = Battle();  // a draw writes to the document: look the record up again
   Put(Bt, "day", N(Bt, "day") + 1);
   Put(Bt, "side", 0);
   Put(Bt, "weather", Sky);

@@ -11,9 +11,10 @@ using namespace Battlefield;
 
 namespace {
 
-// Stocks never pass 9999; a purse that no longer exists gains nothing.
+// Food and Gold never pass a province's cap, even in an exile party's purse;
+// a purse that no longer exists gains nothing.
 void Gain(TJson* O, const TKey& Key, int64_t Amount) {
-  if (O) TGame::Put(O, Key, std::min<int64_t>(9999, TGame::N(O, Key) + Amount));
+  if (O) TGame::Put(O, Key, std::min<int64_t>(ProvinceCap(Key), TGame::N(O, Key) + Amount));
 }
 
 // A beaten defender falls back on a neighbouring province of its own with
@@ -53,8 +54,8 @@ void TGame::BattleEnd(int64_t Winner) {
         Survivors += N(C(N(Item(Units, I), "char")), "soldiers");
     Put(Target, "skill", Survivors > 0 ? N(Bt, "skill1") : 0);
     Put(Target, "arms", Survivors > 0 ? N(Bt, "arms1") : 0);
-    const int64_t Swing = N(Target, "support") >= Rule("taxSupport", 40) ? 12 : -12;
-    Rules::Raise(F(Attacker), "popularity", Swing, 999);
+    const int64_t Swing = N(Target, "support") >= Rule(RTaxSupport) ? 12 : -12;
+    Rules::Raise(F(Attacker), "popularity", Swing, BoundOf(FactionBounds, "popularity"));
     Put(Target, "support", std::max<int64_t>(0, N(Target, "support") - 10));
     // A won uprising carries the party's stocks into its new lair.
     if (TJson* Stocks = Uprising ? Party(Attacker) : nullptr) {
@@ -211,9 +212,8 @@ std::string TGame::PrisonerAction(int64_t Cid, int64_t Fid, const std::string& A
     Result = Name + " is released.";
   } else if (Action == "recruit") {
     if (Count(N(Ch, "province")) > Rules::Capacity(Pr)) return "No room in this province. Release a captive.";
-    const int64_t Odds = Bound(N(Holder, "popularity") / 10 + 10 + Compatible(Fid, Cid) / 2 + N(Leader, "wisdom") / 5 -
-                                   N(Ch, "integrity") / 4 - 15,
-                               5, 95);
+    const int64_t Odds = Rules::RecruitChance(N(Holder, "popularity"), Compatible(Fid, Cid), N(Leader, "wisdom"),
+                                              N(Ch, "integrity"), Rules::CaptiveReluctance);
     if (Rand(100) < Odds) {
       Put(Ch, "captured", false);
       Put(Ch, "faction", Fid);

@@ -113,8 +113,9 @@ int64_t TGame::Rand(int64_t Limit) {
   return Limit > 0 ? int64_t(X % uint64_t(Limit)) : 0;
 }
 
-int64_t TGame::Rule(const TKey& Key, int64_t Default) const {
-  return N(Obj(Data.get(), "rules"), Key, Default);
+int64_t TGame::Rule(TRuleId R) const {
+  const TRuleRow& Row = RuleRows[R];
+  return Bound(N(Obj(Data.get(), "rules"), Row.Key, Row.Default), Row.Lo, Row.Hi);
 }
 
 int64_t TGame::Current() const {

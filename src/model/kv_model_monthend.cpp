@@ -73,7 +73,7 @@ const char* Weather(TGame& G, int64_t Pid, int64_t Fid, int64_t Roll) {
     Raise(Pr, "flood", -5, 100);
     Raise(Pr, "land", -10, 100);
     Raise(Pr, "wealth", -8, 100);
-    Raise(Pr, "food", -(TGame::N(Pr, "food") / 10), 9999);
+    Raise(Pr, "food", -(TGame::N(Pr, "food") / 10), ProvinceCap("food"));
     Raise(Pr, "rate", 10, 100);
     if (G.Human(Fid)) G.Note("Typhoon strikes " + Name(Pr) + ".");
     return "Typhoon";
@@ -134,7 +134,7 @@ void Beasts(TGame& G, int64_t Pid, int64_t Fid) {
   if (Coming % 3 == 0) TGame::Put(Pr, "beast", 0);
   bool Arrived = false;
   if (Coming >= 3 && Coming <= 11 && TGame::N(Pr, "beast") == 0 &&
-      G.Rand(100) < Bound(G.Rule("beastChancePercent", 5), 0, 100)) {
+      G.Rand(100) < G.Rule(RBeastChancePercent)) {
     const int64_t K = G.Rand(100);
     TGame::Put(Pr, "beast", K < 40 ? 1 : K < 70 ? 2 : K < 90 ? 3 : 4);
     Arrived = true;
@@ -142,7 +142,7 @@ void Beasts(TGame& G, int64_t Pid, int64_t Fid) {
   const int64_t Beast = TGame::N(Pr, "beast");
   if (Beast <= 0) return;
   const int64_t Before = TGame::N(Pr, "food"), Lost = (Before + 19) / 20;
-  Raise(Pr, "food", -Lost, 9999);
+  Raise(Pr, "food", -Lost, ProvinceCap("food"));
   if (!G.Human(Fid)) return;
   const int64_t After = TGame::N(Pr, "food");
   const std::string Food = std::to_string(Before) + " -> " + std::to_string(After);
@@ -218,7 +218,7 @@ bool Wanders(const TJson* Ch) {
 }
 
 void People(TGame& G) {
-  const int64_t Recovery = G.Rule("monthlyRecovery", 5);
+  const int64_t Recovery = G.Rule(RMonthlyRecovery);
   for (int64_t Cid = 1; Cid <= 255; ++Cid) {
     TJson* Ch = G.C(Cid);
     if (!TGame::B(Ch, "alive")) continue;
@@ -284,7 +284,7 @@ void AgePeople(TGame& G) {
   for (int64_t Cid = 1; Cid <= 255; ++Cid) {
     TJson* Ch = G.C(Cid);
     if (!TGame::B(Ch, "alive")) continue;
-    Raise(Ch, "age", 1, 999);
+    Raise(Ch, "age", 1, BoundOf(CharacterBounds, "age"));
     const int64_t Fid = TGame::N(Ch, "faction");
     if (Fid > 0 && Cid != Fid && !Sworn(Ch))
       Raise(Ch, "loyalty", -((100 - G.Compatible(Cid, Fid)) / 15 + 1), 100);
@@ -292,7 +292,7 @@ void AgePeople(TGame& G) {
 }
 
 void TaxAndDecay(TGame& G) {
-  const int64_t TaxSupport = G.Rule("taxSupport", 40);
+  const int64_t TaxSupport = G.Rule(RTaxSupport);
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
     TJson* Pr = G.P(Pid);
     const int64_t Owner = TGame::N(Pr, "owner"), Support = TGame::N(Pr, "support");
@@ -301,8 +301,8 @@ void TaxAndDecay(TGame& G) {
       const int64_t Mercy = TGame::N(G.C(TGame::N(Pr, "governor")), "mercy");
       const int64_t GoldTax = TGame::N(Pr, "wealth") * Support * (150 - Mercy) / 1000;
       const int64_t FoodTax = TGame::N(Pr, "land") * Support * (150 - Mercy) / 500;
-      Raise(Pr, "gold", GoldTax, 9999);
-      Raise(Pr, "food", FoodTax, 9999);
+      Raise(Pr, "gold", GoldTax, ProvinceCap("gold"));
+      Raise(Pr, "food", FoodTax, ProvinceCap("food"));
       const TActing About(G, 0, Pid, Owner);
       if (G.Human(Owner))
         G.Note("Annual tax " + Name(Pr) + ": " + std::to_string(GoldTax) + " Gold / " + std::to_string(FoodTax) +

@@ -134,7 +134,7 @@ void TGame::NewGame(const std::string& FileName, int64_t Scenario, int64_t Leade
   if (FileExists(RulesFile)) Doc->Add("rules", ParseJson(ReadTextFile(RulesFile)));
 
   Put(Doc, "schemaVersion", 1);
-  Put(Doc, "appVersion", "0.1.0");
+  Put(Doc, "appVersion", KV_VERSION);
   const int64_t State = Seed == 0 ? 1 : int64_t(Seed);
   Add(Doc, "rng", State);
   Add(Doc, "seed", State);

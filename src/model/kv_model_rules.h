@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kv_model.h"
+#include "kv_model_fields.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,12 +20,25 @@ inline bool Winter(int64_t Month) { return Month == 12 || Month == 1 || Month ==
 constexpr int64_t Chancellor = 11;
 
 // In January a settled fellowship with this much popularity is granted the Royal Writ.
-inline int64_t WritPopularity(const TGame& G) { return G.Rule("writPopularity", 250); }
+inline int64_t WritPopularity(const TGame& G) { return G.Rule(RWritPopularity); }
 
 // The north invades at the turn of this year, and the campaign ends with it.
-inline int64_t InvasionYear(const TGame& G) { return G.Rule("invasionYear", 327); }
+inline int64_t InvasionYear(const TGame& G) { return G.Rule(RInvasionYear); }
 
 inline bool Sworn(const TJson* Character) { return TGame::S(Character, "role") == "sworn companion"; }
+
+// The most one trade in town may move: no stock holds more than a province's Food.
+constexpr int64_t MostTraded = ProvinceCap("food");
+
+// The chance of winning a person over: the fellowship's Popularity, how well
+// the two would get on and the recruiter's Wisdom, against the person's
+// Integrity; a captive is harder to win by Reluctance.
+inline int64_t RecruitChance(int64_t Popularity, int64_t Compatibility, int64_t Wisdom, int64_t Integrity,
+                             int64_t Reluctance) {
+  return Bound(Popularity / 10 + 10 + Compatibility / 2 + Wisdom / 5 - Integrity / 4 - Reluctance, 5, 95);
+}
+// What a captive's captivity adds to the odds against recruiting it.
+constexpr int64_t CaptiveReluctance = 15;
 
 // The Popularity a gift of Food to the citizens earns the fellowship.
 inline int64_t GiftPopularity(int64_t Food) { return std::max<int64_t>(1, Food / 50); }
@@ -33,10 +47,10 @@ inline int64_t GiftPopularity(int64_t Food) { return std::max<int64_t>(1, Food /
 enum TBody { BNone, BLight, BStandard, BHeavy, BMission };
 inline int64_t BodyCost(const TGame& G, TBody Body) {
   switch (Body) {
-    case BLight: return G.Rule("lightBody", 10);
-    case BStandard: return G.Rule("standardBody", 15);
-    case BHeavy: return G.Rule("heavyBody", 20);
-    case BMission: return G.Rule("missionBody", 25);
+    case BLight: return G.Rule(RLightBody);
+    case BStandard: return G.Rule(RStandardBody);
+    case BHeavy: return G.Rule(RHeavyBody);
+    case BMission: return G.Rule(RMissionBody);
     default: return 0;
   }
 }
@@ -53,6 +67,21 @@ inline bool Marches(const TGame& G, int64_t Cid, int64_t Pid, int64_t Fid) {
   return G.Local(Cid, Pid, Fid) && TGame::N(G.C(Cid), "body") >= MarchBody;
 }
 inline int64_t MarchPay(const TJson* Character) { return (TGame::N(Character, "soldiers") + 3) / 3; }
+
+// A fighter's weight in battle, before its side's training and arms: Body and
+// soldiers, by strength.
+inline double FighterWeight(const TJson* Character) {
+  return (double(TGame::N(Character, "body")) / 3 + double(TGame::N(Character, "soldiers"))) *
+         (double(TGame::N(Character, "strength")) / 100 + 0.5);
+}
+// A weight as a side's training (Skill) and Arms make it.
+inline double Drilled(double Weight, int64_t Skill, int64_t Arms) {
+  return Weight * (double(Skill) / 100 + 0.5) * (double(Arms) / 200 + 0.75);
+}
+
+// A character of Body this low or lower can do nothing in battle but rest.
+constexpr int64_t RestingBody = 10;
+inline bool MustRest(const TJson* Character) { return TGame::N(Character, "body") <= RestingBody; }
 
 // One step of the xorshift generator the campaign and the battlefield's terrain share.
 inline uint32_t NextState(uint32_t X) {

@@ -1,50 +1,10 @@
 // The invariants a campaign document must hold before it is saved or after it
 // is loaded. The first broken one is reported; later rules rely on all of them.
 #include "kv_model.h"
+#include "kv_model_fields.h"
 #include "kv_model_rules.h"
 
 namespace {
-
-struct TBounds {
-  TKey Key;
-  int64_t Hi;
-};
-
-// In the order they are checked.
-const TBounds ProvinceBounds[] = {
-    {"gold", 9999}, {"food", 9999}, {"metal", 999}, {"fur", 999}, {"skill", 100}, {"arms", 100},
-    {"support", 100}, {"flood", 100}, {"land", 100}, {"wealth", 100}, {"rate", 100},
-};
-
-// Every number a rule adds to, compares or indexes by: ids in range, and the
-// rest far from where arithmetic on them could overflow. Hi -1 stands for the
-// number of factions.
-const TBounds CharacterBounds[] = {
-    {"superior", 255}, {"captor", -1}, {"age", 999}, {"bodyMax", 999}, {"strength", 100}, {"dexterity", 100},
-    {"wisdom", 100}, {"integrity", 100}, {"mercy", 100}, {"courage", 100}, {"loyalty", 100},
-};
-const TBounds FactionBounds[] = {{"home", 49}, {"popularity", 999}};
-const TBounds TreatyBounds[] = {{"a", -1}, {"b", -1}, {"years", 99}};
-// What an exile party or an army can carry, far from where sums could overflow.
-constexpr int64_t MaxFood = 999999999;
-const TBounds PartyBounds[] = {{"leader", -1}, {"province", 49}, {"food", MaxFood}, {"gold", 999999999}};
-
-// Far beyond any campaign's invasion, and far from where a year could overflow.
-constexpr int64_t MaxYear = 9999;
-
-struct TRange {
-  TKey Key;
-  int64_t Lo, Hi;
-};
-
-// Every rule a document may set, each with the range the rules stay sound in.
-const TRange RuleRanges[] = {
-    {"lightBody", 0, 999},         {"standardBody", 0, 999},        {"heavyBody", 0, 999},
-    {"missionBody", 0, 999},       {"oathLoyalty", 0, 100},         {"oathCompatibility", 0, 100},
-    {"foodBuyCentsPerRate", 1, 100}, {"foodSellCentsPerRate", 1, 100}, {"beastChancePercent", 0, 100},
-    {"monthlyRecovery", 0, 999},   {"taxSupport", 0, 100},          {"writPopularity", 0, 999},
-    {"invasionYear", 1, MaxYear},
-};
 
 // Yes/no members by record; any other value would silently read as no.
 const TKey ProvinceFlags[] = {"snow"};
@@ -87,7 +47,7 @@ std::string CampaignProblem(const TGame& G) {
   const TJson* Rules = TGame::Obj(Doc, "rules");
   if (TGame::Has(Doc, "rules") && !Rules) return "The rules are not a record.";
   // A rule left out takes its default.
-  for (const TRange& R : RuleRanges)
+  for (const TRuleRow& R : RuleRows)
     if (TGame::Has(Rules, R.Key) && !IntWithin(Rules, R.Key, R.Lo, R.Hi))
       return "Rule " + std::string(R.Key.Name) + " is not a whole number within " + std::to_string(R.Lo) + ".." +
              std::to_string(R.Hi) + ".";
@@ -253,7 +213,7 @@ std::string TGame::Validate() const {
       if (!Within(N(Nt, "province"), 1, 49) || !Within(N(Nt, "beast"), 1, 4))
         return "Invalid beast notification location/species.";
       int64_t Before = N(Nt, "foodBefore"), Loss = N(Nt, "foodLoss"), After = N(Nt, "foodAfter");
-      if (!Within(Before, 0, 9999) || Loss < 0 || After < 0 || Before - After != Loss)
+      if (!Within(Before, 0, ProvinceCap("food")) || Loss < 0 || After < 0 || Before - After != Loss)
         return "Invalid beast notification food loss.";
     }
   }
@@ -297,7 +257,7 @@ std::string TGame::Validate() const {
     if (Len(Near) == 0) return "Province " + Id + " has no neighbors.";
     for (size_t I = 0; I < Len(Near); ++I)
       if (!Within(NAt(Near, I), 1, 49) || NAt(Near, I) == Pid) return "Province " + Id + " has an invalid neighbor.";
-    if (!IntWithin(Pr, "castles", 0, 7)) return "castles outside bounds.";
+    if (!IntWithin(Pr, "castles", 0, MostCastles)) return "castles outside bounds.";
   }
   for (int64_t I = 1; I <= 255; ++I) {
     if (!Obj(C(I), "xp")) return "Character " + std::to_string(I) + " has no experience record.";

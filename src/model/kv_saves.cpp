@@ -16,15 +16,14 @@ namespace {
 
 // A save's kind by its file name, or "" for a file that is no save of the game.
 std::string KindOf(const std::string& Name, bool InCampaign) {
-  if (!InCampaign && Name.size() > 9 && Name.rfind("slot", 0) == 0 && Name.substr(Name.size() - 5) == ".json") {
-    const std::string Number = Name.substr(4, Name.size() - 9);
-    if (Number == "10" || (Number.size() == 1 && Number[0] >= '1' && Number[0] <= '9')) return "Slot " + Number;
-  }
-  if (Name == "quick.json") return "Quicksave";
-  if (Name == "continue.json") return "Continuous save";
-  if (Name == "battle-auto.json") return "Battle autosave";
-  if (Name.size() == 10 && Name.rfind("auto", 0) == 0 && Name[4] >= '1' && Name[4] <= '3' && Name.substr(5) == ".json")
-    return std::string("Autosave ") + Name[4];
+  if (!InCampaign)
+    for (int32_t N = 1; N <= SlotCount; ++N)
+      if (Name == SlotFile(N)) return "Slot " + std::to_string(N);
+  if (Name == QuickSaveFile) return "Quicksave";
+  if (Name == ContinuousSaveFile) return "Continuous save";
+  if (Name == BattleAutosaveFile) return "Battle autosave";
+  for (int32_t N = 1; N <= AutosaveCount; ++N)
+    if (Name == AutosaveFile(N)) return "Autosave " + std::to_string(N);
   return "";
 }
 
@@ -101,6 +100,9 @@ void Collect(const std::string& Folder, bool InCampaign, std::vector<TSaveEntry>
 }
 
 }  // namespace
+
+std::string SlotFile(int32_t N) { return "slot" + std::to_string(N) + ".json"; }
+std::string AutosaveFile(int32_t N) { return "auto" + std::to_string(N) + ".json"; }
 
 std::string CampaignFolder(const std::string& Folder, const std::string& Id) { return Folder + "campaigns/" + Id + "/"; }
 

@@ -13,6 +13,14 @@
 
 class TGame;
 
+// The saves' file names, which the catalogue recognises and the game writes.
+constexpr int32_t SlotCount = 10, AutosaveCount = 3;
+std::string SlotFile(int32_t N);      // "slot3.json", shared by every campaign (1..SlotCount)
+std::string AutosaveFile(int32_t N);  // "auto2.json", a campaign's month autosaves in turn (1..AutosaveCount)
+inline const char* const QuickSaveFile = "quick.json";
+inline const char* const ContinuousSaveFile = "continue.json";  // written after every month and battle
+inline const char* const BattleAutosaveFile = "battle-auto.json";
+
 struct TSaveEntry {
   std::string File;            // the save's path
   std::string Kind;            // "Slot 3", "Quicksave", "Continuous save", "Autosave 2", "Battle autosave", "Campaign folder"

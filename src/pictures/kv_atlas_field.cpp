@@ -204,7 +204,7 @@ void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t C
       Lit[size_t(Id)] = Rules::Deployable(Side, Id % FieldCols, Ground[size_t(Id)]) && !Occupied[size_t(Id)];
     }
   } else if (U && TGame::B(U, "active") && !TGame::B(U, "spent") && TGame::N(U, "side") == Acting &&
-             G.BattleHuman() && (Mode == "move" || Mode == "charge") && TGame::N(Ch, "body") > 10) {
+             G.BattleHuman() && (Mode == "move" || Mode == "charge") && !Rules::MustRest(Ch)) {
     const bool Charge = Mode == "charge";
     RangeKey = Key;
     RangeKey += ':';

@@ -91,7 +91,7 @@ bool RangeShown(int64_t Index) {
   const TJson* U = G.UnitObj(Index);
   const bool Moving = BattleMode == "move" || BattleMode == "charge";
   return U && Moving && !BattleFlag("deploy") && TGame::B(U, "active") && !TGame::B(U, "spent") &&
-         UnitSide(Index) == BattleValue("side") && G.BattleHuman() && TGame::N(UnitCharacter(Index), "body") > 10;
+         UnitSide(Index) == BattleValue("side") && G.BattleHuman() && !Rules::MustRest(UnitCharacter(Index));
 }
 
 // ---- Drawing -----------------------------------------------------------------
@@ -105,7 +105,7 @@ std::string UnitStatus(const TJson* U, const TJson* Ch) {
   std::string Status = "Ready";
   if (TGame::B(U, "spent")) Status = "Done";
   if (BattleFlag("deploy")) Status = "Deploying";
-  if (TGame::N(Ch, "body") <= 10 && !TGame::B(U, "spent") && !BattleFlag("deploy")) Status = "Must rest";
+  if (Rules::MustRest(Ch) && !TGame::B(U, "spent") && !BattleFlag("deploy")) Status = "Must rest";
   return Status;
 }
 
@@ -329,7 +329,7 @@ void NextReady() {
 void Resolve() {
   G.ResolveBattle();
   MessageText = "Battle resolved using tactical AI.";
-  if (!G.InBattle()) SaveAs("continue.json");
+  if (!G.InBattle()) SaveAs(ContinuousSaveFile);
 }
 
 // The defending commander leaves the field; a commander who must rest is

@@ -119,13 +119,13 @@ void QuestionKey(int32_t KeyCode, uint16_t Mods) {
 // The quicksave is written only here, so that F9 goes back to exactly this moment.
 void QuickSave() {
   if (!G.Data) return;
-  SaveAs("quick.json");
+  SaveAs(QuickSaveFile);
   if (Notice.empty()) MessageText = "Quicksaved.";
 }
 
 void QuickLoad() {
   if (!G.Data) return;
-  const std::string File = CampaignSave("quick.json");
+  const std::string File = CampaignSave(QuickSaveFile);
   if (!SaveLeft(File)) {
     MessageText = "No quicksave of this campaign yet: F5 makes one.";
     return;
@@ -160,7 +160,7 @@ void NewCampaign() {
   MessageText = "Your chronicle begins. See Help for the first steps.";
   Focus = 0;
   Christen(SetupScenario);
-  SaveAs("continue.json");
+  SaveAs(ContinuousSaveFile);
 }
 
 // Each slot skips the leaders the other six slots hold, shown or not.
@@ -202,13 +202,13 @@ void CommitOrder(bool Answered) {
   SelectedProvince = int32_t(G.Province());
   // A key already on its way belongs to the hand-over, if the seat passes now.
   CheckHandOver();
-  SaveAs("continue.json");
-  if (G.InBattle()) SaveAs("battle-auto.json");
+  SaveAs(ContinuousSaveFile);
+  if (G.InBattle()) SaveAs(BattleAutosaveFile);
 }
 
 // The slots are shared by every campaign: a used one is saved over only when chosen twice.
 void SaveSlot(int32_t N) {
-  const std::string Name = "slot" + std::to_string(N) + ".json";
+  const std::string Name = SlotFile(N);
   if (FileExists(SaveDir + Name) && OverwriteSlot != N) {
     OverwriteSlot = N;
     MessageText = "Slot " + std::to_string(N) + " holds a save. Choose it again to save over it.";
@@ -239,7 +239,7 @@ void Captive(int32_t Decision, bool Answered) {
   KeepOutcome(Before, G.PrisonerAction(CaptiveId, CaptiveFaction, Decisions[Decision]));
   MessageText.clear();
   Screen = SCGame;
-  SaveAs("continue.json");
+  SaveAs(ContinuousSaveFile);
 }
 
 void Riot(bool Pay) {

@@ -390,7 +390,7 @@ void OpenLoadList() {
 void DrawSlots() {
   if (SlotMode == 1) {
     Frame(100, 98, 1080, 640, "SAVE CAMPAIGN");
-    for (int32_t N = 1; N <= 10; ++N)
+    for (int32_t N = 1; N <= SlotCount; ++N)
       Button(138, 128 + 49 * (N - 1), 1004, 40, BTFirstSaveSlot + N - 1, SlotCaption(N));
     Button(138, 652, 1004, 48, BTBack, "Back");
     return;

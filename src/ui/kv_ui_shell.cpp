@@ -263,9 +263,9 @@ bool ComputerTick(uint32_t Now) {
   CheckHandOver();
   if (CalendarMonth() != LastAutoMonth && !G.InBattle()) {
     LastAutoMonth = CalendarMonth();
-    AutoIndex = AutoIndex % 3 + 1;
+    AutoIndex = AutoIndex % AutosaveCount + 1;
     try {
-      SaveAs("auto" + std::to_string(AutoIndex) + ".json");
+      SaveAs(AutosaveFile(AutoIndex));
     } catch (const std::exception& E) {
       MessageText = E.what();
     }

@@ -1,6 +1,7 @@
 // Odds, prices and yields: the small numeric rules the orders share. None of
 // them draws a number; the orders roll against the chances computed here.
 #include "kv_model.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,9 +20,8 @@ int64_t TGame::Chance(const TCommand& Cmd) const {
   const int64_t Popularity = N(F(Fid), "popularity");
   switch (Cmd.Kind) {
     case ORecruit:
-      return Bound(Popularity / 10 + 10 + Compatible(Cmd.Actor, Cmd.Target) / 2 + N(Actor, "wisdom") / 5 -
-                       N(Target, "integrity") / 4,
-                   5, 95);
+      return Rules::RecruitChance(Popularity, Compatible(Cmd.Actor, Cmd.Target), N(Actor, "wisdom"),
+                                  N(Target, "integrity"), 0);
     case OOath:
       return Bound(Compatible(Fid, Cmd.Target) + Popularity / 20 - 20, 10, 95);
     case OTreaty:
@@ -52,7 +52,6 @@ void TGame::Experience(int64_t CID, int64_t St, int64_t De, int64_t Wi) {
     const int64_t X = N(Obj(Ch, "xp"), Keys[I]) + Gains[I];
     const int64_t Raised = std::min<int64_t>(N(Ch, Keys[I]) + X / 100, 100);
     Put(Ch, Keys[I], Raised);
-    // Writing the attribute moved the members of the record: look the object up again.
     Put(Obj(Ch, "xp"), Keys[I], Raised == 100 ? 0 : X % 100);
   }
 }
@@ -60,10 +59,10 @@ void TGame::Experience(int64_t CID, int64_t St, int64_t De, int64_t Wi) {
 // Food is priced in cents, fur always in whole Gold.
 int64_t TGame::TradePrice(TOrder K, int64_t PID) const {
   const int64_t Rate = Bound(N(P(PID), "rate", 50), 20, 100);
-  const int64_t Buy = Bound(Rule("foodBuyCentsPerRate", 4), 1, 100) * Rate;
+  const int64_t Buy = Rule(RFoodBuyCentsPerRate) * Rate;
   switch (K) {
     case OBuyFood: return Buy;
-    case OSellFood: return std::min(Rate * Bound(Rule("foodSellCentsPerRate", 2), 1, 100), Buy);
+    case OSellFood: return std::min(Rate * Rule(RFoodSellCentsPerRate), Buy);
     case OBuyFur: return std::max<int64_t>(2, (Rate + 4) / 5) * 100;
     case OSellFur: return std::max<int64_t>(1, Rate / 8) * 100;
     default: return 0;
@@ -72,7 +71,7 @@ int64_t TGame::TradePrice(TOrder K, int64_t PID) const {
 
 // Rounded up against the buyer, down against the seller.
 int64_t TGame::TradeTotal(TOrder K, int64_t PID, int64_t Quantity) const {
-  if (Quantity < 1 || Quantity > 9999) return 0;
+  if (Quantity < 1 || Quantity > Rules::MostTraded) return 0;
   const int64_t Cents = TradePrice(K, PID) * Quantity;
   return K == OBuyFood || K == OBuyFur ? (Cents + 99) / 100 : Cents / 100;
 }
@@ -89,9 +88,9 @@ int64_t TGame::HuntYield(int64_t Actor, int64_t Option) const {
   int64_t Room;
   if (Option == 1) {
     Base = std::max<int64_t>(1, Base / 4);
-    Room = 999 - N(Pr, "fur");
+    Room = ProvinceCap("fur") - N(Pr, "fur");
   } else {
-    Room = 9999 - N(Pr, "food");
+    Room = ProvinceCap("food") - N(Pr, "food");
   }
   return std::max<int64_t>(0, std::min(Room, Base));
 }

@@ -34,9 +34,11 @@ struct TOrderRun {
   std::string Result;
 
   TTurn Turn() const { return TTurn{G, Cmd, Pid, Fid, Province, Actor, Target}; }
-  // The acting province's Key moves by Amount and stays within 0..Cap; a payment never goes below 0.
-  void Gain(const TKey& Key, int64_t Amount, int64_t Cap) const { Rules::Raise(Province, Key, Amount, Cap); }
-  void Popular(int64_t Amount) const { Rules::Raise(G.F(Fid), "popularity", Amount, 999); }
+  // The acting province's Key moves by Amount and stays within its bounds; a payment never goes below 0.
+  void Gain(const TKey& Key, int64_t Amount) const { Rules::Raise(Province, Key, Amount, ProvinceCap(Key)); }
+  void Popular(int64_t Amount) const {
+    Rules::Raise(G.F(Fid), "popularity", Amount, BoundOf(FactionBounds, "popularity"));
+  }
   // Takes the kind's Gold from the acting province and returns it.
   int64_t Pay() const;
   // The exile party of the acting fellowship, made when it has gone missing.

@@ -60,8 +60,8 @@ std::string WeaponsPreview(const TTurn& T) {
 }
 
 void Weapons(TOrderRun& Run) {
-  Run.Gain("metal", -Run.Cmd.Amount, 999);
-  Run.Gain("arms", Forged(Run.Turn()), 100);
+  Run.Gain("metal", -Run.Cmd.Amount);
+  Run.Gain("arms", Forged(Run.Turn()));
   Run.G.Experience(Run.Cmd.Actor, 0, 10, 10);
 }
 
@@ -69,7 +69,7 @@ bool ConvoyConditions(const TTurn& T, const TNeed& Need) {
   const TJson* To = T.G.P(T.Cmd.Target);
   const int64_t Amount = T.Cmd.Amount;
   return Route(T, Need) && Need(TGame::N(To, "owner") == T.Fid, "Destination must be friendly or unclaimed.") &&
-         Need(Amount >= 1 && Amount <= TGame::N(T.Pr, "food") && TGame::N(To, "food") + Amount <= 9999,
+         Need(Amount >= 1 && Amount <= TGame::N(T.Pr, "food") && TGame::N(To, "food") + Amount <= ProvinceCap("food"),
               "Food exceeds origin stock or destination capacity.");
 }
 
@@ -82,7 +82,7 @@ std::string ConvoyPreview(const TTurn& T) {
 
 void Convoy(TOrderRun& Run) {
   int64_t Amount = Run.Cmd.Amount;
-  Run.Gain("food", -Amount, 9999);
+  Run.Gain("food", -Amount);
   if (Run.G.Rand(100) < Risk(Run.Actor)) {
     Amount -= (Amount + 9) / 10;
     Run.Result = "The convoy lost a tenth of its food.";

@@ -44,8 +44,8 @@ std::string DevelopPreview(const TTurn& T) {
 
 void Develop(TOrderRun& Run, const char* Key) {
   const int64_t V = Works(Run.Actor);
-  Run.Gain(TKey(std::string_view(Key)), V, 100);
-  Run.Gain("support", Goodwill(Run.G.C(TGame::N(Run.Province, "governor"))), 100);
+  Run.Gain(TKey(std::string_view(Key)), V);
+  Run.Gain("support", Goodwill(Run.G.C(TGame::N(Run.Province, "governor"))));
   Run.G.Experience(Run.Cmd.Actor, 10, 0, 0);
   Run.Result = std::string(Key) + " improved by " + std::to_string(V) + ".";
 }
@@ -66,9 +66,9 @@ std::string HuntPreview(const TTurn& T) {
 void Hunt(TOrderRun& Run) {
   const int64_t Yield = Run.G.HuntYield(Run.Cmd.Actor, Run.Cmd.Extra);
   if (Run.Cmd.Extra == 1)
-    Run.Gain("fur", Yield, 999);
+    Run.Gain("fur", Yield);
   else
-    Run.Gain("food", Yield, 9999);
+    Run.Gain("food", Yield);
   Run.G.Experience(Run.Cmd.Actor, 0, 15, 0);
   Run.Result = "The hunt brings " + std::to_string(Yield) + (Run.Cmd.Extra == 1 ? " fur." : " food.");
 }
@@ -86,10 +86,10 @@ std::string SolicitPreview(const TTurn& T) {
 
 void Solicit(TOrderRun& Run) {
   if (Run.Cmd.Extra == 1)
-    Run.Gain("metal", Supplies(Run.Turn()), 999);
+    Run.Gain("metal", Supplies(Run.Turn()));
   else
-    Run.Gain("gold", Supplies(Run.Turn()), 9999);
-  Run.Gain("support", -5, 100);
+    Run.Gain("gold", Supplies(Run.Turn()));
+  Run.Gain("support", -5);
   Run.G.Experience(Run.Cmd.Actor, 0, 5, 13);
 }
 
@@ -103,7 +103,7 @@ int64_t Drill(const TTurn& T) {
 std::string TrainPreview(const TTurn& T) { return "Troop Skill +" + Num(Drill(T)) + "."; }
 
 void Train(TOrderRun& Run) {
-  Run.Gain("skill", Drill(Run.Turn()), 100);
+  Run.Gain("skill", Drill(Run.Turn()));
   Run.G.Experience(Run.Cmd.Actor, 0, 11, 0);
 }
 
@@ -121,8 +121,8 @@ std::string GivePreview(const TTurn& T) {
 }
 
 void Give(TOrderRun& Run) {
-  Run.Gain("food", -Run.Cmd.Amount, 9999);
-  Run.Gain("support", Gratitude(Run.Turn()), 100);
+  Run.Gain("food", -Run.Cmd.Amount);
+  Run.Gain("support", Gratitude(Run.Turn()));
   Run.Popular(Rules::GiftPopularity(Run.Cmd.Amount));
 }
 

@@ -52,7 +52,7 @@ void Mission(TOrderRun& Run) {
   const TCommand& Cmd = Run.Cmd;
   const int64_t Roll = G.Rand(100);
   const bool Agreed = Roll < G.Chance(Cmd);
-  Run.Gain("gold", -Gift(Run.Turn()), 9999);
+  Run.Gain("gold", -Gift(Run.Turn()));
   if (Cmd.Kind == OTreaty) {
     if (!Agreed) {
       G.Experience(Cmd.Actor, 0, 0, 18);
@@ -88,7 +88,7 @@ void Mission(TOrderRun& Run) {
     if (TGame::S(Ch, "role") == "exile") TGame::Put(Ch, "province", Run.Pid);
     TGame::Put(Ch, "role", "follower");
   }
-  Run.Gain("gold", -Allowance(Joining), 9999);
+  Run.Gain("gold", -Allowance(Joining));
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
     if (TGame::N(G.P(Pid), "owner") != Cmd.Target) continue;
     TGame::Put(G.P(Pid), "owner", Run.Fid);

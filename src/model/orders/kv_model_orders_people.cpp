@@ -67,8 +67,8 @@ void Settle(TOrderRun& Run) {
   TGame::Put(G.F(Run.Fid), "home", Run.Pid);
   // The party's stocks are carried into the lair, with a gift of 30 Food.
   TJson* Party = Run.Party();
-  Run.Gain("food", TGame::N(Party, "food") + 30, 9999);
-  Run.Gain("gold", TGame::N(Party, "gold"), 9999);
+  Run.Gain("food", TGame::N(Party, "food") + 30);
+  Run.Gain("gold", TGame::N(Party, "gold"));
   TGame::Put(Party, "food", 0);
   TGame::Put(Party, "gold", 0);
   for (int64_t Cid = 1; Cid <= 255; ++Cid)
@@ -141,8 +141,8 @@ bool OathConditions(const TTurn& T, const TNeed& Need) {
   };
   // The sentence names the usual thresholds whatever the rules say.
   return Need(Here(T, T.Cmd.Target) && T.Cmd.Target != T.Fid, "Choose a follower.") &&
-         Need(TGame::N(T.Target, "loyalty") >= G.Rule("oathLoyalty", 95) &&
-                  G.Compatible(T.Fid, T.Cmd.Target) >= G.Rule("oathCompatibility", 70),
+         Need(TGame::N(T.Target, "loyalty") >= G.Rule(ROathLoyalty) &&
+                  G.Compatible(T.Fid, T.Cmd.Target) >= G.Rule(ROathCompatibility),
               "Requires Loyalty 95 and compatibility 70.") &&
          Need(!Rules::Sworn(T.Target), "Already a sworn companion.") &&
          Need(Companions() < 10 - TGame::N(G.Data.get(), "difficulty"), "Sworn companion limit reached.");
@@ -244,8 +244,8 @@ void AbandonRealm(TOrderRun& Run) {
   TJson* Party = Run.Party();
   TGame::Put(Party, "food", std::min<int64_t>(TGame::N(Run.Province, "food"), 100));
   TGame::Put(Party, "gold", std::min<int64_t>(TGame::N(Run.Province, "gold"), 100));
-  Run.Gain("food", -TGame::N(Party, "food"), 9999);
-  Run.Gain("gold", -TGame::N(Party, "gold"), 9999);
+  Run.Gain("food", -TGame::N(Party, "food"));
+  Run.Gain("gold", -TGame::N(Party, "gold"));
 
   for (const int64_t Cid : G.Leaving(Run.Cmd)) TGame::Put(G.C(Cid), "role", "exile");
 

@@ -27,25 +27,29 @@ void VisitTown(TOrderRun& Run) {
 
 // The marketplace trades only during a town visit.
 bool Market(const TTurn& T, const TNeed& Need) {
-  return Need(Town(T), "Visit town first.") && Need(In(T.Cmd.Amount, 1, 9999), "Quantity must be 1..9999.");
+  return Need(Town(T), "Visit town first.") && Need(In(T.Cmd.Amount, 1, Rules::MostTraded),
+                                               "Quantity must be 1.." + Num(Rules::MostTraded) + ".");
 }
 
 // Food and Fur, the market's two goods, priced by kind.
 const char* Goods(TOrder K) { return K == OBuyFood || K == OSellFood ? "Food" : "Fur"; }
+std::string GoldCapacity() { return "Gold capacity is " + Num(ProvinceCap("gold")) + "."; }
+
 const TKey& Stock(TOrder K) {
   static const TKey Food("food"), Fur("fur");
   return K == OBuyFood || K == OSellFood ? Food : Fur;
 }
-int64_t Most(TOrder K) { return K == OBuyFood || K == OSellFood ? 9999 : 999; }
 
 int64_t Bill(const TTurn& T) { return T.G.TradeTotal(T.Cmd.Kind, T.Pid, T.Cmd.Amount); }
 
 bool BuyFoodConditions(const TTurn& T, const TNeed& Need) {
-  return Market(T, Need) && Need(TGame::N(T.Pr, "food") + T.Cmd.Amount <= 9999, "Food capacity is 9999.");
+  return Market(T, Need) && Need(TGame::N(T.Pr, "food") + T.Cmd.Amount <= ProvinceCap("food"),
+                                "Food capacity is " + Num(ProvinceCap("food")) + ".");
 }
 
 bool BuyFurConditions(const TTurn& T, const TNeed& Need) {
-  return Market(T, Need) && Need(TGame::N(T.Pr, "fur") + T.Cmd.Amount <= 999, "Fur capacity is 999.");
+  return Market(T, Need) && Need(TGame::N(T.Pr, "fur") + T.Cmd.Amount <= ProvinceCap("fur"),
+                                "Fur capacity is " + Num(ProvinceCap("fur")) + ".");
 }
 
 std::string BuyPreview(const TTurn& T) {
@@ -55,7 +59,7 @@ std::string BuyPreview(const TTurn& T) {
 
 void Buy(TOrderRun& Run) {
   const int64_t Total = Run.Pay();
-  Run.Gain(Stock(Run.Cmd.Kind), Run.Cmd.Amount, Most(Run.Cmd.Kind));
+  Run.Gain(Stock(Run.Cmd.Kind), Run.Cmd.Amount);
   Run.Result = "Bought " + std::to_string(Run.Cmd.Amount) + " " + Goods(Run.Cmd.Kind) + " for " +
                std::to_string(Total) + " Gold.";
   Run.Free = true;
@@ -65,12 +69,12 @@ bool SellFoodConditions(const TTurn& T, const TNeed& Need) {
   const int64_t Total = Bill(T);
   return Market(T, Need) && Need(TGame::N(T.Pr, "food") >= T.Cmd.Amount, "Not enough food.") &&
          Need(Total > 0, "Quantity too small: this sale would return 0 Gold.") &&
-         Need(TGame::N(T.Pr, "gold") + Total <= 9999, "Gold capacity is 9999.");
+         Need(TGame::N(T.Pr, "gold") + Total <= ProvinceCap("gold"), GoldCapacity());
 }
 
 bool SellFurConditions(const TTurn& T, const TNeed& Need) {
   return Market(T, Need) && Need(TGame::N(T.Pr, "fur") >= T.Cmd.Amount, "Not enough fur.") &&
-         Need(TGame::N(T.Pr, "gold") + Bill(T) <= 9999, "Gold capacity is 9999.");
+         Need(TGame::N(T.Pr, "gold") + Bill(T) <= ProvinceCap("gold"), GoldCapacity());
 }
 
 std::string SellPreview(const TTurn& T) {
@@ -79,9 +83,9 @@ std::string SellPreview(const TTurn& T) {
 }
 
 void Sell(TOrderRun& Run) {
-  Run.Gain(Stock(Run.Cmd.Kind), -Run.Cmd.Amount, Most(Run.Cmd.Kind));
+  Run.Gain(Stock(Run.Cmd.Kind), -Run.Cmd.Amount);
   const int64_t Total = Bill(Run.Turn());
-  Run.Gain("gold", Total, 9999);
+  Run.Gain("gold", Total);
   Run.Result = "Sold " + std::to_string(Run.Cmd.Amount) + " " + Goods(Run.Cmd.Kind) + " for " +
                std::to_string(Total) + " Gold.";
   Run.Free = true;
@@ -99,7 +103,7 @@ std::string BuyArmsPreview(const TTurn& T) { return "Buy " + Num(T.Cmd.Amount) +
 
 void BuyArms(TOrderRun& Run) {
   Run.Pay();
-  Run.Gain("arms", Run.Cmd.Amount, 100);
+  Run.Gain("arms", Run.Cmd.Amount);
   Run.Free = true;
 }
 

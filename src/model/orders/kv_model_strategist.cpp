@@ -98,18 +98,17 @@ class TPlanner {
     int64_t Counted = 0;
     for (int64_t Cid : People(P, Of)) {
       const TJson* Ch = G.C(Cid);
-      if (Marching && (TGame::N(Ch, "body") < 10 || Counted == 10)) continue;
+      if (Marching && (TGame::N(Ch, "body") < Rules::MarchBody || Counted == Rules::MostMarchers)) continue;
       ++Counted;
-      Sum += (double(TGame::N(Ch, "body")) / 3 + double(TGame::N(Ch, "soldiers"))) *
-             (double(TGame::N(Ch, "strength")) / 100 + 0.5);
+      Sum += Rules::FighterWeight(Ch);
     }
     const TJson* Where = G.P(P);
-    return Sum * (double(TGame::N(Where, "skill")) / 100 + 0.5) * (double(TGame::N(Where, "arms")) / 200 + 0.75);
+    return Rules::Drilled(Sum, TGame::N(Where, "skill"), TGame::N(Where, "arms"));
   }
   // Castles and a full larder make a garrison stronger than its numbers.
   double Defence(int64_t P) const {
     const TJson* Where = G.P(P);
-    const double Walls = 1.0 + 0.06 * double(std::min<int64_t>(TGame::N(Where, "castles"), 7));
+    const double Walls = 1.0 + 0.06 * double(std::min<int64_t>(TGame::N(Where, "castles"), MostCastles));
     const double Larder = TGame::N(Where, "food") < 10 ? 0.6 : 1.0;
     return Force(P, Owner(P), false) * Walls * Larder;
   }
@@ -131,7 +130,7 @@ class TPlanner {
       bool Bordering = false;
       for (int64_t Q : NeighboursOf(P)) Bordering = Bordering || Ours(Q);
       if (!Bordering) continue;
-      const double Welcome = TGame::N(G.P(P), "support") >= G.Rule("taxSupport", 40) ? 2.0 : 1.0;
+      const double Welcome = TGame::N(G.P(P), "support") >= G.Rule(RTaxSupport) ? 2.0 : 1.0;
       const double Score = Welcome / (1.0 + Defence(P));
       if (Score > BestScore) {
         BestScore = Score;
@@ -223,7 +222,7 @@ class TPlanner {
   void Muster(int64_t From) {
     std::vector<int64_t> Ready, Tired;
     for (int64_t Cid : People(From, Fid))
-      (TGame::N(G.C(Cid), "body") >= 10 && Ready.size() < 10 ? Ready : Tired).push_back(Cid);
+      (TGame::N(G.C(Cid), "body") >= Rules::MarchBody && Ready.size() < size_t(Rules::MostMarchers) ? Ready : Tired).push_back(Cid);
     for (int64_t Giver : Tired)
       for (int64_t Taker : Ready) {
         if (Giver == Fid) break;
@@ -255,7 +254,7 @@ class TPlanner {
         break;
       }
       // A province whose people resent us costs popularity; only a clear edge pays for it.
-      if (TGame::N(G.P(Q), "support") < G.Rule("taxSupport", 40) && Q != Court) Odds *= 0.8;
+      if (TGame::N(G.P(Q), "support") < G.Rule(RTaxSupport) && Q != Court) Odds *= 0.8;
       if (Q == Goal) Odds *= 1.05;
       // The leader's capture would end the fellowship: he marches only at overwhelming odds.
       if (Odds >= Edge * Caution && Odds > BestOdds) {
@@ -373,7 +372,7 @@ class TPlanner {
     const int64_t Spare = TGame::N(Pr, "food") - Reserve();
     const int64_t Next = NextStep();
     if (Next == 0 || Spare < 150 || TGame::N(G.P(Next), "food") > 1500) return false;
-    return Try(OConvoy, Governor, Next, std::min<int64_t>(Spare, 9999 - TGame::N(G.P(Next), "food")),
+    return Try(OConvoy, Governor, Next, std::min<int64_t>(Spare, ProvinceCap("food") - TGame::N(G.P(Next), "food")),
                "Food " + Num(Spare) + " beyond the reserve goes toward the front at " + Place(Front) + ", where the army eats.");
   }
 
