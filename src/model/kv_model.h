@@ -392,6 +392,7 @@ class TGame {
   void PassSpentSides();
   std::string TakeAction(int64_t I, int64_t Target, int64_t Q, int64_t R, const std::string& Action);
   void DayEnd();
+  bool Drift(int64_t I);
   // The story's side of the battle rules (kv_model_battle_story.cpp).
   void FollowBattle();
   size_t OpenEvent(const std::string& Kind, int64_t Unit, int64_t Target, int64_t Q, int64_t R);

@@ -35,6 +35,39 @@ void TGame::BattleDay() {
   CloseEvent();
 }
 
+// Unit I on the river drifts one row downstream, or two unless led by a
+// navigator, while nobody and no mountain bars the way; past the last row it
+// is swept off the field. False when that ended the battle.
+bool TGame::Drift(int64_t I) {
+  TJson *Bt = Battle(), *U = UnitObj(I), *Ch = C(N(U, "char"));
+  for (int Step = 0; Step < (B(Ch, "navigator") ? 1 : 2); ++Step) {
+    const int64_t Q = N(U, "q"), Below = N(U, "r") + 1;
+    if (Below < FieldRows) {
+      if (UnitAt(Q, Below) >= 0 || Terrain(Q, Below) == GMountain) return true;
+      Put(U, "r", Below);
+      StoryDrift(I, Below - 1, Below, false);
+      continue;
+    }
+    StoryDrift(I, Below - 1, Below - 1, true);
+    // Swept off the field: ashore in a neighbour of our own, else an unclaimed one, if it has room.
+    TJson* Near = List(P(N(Bt, "destination")), "neighbors");
+    int64_t Refuge = 0;
+    for (int64_t Wanted : {N(Ch, "faction"), int64_t(0)})
+      for (size_t K = 0; K < Len(Near) && Refuge == 0; ++K)
+        if (P(NAt(Near, K)) && N(P(NAt(Near, K)), "owner") == Wanted) Refuge = NAt(Near, K);
+    Put(U, "active", false);
+    if (Refuge && HasRoom(*this, Refuge)) Put(Ch, "province", Refuge);
+    Note(S(Ch, "name") + " drifts off the field.");
+    const int64_t Side = N(U, "side");
+    if (N(U, "char") == N(Bt, Commander(Side))) {
+      EndBattle(1 - Side, TBattleEndWhy::SweptOff);
+      return false;
+    }
+    return true;
+  }
+  return true;
+}
+
 void TGame::DayEnd() {
   TJson* Bt = Battle();
   std::array<bool, FieldCells> Burning{}, Spreading{};
@@ -46,7 +79,6 @@ void TGame::DayEnd() {
   }
 
   int64_t Total[2] = {0, 0};
-  const int64_t Dest = N(Bt, "destination");
   for (size_t I = 0; I < Len(List(Bt, "units")); ++I) {
     TJson* U = UnitObj(int64_t(I));
     TJson* Ch = C(N(U, "char"));
@@ -55,32 +87,7 @@ void TGame::DayEnd() {
     Total[Side == 1] += N(Ch, "soldiers");
     if (OnField(N(U, "q"), N(U, "r")) && Burning[size_t(CellOf(N(U, "q"), N(U, "r")))]) Hit(int64_t(I), 10, 5);
     // The river carries a unit downstream, even one the fire has just taken.
-    if (Terrain(N(U, "q"), N(U, "r")) == GRiver) {
-      for (int Step = 0; Step < (B(Ch, "navigator") ? 1 : 2); ++Step) {
-        const int64_t Q = N(U, "q"), Below = N(U, "r") + 1;
-        if (Below < FieldRows) {
-          if (UnitAt(Q, Below) >= 0 || Terrain(Q, Below) == GMountain) break;
-          Put(U, "r", Below);
-          StoryDrift(int64_t(I), Below - 1, Below, false);
-          continue;
-        }
-        StoryDrift(int64_t(I), Below - 1, Below - 1, true);
-        // Swept off the field: ashore in a neighbour of our own, else an unclaimed one, if it has room.
-        TJson* Near = List(P(Dest), "neighbors");
-        int64_t Refuge = 0;
-        for (int64_t Wanted : {N(Ch, "faction"), int64_t(0)})
-          for (size_t K = 0; K < Len(Near) && Refuge == 0; ++K)
-            if (P(NAt(Near, K)) && N(P(NAt(Near, K)), "owner") == Wanted) Refuge = NAt(Near, K);
-        Put(U, "active", false);
-        if (Refuge && HasRoom(*this, Refuge)) Put(Ch, "province", Refuge);
-        Note(S(Ch, "name") + " drifts off the field.");
-        if (N(U, "char") == N(Bt, Commander(Side))) {
-          EndBattle(1 - Side, TBattleEndWhy::SweptOff);
-          return;
-        }
-        break;
-      }
-    }
+    if (Terrain(N(U, "q"), N(U, "r")) == GRiver && !Drift(int64_t(I))) return;
     Put(U, "spent", B(U, "dazzled"));
     Put(U, "dazzled", false);
   }
@@ -92,7 +99,6 @@ void TGame::DayEnd() {
     if (OnField(Q, R) && !Fireproof(Terrain(Q, R)) && Rand(100) < 30) Spreading[size_t(CellOf(Q, R))] = true;
     if (Rand(100) < 25) Burning[size_t(Cell)] = false;
   }
-  Bt = Battle();
   TJson* Fires = List(Bt, "fires");
   Clear(Fires);
   for (int64_t Cell = 0; Cell < FieldCells; ++Cell)
