@@ -5,6 +5,7 @@
 // button they record is acted on by Activate (kv_ui_input.cpp).
 #include "kv_assets.h"
 #include "kv_ui_state.h"
+#include "kv_ui_tips.h"
 
 #include <algorithm>
 #include <vector>
@@ -399,6 +400,13 @@ std::string EntryCaption(const TMenuEntry& E) {
 
 }  // namespace
 
+std::string GroupContents(int32_t Group) {
+  if (Group < 1 || Group > 9) return "";
+  std::string Names;
+  for (const TMenuEntry& E : MenuGroups[Group].Entries) Names += (Names.empty() ? "" : ", ") + EntryCaption(E);
+  return std::string(GroupNames[Group]) + ": " + Names + ".";
+}
+
 void DrawOrderMenu() {
   if (CommandGroup < 1 || CommandGroup > 9) return;
   const TMenuGroup& Group = MenuGroups[CommandGroup];
@@ -524,9 +532,11 @@ void DrawProvinceValues(int64_t Shown) {
       {"Arms", TGame::N(P, "arms")},         {"Skill", TGame::N(P, "skill")},        {"Castles", TGame::N(P, "castles")},
   };
   const int32_t Columns[3] = {32, 210, 404};
-  for (int32_t I = 0; I < 12; ++I)
-    Text(Columns[I % 3], 140 + 32 * (I / 3), std::string(Values[I].Label) + " " + std::to_string(Values[I].V), Ink,
-         20);
+  for (int32_t I = 0; I < 12; ++I) {
+    const std::string Figure = std::string(Values[I].Label) + " " + std::to_string(Values[I].V);
+    Text(Columns[I % 3], 140 + 32 * (I / 3), Figure, Ink, 20);
+    Explain(Columns[I % 3], 140 + 32 * (I / 3), int32_t(Figure.size()) * 15, 22, Values[I].Label);
+  }
 }
 
 struct TTotals {
@@ -574,10 +584,14 @@ void DrawFellowship(int64_t Shown) {
   Text(380, 448, std::to_string(T.Gold) + " / " + std::to_string(T.Food), Ink, 18);
   Text(190, 476, "Royal Writ", Ink, 20);
   Text(448, 476, TGame::B(Fellowship, "writ") ? "Granted" : "None", Red, 18);
+  const char* const Figures[4] = {"Provinces", "Soldiers", "Gold / Food", "Royal Writ"};
+  for (int32_t I = 0; I < 4; ++I) Explain(190, 390 + 28 * I, 354, 26, Figures[I]);
   // The goal, across the panel under the portrait: how near the Writ is and how long the north waits.
   const std::string Progress = WritProgress(F), Invasion = InvasionLine();
   Text(32, 508, Progress, Plum, FitSize(512, Progress, 12, 16));
   Text(32, 534, Invasion, Navy, FitSize(512, Invasion, 12, 16));
+  Explain(32, 506, 512, 20, TGame::B(Fellowship, "writ") ? "Royal Writ" : "Popularity");
+  Explain(32, 532, 512, 20, "The north");
 }
 
 // The governor of the shown province; on the road, the leader who carries the party.
@@ -590,14 +604,18 @@ void DrawGovernor(int64_t Shown) {
   Portrait(32, 588, 140, 192, int32_t(Bound(Person, 0, PortraitSlots - 1)));
   Text(202, 598, Person == F ? "Leader" : "Governor", Gold, 24);
   Text(202, 638, Who ? TGame::S(Who, "name") : "No governor", White, 22);
-  Text(202, 676, "Body " + std::to_string(TGame::N(Who, "body")) + " / " + std::to_string(TGame::N(Who, "bodyMax")),
-       Cream, 20);
-  Text(202, 710,
-       "Str " + std::to_string(TGame::N(Who, "strength")) + " Dex " + std::to_string(TGame::N(Who, "dexterity")) +
-           " Wis " + std::to_string(TGame::N(Who, "wisdom")),
-       Muted, 18);
-  Text(202, 748, "Rate " + std::to_string(TGame::N(P, "rate")) + "  Fur " + std::to_string(TGame::N(P, "fur")), Gold,
-       18);
+  const std::string Body =
+      "Body " + std::to_string(TGame::N(Who, "body")) + " / " + std::to_string(TGame::N(Who, "bodyMax"));
+  Text(202, 676, Body, Cream, 20);
+  Explain(202, 676, int32_t(Body.size()) * 15, 22, "Body");
+  const std::string Abilities = "Str " + std::to_string(TGame::N(Who, "strength")) + " Dex " +
+                                std::to_string(TGame::N(Who, "dexterity")) + " Wis " +
+                                std::to_string(TGame::N(Who, "wisdom"));
+  Text(202, 710, Abilities, Muted, 18);
+  ExplainRow(202, 710, 18, Abilities, {"Str", "Dex", "Wis"});
+  const std::string Market = "Rate " + std::to_string(TGame::N(P, "rate")) + "  Fur " + std::to_string(TGame::N(P, "fur"));
+  Text(202, 748, Market, Gold, 18);
+  ExplainRow(202, 748, 18, Market, {"Rate", "Fur"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // steps its fields, the dialog shows the model's own preview and verdict, and
 // nothing changes in the campaign until the order is committed.
 #include "kv_ui_state.h"
+#include "kv_ui_tips.h"
 
 #include "kv_assets.h"
 #include "kv_model_rules.h"
@@ -218,6 +219,12 @@ std::string OrderRefusal(TOrder Kind) {
         for (int32_t Extra : Extras)
           if (G.Check(Command(Kind, Actor, Target, Amount, Extra)).empty()) return "";
   return Refusal;
+}
+
+std::string OrderPreview(TOrder Kind, int32_t Extra) {
+  TCommand Start = DefaultCommand(Kind);
+  Start.Extra = Extra;
+  return G.Describe(Start);
 }
 
 std::string TargetRefusal(int32_t Province) {
