@@ -194,9 +194,9 @@ TEST_F(UiTips, AProvinceSaysWhoHoldsItAndWhatItHas) {
   const std::vector<TCase> Cases = {
       {1, {"1: " + ProvinceName(1) + "\n", "Held by the " + CharacterName(1) + " fellowship, governed by " +
                                                 CharacterName(1) + ".",
-           std::to_string(G.Troops(1)) + " men, " + std::to_string(G.Count(1)) + " heroes, ", "\nYour home."}},
+           std::to_string(G.Troops(1)) + " men, 1 hero, ", "\nYour home."}},
       {25, {"The Chancellor's court: only a Royal Writ lets it be attacked."}},
-      {40, {"\nUnclaimed.\n", "A wolf terrorises its residents."}},
+      {40, {"\nUnclaimed.\n", " heroes, ", "A wolf terrorises its residents."}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.P);
@@ -375,6 +375,34 @@ TEST_F(UiTips, TheGuidesGlossaryPagesShowEveryEntry) {
     }
   }
   EXPECT_EQ(GlossaryLine("Nonsense"), "");
+}
+
+TEST(UiGlossary, EveryMenuPathItNamesLeadsToAnEntryOfThatGroup) {
+  // "Develop: Cultivate, Flood control, Construction, Beast expedition." for each group.
+  std::vector<std::pair<std::string, std::string>> Groups;
+  for (int32_t Group = 1; Group <= 9; ++Group) {
+    const std::string Contents = GroupContents(Group);
+    Groups.push_back({Contents.substr(0, Contents.find(':')), Contents.substr(Contents.find(':') + 2)});
+  }
+  for (const TGlossaryEntry& E : Glossary) {
+    const std::string Line = E.Line;
+    for (size_t At = Line.find(" > "); At != std::string::npos; At = Line.find(" > ", At + 3)) {
+      const size_t Begins = Line.find_last_of(" (", At - 1) + 1;
+      const std::string Group = Line.substr(Begins, At - Begins);
+      const std::string Then = Line.substr(At + 3);
+      SCOPED_TRACE(std::string(E.Word) + ": " + Group + " > " + Then);
+      bool Found = false;
+      for (const auto& [Name, Entries] : Groups) {
+        if (Name != Group) continue;
+        for (size_t From = 0; From < Entries.size();) {
+          const size_t End = std::min(Entries.find(", ", From), Entries.find('.', From));
+          Found = Found || Then.rfind(Entries.substr(From, End - From), 0) == 0;
+          From = End + 2;
+        }
+      }
+      EXPECT_TRUE(Found);
+    }
+  }
 }
 
 }  // namespace

@@ -11,19 +11,19 @@ const TGlossaryEntry Glossary[] = {
     {"Men", nullptr, "the soldiers of every companion here (on the road, those of the party). Raise it with Military > Hire "
             "soldiers; every ten of them eat one Food a month."},
     {"Support", nullptr, "the people's goodwill, 0 to 100. January taxes need enough of it, and lukewarm support breeds "
-                "riots. Raise it with the Develop orders and Camp and government > Give citizens food."},
+                "riots. Raise it with the Develop orders and Camp > Give citizens."},
     {"Heroes", nullptr, "the people of the province, against its room of five for each castle. Raise it with Personnel > "
                "Recruit."},
     {"Land", nullptr, "cultivated fields, 0 to 100: the January tax in Food grows with them. Raise it with Develop > "
              "Cultivate; every month and every typhoon wear it down."},
     {"Flood", nullptr, "flood works, 0 to 100: the higher they stand, the rarer a summer typhoon. Raise it with Develop > "
-              "Flood works."},
+              "Flood control."},
     {"Wealth", nullptr, "construction and trade, 0 to 100: the January tax in Gold grows with it. Raise it with Develop > "
-               "Build."},
+               "Construction."},
     {"Arms", nullptr, "the equipment every soldier here shares, 0 to 100; it wears a little each month. Raise it with "
-             "Military > Weapons, which spends Metal."},
+             "Military > Make weapons, which spends Metal."},
     {"Skill", nullptr, "the training every soldier here shares, 0 to 100; it wears a little each month, and new soldiers "
-              "dilute it. Raise it with Military > Train."},
+              "dilute it. Raise it with Military > Train troops."},
     {"Castles", nullptr, "each gives room for five people, and in battle a castle cell defends best. No order builds them: "
                 "they come with the province."},
     {"Rate", nullptr, "the market's price level, 20 to 100: Food and Fur cost more at the marketplace when it is high, and "
@@ -34,7 +34,7 @@ const TGlossaryEntry Glossary[] = {
     {"Royal Writ", nullptr, "the sovereign's leave to attack the Chancellor's home. It is granted in January to a leader "
                    "with a home and enough Popularity; without it his home cannot be attacked."},
     {"Popularity", nullptr, "how the realm sees your fellowship; the Royal Writ needs it. Giving food to the people raises "
-                   "it (Camp and government > Give citizens food), and so does driving out a beast."},
+                   "it (Camp > Give citizens), and so does driving out a beast."},
     {"The north", nullptr, "the northern invasion ends the campaign when it arrives: win before then."},
     {"Body", "Stamina", "a companion's stamina. Every order costs some, and a unit with 10 or less must rest in battle. Rest and Feast "
              "restore it, and every month gives some back."},
@@ -51,7 +51,7 @@ const TGlossaryEntry Glossary[] = {
                 "whose food runs out loses."},
     {"Commander", nullptr, "the unit that leads the side: if the commander falls or leaves, the side loses."},
     {"Loyalty", nullptr, "how faithful a companion is, 0 to 100; unpaid or ill-matched companions lose it. Raise it "
-                "with Personnel > Reward and Camp and government > Feast."},
+                "with Personnel > Reward follower and Camp > Feast."},
     {"Integrity", nullptr, "temperament: how closely a person's ways match another's decides compatibility, which "
                   "recruiting, oaths and treaties need. It does not change."},
     {"Mercy", nullptr, "temperament, compared like Integrity; a merciful governor also takes less tax. It does not "

@@ -127,6 +127,8 @@ constexpr int32_t ScreenPages[ScreenCount] = {
     WarPage,         // SCBattleReport
 };
 
+std::string Counted(int64_t N, const char* One, const char* Many) { return std::to_string(N) + " " + (N == 1 ? One : Many); }
+
 // The screens Back leaves through ReturnScreen: the guide opened over them goes back where they would.
 bool ReturnsThroughGuide(TScreen S) { return S == SCHelp || S == SCSettings || S == SCSlots || S == SCBindings; }
 
@@ -230,8 +232,8 @@ std::string ProvinceTip(int64_t P) {
   std::string Tip = std::to_string(P) + ": " + TGame::S(Pr, "name") + "\n";
   Tip += Owner == 0 ? "Unclaimed." : "Held by the " + CharacterName(Owner) + " fellowship";
   if (Owner != 0) Tip += Governor > 0 ? ", governed by " + CharacterName(Governor) + "." : ".";
-  Tip += "\n" + std::to_string(G.Troops(P)) + " men, " + std::to_string(G.Count(P)) + " heroes, " +
-         std::to_string(TGame::N(Pr, "castles")) + " castles; Arms " + std::to_string(TGame::N(Pr, "arms")) +
+  Tip += "\n" + Counted(G.Troops(P), "man", "men") + ", " + Counted(G.Count(P), "hero", "heroes") + ", " +
+         Counted(TGame::N(Pr, "castles"), "castle", "castles") + "; Arms " + std::to_string(TGame::N(Pr, "arms")) +
          ", Skill " + std::to_string(TGame::N(Pr, "skill")) + ".";
   if (P == TGame::N(G.F(G.Faction()), "home")) Tip += "\nYour home.";
   if (P == TGame::N(G.F(Rules::Chancellor), "home"))
