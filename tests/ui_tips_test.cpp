@@ -247,7 +247,8 @@ TEST_F(UiTips, ABattleCellSaysItsGroundCostAndDefenceAndWhoStandsThere) {
   TGame::Put(G.C(1), "body", 60);
   TField::Centre(14, 5, CX, CY);
   const std::string Tip = HoverAt(TipsFieldX + 2 * CX, TipsFieldY + 2 * CY);
-  EXPECT_EQ(Tip.substr(Tip.find('\n') + 1), CharacterName(1) + " (" + ArmyName(1, 2) + ", commander): 30 soldiers, Body 60, Ready.")
+  EXPECT_EQ(Tip.substr(Tip.find('\n') + 1),
+            CharacterName(1) + " (" + ArmyName(1, 2) + ", commander): 30 soldiers, Body 60, Ready.")
       << Tip;
 }
 

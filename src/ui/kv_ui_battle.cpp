@@ -447,7 +447,7 @@ std::string FieldTip(int32_t X, int32_t Y, TSDLRect& Over) {
   const TJson* Ch = UnitCharacter(Here);
   const bool Leads = TGame::N(G.UnitObj(Here), "char") == SideValue("commander0", "commander1", UnitSide(Here));
   return Tip + "\n" + UnitName(Here) + " (" + SideName(UnitSide(Here)) + (Leads ? ", commander): " : "): ") +
-         Text64(TGame::N(Ch, "soldiers")) + " soldiers, Body " + Text64(TGame::N(Ch, "body")) + ", " +
+         Counted(TGame::N(Ch, "soldiers"), "soldier", "soldiers") + ", Body " + Text64(TGame::N(Ch, "body")) + ", " +
          UnitStatus(G.UnitObj(Here), Ch) + ".";
 }
 

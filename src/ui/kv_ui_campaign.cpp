@@ -613,7 +613,8 @@ void DrawGovernor(int64_t Shown) {
                                 std::to_string(TGame::N(Who, "wisdom"));
   Text(202, 710, Abilities, Muted, 18);
   ExplainRow(202, 710, 18, Abilities, {"Str", "Dex", "Wis"});
-  const std::string Market = "Rate " + std::to_string(TGame::N(P, "rate")) + "  Fur " + std::to_string(TGame::N(P, "fur"));
+  const std::string Market =
+      "Rate " + std::to_string(TGame::N(P, "rate")) + "  Fur " + std::to_string(TGame::N(P, "fur"));
   Text(202, 748, Market, Gold, 18);
   ExplainRow(202, 748, 18, Market, {"Rate", "Fur"});
 }

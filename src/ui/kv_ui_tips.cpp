@@ -127,14 +127,16 @@ constexpr int32_t ScreenPages[ScreenCount] = {
     WarPage,         // SCBattleReport
 };
 
-std::string Counted(int64_t N, const char* One, const char* Many) { return std::to_string(N) + " " + (N == 1 ? One : Many); }
-
 // The screens Back leaves through ReturnScreen: the guide opened over them goes back where they would.
 bool ReturnsThroughGuide(TScreen S) { return S == SCHelp || S == SCSettings || S == SCSlots || S == SCBindings; }
 
 }  // namespace
 
 // ---- What the screens mark ------------------------------------------------------
+
+std::string Counted(int64_t N, const char* One, const char* Many) {
+  return std::to_string(N) + " " + (N == 1 ? One : Many);
+}
 
 void Explain(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& Words, const std::string& More) {
   std::string Tip = GlossaryLines(Words);

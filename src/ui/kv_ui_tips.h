@@ -22,6 +22,8 @@ void Explain(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& Word
 // The figures of one line of text drawn at X, Y in Size: each of Words from
 // where it stands in Line to where the next begins.
 void ExplainRow(int32_t X, int32_t Y, int32_t Size, const std::string& Line, std::initializer_list<const char*> Words);
+// "1 castle", "3 castles": N with its noun.
+std::string Counted(int64_t N, const char* One, const char* Many);
 // A frame marks its areas afresh.
 void ForgetTips();
 
