@@ -450,6 +450,8 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   }
   if (HandOverInput()) return;
   if (CaptureBinding(KeyCode)) return;
+  // F1 is no binding: whatever the keys say, it opens the guide.
+  const bool Guide = KeyCode == SDLK_F1;
   KeyCode = Translate(KeyCode);
   if (!Question.empty()) return QuestionKey(KeyCode, Mods);
   // Fullscreen is a matter of the window, whatever the screen shows.
@@ -458,7 +460,7 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   // While the computer plays, only its panel's keys and saving act, so that
   // nothing is left open for the person whose turn comes next.
   if (ComputerActing() && !PanelKey(KeyCode) && KeyCode != F5) return;
-  if (KeyCode == SDLK_F1) return OpenGuide();
+  if (Guide) return OpenGuide();
   if (PersonsInput()) Outcome.clear();
   if (Shortcut(KeyCode)) return;
   if (Back(KeyCode)) return;
