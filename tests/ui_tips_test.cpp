@@ -3,6 +3,7 @@
 // the keyboard's focus shows the same words, and F1 opens the guide at the
 // page about the screen.
 #include "fixture.h"
+#include "kv_files.h"
 #include "kv_model_battle.h"
 #include "kv_ui_glossary.h"
 #include "kv_ui_tips.h"
@@ -131,6 +132,44 @@ TEST_F(UiTips, EveryFigureOfTheBattlePanelHasItsGlossaryLine) {
     EXPECT_EQ(Tip.rfind(C.Tip, 0), 0u) << Tip;
   }
   EXPECT_EQ(HoverWord("Skill / Arms"), GlossaryLine("Skill") + "\n" + GlossaryLine("Arms"));
+}
+
+TEST_F(UiTips, TheFiguresOfThePeopleExplainThemselvesWhereverTheyStand) {
+  Place(G, 60, 1, 1, "follower");
+  WorldBook = ParseJson(ReadTextFile(WriteFixtureWorld(FreshFolder("ui-tips-world"))));
+  struct TScreenCase {
+    std::string Where;
+    std::function<void()> Open;
+    std::vector<std::string> Labels;
+  };
+  const std::vector<TScreenCase> Cases = {
+      {"the setup",
+       [] { Screen = SCSetup; },
+       {"Body", "Strength", "Dexterity", "Wisdom", "Integrity", "Mercy", "Courage", "Popularity"}},
+      {"a character's record",
+       [] {
+         SelectedActor = 60;
+         Screen = SCCharacter;
+       },
+       {"Stamina", "Strength", "Dexterity", "Wisdom", "Integrity", "Mercy", "Courage"}},
+      {"the roster", [] { Screen = SCRoster; }, {"Body", "Men", "Str", "Dex", "Wis", "Loyalty"}},
+      {"a picker",
+       [] {
+         Activate(OrderId(OReward));
+         Activate(BTTarget);
+       },
+       {"Body", "Men", "Str", "Dex", "Wis", "Loyalty", "Compatibility"}},
+  };
+  for (const TScreenCase& C : Cases) {
+    Screen = SCGame;
+    C.Open();
+    for (const std::string& Label : C.Labels) {
+      SCOPED_TRACE(C.Where + ": " + Label);
+      const std::string Tip = HoverWord(Label);
+      EXPECT_EQ(Tip.rfind(Label + ": ", 0), 0u) << Tip;
+    }
+  }
+  WorldBook = TJson();
 }
 
 // ---- Orders -----------------------------------------------------------------------

@@ -195,10 +195,13 @@ void DrawLeaderDetails(const TJson* Scenario, const TJson* Leader, int64_t L) {
   Text(976, 220, "Strength " + std::to_string(T::N(Leader, "strength")), White, 18);
   Text(976, 256, "Dexterity " + std::to_string(T::N(Leader, "dexterity")), White, 18);
   Text(976, 292, "Wisdom " + std::to_string(T::N(Leader, "wisdom")), White, 18);
-  Text(804, 356,
-       "Integrity " + std::to_string(T::N(Leader, "integrity")) + " / Mercy " + std::to_string(T::N(Leader, "mercy")) +
-           " / Courage " + std::to_string(T::N(Leader, "courage")),
-       Cream, 14);
+  const char* const Figures[4] = {"Body", "Strength", "Dexterity", "Wisdom"};
+  for (int32_t I = 0; I < 4; ++I) Explain(976, I == 0 ? 180 : 182 + 36 * I, 244, 24, Figures[I]);
+  const std::string Temper = "Integrity " + std::to_string(T::N(Leader, "integrity")) + " / Mercy " +
+                             std::to_string(T::N(Leader, "mercy")) + " / Courage " +
+                             std::to_string(T::N(Leader, "courage"));
+  Text(804, 356, Temper, Cream, 14);
+  ExplainRow(804, 356, 14, Temper, {"Integrity", "Mercy", "Courage"});
 
   // Fellowship k is led by character k.
   const TJson* Fellowship = BookRecord(Scenario, "factions", L);
@@ -207,8 +210,10 @@ void DrawLeaderDetails(const TJson* Scenario, const TJson* Leader, int64_t L) {
 
   int32_t Count = 0;
   const std::string Names = CompanionNames(Scenario, L, Count);
-  Text(804, 426, "Companions: " + Num(Count) + " / Popularity " + std::to_string(T::N(Fellowship, "popularity")),
-       White, 16);
+  const std::string Following =
+      "Companions: " + Num(Count) + " / Popularity " + std::to_string(T::N(Fellowship, "popularity"));
+  Text(804, 426, Following, White, 16);
+  ExplainRow(804, 426, 16, Following, {"Popularity"});
   if (Count > 0)
     Wrapped(804, 456, 416, Names, Cream, 16, 2);
   else

@@ -372,26 +372,28 @@ void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID, int3
   std::string Who = TGame::B(Ch, "captured") ? "Prisoner" : TGame::S(Ch, "profession");
   if (TGame::N(Ch, "faction") == 0) Who += " / free";
   Text(TX, Y + 38, Who, Cream, 16);
-  Text(TX, Y + 62,
-       "Body " + Num(int32_t(TGame::N(Ch, "body"))) + "/" + Num(int32_t(TGame::N(Ch, "bodyMax"))) + "  Men " +
-           Num(int32_t(TGame::N(Ch, "soldiers"))),
-       White, 16);
-  Text(TX, Y + 84,
-       "Str " + Num(int32_t(TGame::N(Ch, "strength"))) + "  Dex " + Num(int32_t(TGame::N(Ch, "dexterity"))) +
-           "  Wis " + Num(int32_t(TGame::N(Ch, "wisdom"))),
-       White, 16);
+  const std::string Strength = "Body " + Num(int32_t(TGame::N(Ch, "body"))) + "/" +
+                               Num(int32_t(TGame::N(Ch, "bodyMax"))) + "  Men " + Num(int32_t(TGame::N(Ch, "soldiers")));
+  Text(TX, Y + 62, Strength, White, 16);
+  ExplainRow(TX, Y + 62, 16, Strength, {"Body", "Men"});
+  const std::string Abilities = "Str " + Num(int32_t(TGame::N(Ch, "strength"))) + "  Dex " +
+                                Num(int32_t(TGame::N(Ch, "dexterity"))) + "  Wis " +
+                                Num(int32_t(TGame::N(Ch, "wisdom")));
+  Text(TX, Y + 84, Abilities, White, 16);
+  ExplainRow(TX, Y + 84, 16, Abilities, {"Str", "Dex", "Wis"});
   if (Large) {
     // While picking a resident for an order, compatibility is with the one who asks.
     const bool Asking = PickerField == 1 && (Pending.Kind == ORecruit || Pending.Kind == ODivination);
     const int64_t With = Asking ? Pending.Actor : G.Faction();
-    Text(TX, Y + 110,
-         "Loyalty " + Num(int32_t(TGame::N(Ch, "loyalty"))) + "  Compatibility " +
-             Num(int32_t(G.Compatible(With, CID))),
-         Muted, 14);
+    const std::string Bond = "Loyalty " + Num(int32_t(TGame::N(Ch, "loyalty"))) + "  Compatibility " +
+                             Num(int32_t(G.Compatible(With, CID)));
+    Text(TX, Y + 110, Bond, Muted, 14);
+    ExplainRow(TX, Y + 110, 14, Bond, {"Loyalty", "Compatibility"});
   } else {
-    Text(TX, Y + 104,
-         "Loyalty " + Num(int32_t(TGame::N(Ch, "loyalty"))) + "  Ship " + (TGame::B(Ch, "ship") ? "yes" : "no"),
-         Muted, 14);
+    const std::string Bond =
+        "Loyalty " + Num(int32_t(TGame::N(Ch, "loyalty"))) + "  Ship " + (TGame::B(Ch, "ship") ? "yes" : "no");
+    Text(TX, Y + 104, Bond, Muted, 14);
+    ExplainRow(TX, Y + 104, 14, Bond, {"Loyalty"});
   }
 }
 

@@ -9,6 +9,7 @@
 #include "kv_assets.h"
 #include "kv_ui_glossary.h"
 #include "kv_ui_state.h"
+#include "kv_ui_tips.h"
 
 #include <sys/stat.h>
 
@@ -88,6 +89,7 @@ void DrawCharacter() {
   Text(390, 210, Profession + " / Age " + Value(Ch, "age") + " / " + TGame::S(Ch, "pronouns"), Cream, 16);
   Text(390, 250, "Role: " + TGame::S(Ch, "role"), Cream, 16);
   Text(390, 288, "Stamina " + Value(Ch, "body") + " / " + Value(Ch, "bodyMax"), Cream, 16);
+  Explain(390, 286, 240, 20, "Stamina");
 
   const struct {
     int32_t X, Y;
@@ -96,7 +98,10 @@ void DrawCharacter() {
   } Stats[6] = {{190, 410, "Strength", "strength"},   {490, 410, "Dexterity", "dexterity"},
                 {810, 410, "Wisdom", "wisdom"},       {190, 464, "Integrity", "integrity"},
                 {490, 464, "Mercy", "mercy"},         {810, 464, "Courage", "courage"}};
-  for (const auto& S : Stats) Stat(S.X, S.Y, S.Label, int32_t(TGame::N(Ch, S.Key)));
+  for (const auto& S : Stats) {
+    Stat(S.X, S.Y, S.Label, int32_t(TGame::N(Ch, S.Key)));
+    Explain(S.X, S.Y - 2, 150, 20, S.Label);
+  }
 
   Wrapped(190, 536, 890,
           CharacterStory(SelectedActor, Profession) + " Navigation: " + Flag(TGame::B(Ch, "navigator")) +
