@@ -93,26 +93,23 @@ struct TFigureCase {
 // ---- Figures --------------------------------------------------------------------
 
 TEST_F(UiTips, EveryFigureOfTheCampaignPanelsHasItsGlossaryLine) {
-  const std::vector<TFigureCase> Cases = {
-      {"Gold", "Gold: the treasury."}, {"Food", "Food: "},       {"Metal", "Metal: "},       {"Men", "Men: "},
-      {"Support", "Support: "},        {"Heroes", "Heroes: "},   {"Land", "Land: "},         {"Flood", "Flood: "},
-      {"Wealth", "Wealth: "},          {"Arms", "Arms: "},       {"Skill", "Skill: "},       {"Castles", "Castles: "},
-      {"Provinces", "Provinces: "},    {"Soldiers", "Soldiers: "}, {"Gold / Food", "Gold: "}, {"Royal Writ", "Royal "},
-      {"Popularity", "Popularity: "},  {"The north", "The north: "}, {"Body", "Body: "},      {"Str", "Str: "},
-      {"Dex", "Dex: "},                {"Wis", "Wis: "},         {"Rate", "Rate: "},         {"Fur", "Fur: "},
+  const std::vector<std::string> Labels = {
+      "Gold",      "Food",     "Metal",       "Men",        "Support",    "Heroes",    "Land", "Flood",
+      "Wealth",    "Arms",     "Skill",       "Castles",    "Provinces",  "Soldiers",  "Gold / Food",
+      "Royal Writ", "Popularity", "The north", "Body",       "Str",        "Dex",       "Wis",  "Rate", "Fur",
   };
   // A settled turn, then the same panels on the road.
   for (bool Road : {false, true}) {
     if (Road) TipsOnTheRoad();
-    for (const TFigureCase& C : Cases) {
-      SCOPED_TRACE(C.Label + (Road ? " on the road" : ""));
-      const std::string Tip = HoverWord(C.Label);
-      EXPECT_EQ(Tip.rfind(C.Tip, 0), 0u) << Tip;
+    for (const std::string& Label : Labels) {
+      SCOPED_TRACE(Label + (Road ? " on the road" : ""));
+      EXPECT_EQ(HoverWord(Label), GlossaryLines(Label));
     }
   }
-  // A pair of figures explains both, and the glossary's line is the tip's.
-  EXPECT_EQ(HoverWord("Gold / Food"), GlossaryLine("Gold") + "\n" + GlossaryLine("Food"));
-  EXPECT_EQ(HoverWord("Land"), GlossaryLine("Land"));
+  // A pair of figures explains both; a short label names its long one.
+  EXPECT_EQ(GlossaryLines("Gold / Food"), GlossaryLine("Gold") + "\n" + GlossaryLine("Food"));
+  EXPECT_EQ(GlossaryLine("Str").rfind("Str (Strength): 0 to 100", 0), 0u);
+  EXPECT_EQ(GlossaryLine("Strength").rfind("Strength: 0 to 100", 0), 0u);
   EXPECT_NE(GlossaryLine("Popularity").find("Giving food to the people raises it"), std::string::npos);
 }
 
@@ -121,9 +118,9 @@ TEST_F(UiTips, EveryFigureOfTheBattlePanelHasItsGlossaryLine) {
   Deploy(G, 1, 0, 10, 5);
   Deploy(G, 2, 1, 9, 5);
   const std::vector<TFigureCase> Cases = {
-      {"Commander", "Commander: "}, {"Ready", "Status: "},  {"Body", "Body: "},       {"Arrows", "Arrows: "},
+      {"Commander", "Commander: "}, {"Ready", "Status: "},  {"Body", "Body (Stamina): "}, {"Arrows", "Arrows: "},
       {"Movement", "Movement: "},   {"Soldiers", "Soldiers: "}, {"Skill / Arms", "Skill: "},
-      {"Str / Dex", "Str: "},       {"Wisdom", "Wisdom: "}, {"Ground", "Ground: "},   {"Day", "Day: "},
+      {"Str / Dex", "Str (Strength): "},       {"Wisdom", "Wisdom: "}, {"Ground", "Ground: "},   {"Day", "Day: "},
       {"Weather", "Weather: "},     {"Food ours", "Rations: "}, {"Food theirs", "Rations: "},
   };
   for (const TFigureCase& C : Cases) {
@@ -165,8 +162,7 @@ TEST_F(UiTips, TheFiguresOfThePeopleExplainThemselvesWhereverTheyStand) {
     C.Open();
     for (const std::string& Label : C.Labels) {
       SCOPED_TRACE(C.Where + ": " + Label);
-      const std::string Tip = HoverWord(Label);
-      EXPECT_EQ(Tip.rfind(Label + ": ", 0), 0u) << Tip;
+      EXPECT_EQ(HoverWord(Label), GlossaryLine(Label));
     }
   }
   WorldBook = TJson();
@@ -397,11 +393,12 @@ TEST_F(UiTips, F1OpensTheGuideAtThePageAboutTheScreenAndBackReturns) {
 
 TEST_F(UiTips, TheGuidesGlossaryPagesShowEveryEntry) {
   Screen = SCHelp;
-  std::string Words, Lines;
+  std::string Words, Longer, Lines;
   for (HelpPage = RulePages; HelpPage < GuidePages; ++HelpPage) {
     Frame();
     for (const TDrawnText& T : Drawn) {
       if (T.Colour == Gold && T.X == 144 && T.Y > 170) Words += T.S + "|";
+      if (T.Colour == Muted && T.X == 144) Longer += T.S + "|";
       if (T.Colour == Cream) Lines += T.S + " ";
     }
   }
@@ -409,8 +406,8 @@ TEST_F(UiTips, TheGuidesGlossaryPagesShowEveryEntry) {
     SCOPED_TRACE(E.Word);
     EXPECT_NE(Words.find(std::string(E.Word) + "|"), std::string::npos);
     EXPECT_NE(Lines.find(E.Line), std::string::npos);
-    EXPECT_EQ(GlossaryLine(E.Word), std::string(E.Word) + ": " + E.Line);
     if (E.Also) {
+      EXPECT_NE(Longer.find(std::string(E.Also) + "|"), std::string::npos) << "the long label under the short";
       EXPECT_EQ(GlossaryLine(E.Also), std::string(E.Also) + ": " + E.Line);
     }
   }

@@ -38,13 +38,11 @@ const TGlossaryEntry Glossary[] = {
     {"Popularity", nullptr, "how the realm sees your fellowship; the Royal Writ needs it. Giving food to the "
                             "people raises it (Camp > Give citizens), and so does driving out a beast."},
     {"The north", nullptr, "the northern invasion ends the campaign when it arrives: win before then."},
-    {"Body", "Stamina", "a companion's stamina. Every order costs some, and a unit with 10 or less must rest in "
-                        "battle. Rest and Feast restore it, and every month gives some back."},
-    {"Str", "Strength", "strength, 0 to 100: the weight of every blow a unit strikes, and of duels. It grows with "
-                        "experience."},
-    {"Dex", "Dexterity", "dexterity, 0 to 100: archery, hunting, beast expeditions and ships. It grows with "
-                         "experience."},
-    {"Wis", "Wisdom", "wisdom, 0 to 100: recruiting, treaties, mist and fire. It grows with experience."},
+    {"Body", "Stamina", "every order costs some, and a unit with 10 or less must rest in battle. Rest and Feast "
+                        "restore it, and every month gives some back."},
+    {"Str", "Strength", "0 to 100, the weight of every blow a unit strikes and of duels. It grows with experience."},
+    {"Dex", "Dexterity", "0 to 100, for archery, hunting, beast expeditions and ships. It grows with experience."},
+    {"Wis", "Wisdom", "0 to 100, for recruiting, treaties, mist and fire. It grows with experience."},
     {"Arrows", nullptr, "the volleys this unit has left for archery."},
     {"Movement", nullptr, "how far this unit may go in one action, in movement cost; each cell's tip tells what it "
                           "costs to enter."},
@@ -70,8 +68,11 @@ const TGlossaryEntry Glossary[] = {
 };
 
 std::string GlossaryLine(const std::string& Word) {
-  for (const TGlossaryEntry& E : Glossary)
-    if (Word == E.Word || (E.Also && Word == E.Also)) return Word + ": " + E.Line;
+  for (const TGlossaryEntry& E : Glossary) {
+    // The short label names the long one: "Str (Strength): ...".
+    if (Word == E.Word) return Word + (E.Also ? " (" + std::string(E.Also) + ")" : "") + ": " + E.Line;
+    if (E.Also && Word == E.Also) return Word + ": " + E.Line;
+  }
   return "";
 }
 

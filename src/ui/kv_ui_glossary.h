@@ -15,7 +15,8 @@ struct TGlossaryEntry {
 constexpr int32_t GlossarySize = 36;
 extern const TGlossaryEntry Glossary[GlossarySize];
 
-// "Land: cultivated fields, ...", the entry of Word (either label); "" when the glossary has none.
+// "Land: cultivated fields, ...", the entry of Word (either label; "Str (Strength): ..." for
+// the short one); "" when the glossary has none.
 std::string GlossaryLine(const std::string& Word);
 // Each word of Words ("Gold", or "Gold / Food") with its line, one line a word.
 std::string GlossaryLines(const std::string& Words);
