@@ -150,6 +150,13 @@ TEST_F(UiTips, TheFiguresOfThePeopleExplainThemselvesWhereverTheyStand) {
        },
        {"Stamina", "Strength", "Dexterity", "Wisdom", "Integrity", "Mercy", "Courage"}},
       {"the roster", [] { Screen = SCRoster; }, {"Body", "Men", "Str", "Dex", "Wis", "Loyalty"}},
+      {"an order's dialog", [] { Activate(OrderId(OCultivate)); }, {"Body", "Wisdom"}},
+      {"the town",
+       [] {
+         TGame::Put(G.Data.get(), "town", true);
+         TGame::Put(G.Data.get(), "townActor", 1);
+       },
+       {"Body", "Gold", "Food", "Metal", "Fur"}},
       {"a picker",
        [] {
          Activate(OrderId(OReward));
@@ -159,6 +166,7 @@ TEST_F(UiTips, TheFiguresOfThePeopleExplainThemselvesWhereverTheyStand) {
   };
   for (const TScreenCase& C : Cases) {
     Screen = SCGame;
+    TGame::Put(G.Data.get(), "town", false);
     C.Open();
     for (const std::string& Label : C.Labels) {
       SCOPED_TRACE(C.Where + ": " + Label);

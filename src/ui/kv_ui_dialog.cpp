@@ -414,6 +414,9 @@ void DrawDialog() {
        "Str " + Num(int32_t(TGame::N(Actor, "strength"))) + " Dex " + Num(int32_t(TGame::N(Actor, "dexterity"))),
        Ink, 18);
   Text(82, 660, "Wisdom " + Num(int32_t(TGame::N(Actor, "wisdom"))), Ink, 18);
+  Explain(82, 588, 290, 24, "Body");
+  Explain(82, 626, 290, 22, "Str / Dex");
+  Explain(82, 658, 290, 22, "Wisdom");
 
   std::string Preview =
       Closing ? "End your visit and return to the lair. Confirmed transactions are retained. This closes the province "
@@ -568,6 +571,10 @@ void DrawTown() {
   Text(1048, 230, "Food " + Num(int32_t(TGame::N(P, "food"))), Ink, 20);
   Text(808, 266, "Metal " + Num(int32_t(TGame::N(P, "metal"))), Ink, 20);
   Text(1048, 266, "Fur " + Num(int32_t(TGame::N(P, "fur"))), Ink, 20);
+  Explain(952, 114, 296, 22, "Body");
+  Explain(952, 152, 296, 22, "Rate");
+  const char* const Stocks[4] = {"Gold", "Food", "Metal", "Fur"};
+  for (int32_t I = 0; I < 4; ++I) Explain(I % 2 ? 1048 : 808, 228 + 36 * (I / 2), 200, 24, Stocks[I]);
   Text(808, 310, "QUOTED PRICES / GOLD", Plum, 20);
   const bool Smithy = TGame::B(P, "smithy"), Shipyard = TGame::B(P, "shipyard");
   // A point of arms and a ship, priced as the orders take them.
