@@ -483,6 +483,22 @@ void DrawMap() {
   DrawMapCaption();
 }
 
+int64_t MapProvince(int32_t X, int32_t Y, TSDLRect& Over) {
+  const int64_t P = X >= MapX && Y >= MapY && Atlas ? Atlas->At((X - MapX) / 2, (Y - MapY) / 2) : 0;
+  if (P <= 0) return 0;
+  int32_t X0 = AtlasW, Y0 = AtlasH, X1 = -1, Y1 = -1;
+  for (int32_t AY = 0; AY < AtlasH; ++AY)
+    for (int32_t AX = 0; AX < AtlasW; ++AX)
+      if (Atlas->At(AX, AY) == P) {
+        X0 = std::min(X0, AX);
+        Y0 = std::min(Y0, AY);
+        X1 = std::max(X1, AX);
+        Y1 = std::max(Y1, AY);
+      }
+  Over = {MapX + 2 * X0, MapY + 2 * Y0, 2 * (X1 - X0 + 1), 2 * (Y1 - Y0 + 1)};
+  return P;
+}
+
 // ---- Province panel ---------------------------------------------------------------
 
 namespace {

@@ -36,23 +36,6 @@ bool CampaignMapShown() {
   return Screen == SCGame && G.Data && !G.InBattle() && !TGame::B(G.Data.get(), "town") && Atlas;
 }
 
-// The map picture stands at (568, 16), drawn at twice the atlas's size.
-constexpr int32_t MapX = 568, MapY = 16;
-
-// The box of the map around province P.
-TSDLRect ProvinceBox(int64_t P) {
-  int32_t X0 = AtlasW, Y0 = AtlasH, X1 = -1, Y1 = -1;
-  for (int32_t Y = 0; Y < AtlasH; ++Y)
-    for (int32_t X = 0; X < AtlasW; ++X)
-      if (Atlas->At(X, Y) == P) {
-        X0 = std::min(X0, X);
-        Y0 = std::min(Y0, Y);
-        X1 = std::max(X1, X);
-        Y1 = std::max(Y1, Y);
-      }
-  return {MapX + 2 * X0, MapY + 2 * Y0, 2 * (X1 - X0 + 1), 2 * (Y1 - Y0 + 1)};
-}
-
 // ---- The tip's box -------------------------------------------------------------
 
 constexpr int32_t Pad = 8, Gap = 6, Margin = 4, MostWidth = 480;
@@ -210,11 +193,9 @@ std::string TipAt(int32_t X, int32_t Y, TSDLRect& Over) {
   }
   if (Overlaid()) return "";
   if (Screen == SCGame && G.InBattle()) return FieldTip(X, Y, Over);
-  if (!CampaignMapShown() || X < MapX || Y < MapY) return "";
-  const int64_t P = Atlas->At((X - MapX) / 2, (Y - MapY) / 2);
-  if (P <= 0) return "";
-  Over = ProvinceBox(P);
-  return ProvinceTip(P);
+  if (!CampaignMapShown()) return "";
+  const int64_t P = MapProvince(X, Y, Over);
+  return P > 0 ? ProvinceTip(P) : "";
 }
 
 std::string ButtonTip(const TButton& B) {

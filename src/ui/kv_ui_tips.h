@@ -65,6 +65,9 @@ std::string ProvinceTip(int64_t P);
 std::string OrderPreview(TOrder Kind, int32_t Extra);
 // "Develop: Cultivate, Flood works, ...": what order group Group (1..9) holds (kv_ui_campaign.cpp).
 std::string GroupContents(int32_t Group);
+// The province of the campaign map at picture point X, Y, or 0; Over becomes
+// the box of the map around it (kv_ui_campaign.cpp).
+int64_t MapProvince(int32_t X, int32_t Y, TSDLRect& Over);
 // What the battlefield shows at picture point X, Y: the cell's ground, its cost
 // and defence, and the unit on it; Over becomes the cell's box. "" off the field (kv_ui_battle.cpp).
 std::string FieldTip(int32_t X, int32_t Y, TSDLRect& Over);
