@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "kv_art.h"
 #include "kv_files.h"
+#include "kv_ui_glossary.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,37 @@ TEST_F(CliUi, AClickOnAScaledWindowHitsTheButtonItShows) {
     ASSERT_EQ(R.Code, 0);
     const TJson Got = ParseJson(R.Out);
     EXPECT_EQ(TGame::S(&Got, "screen"), "SCGame");
+  }
+}
+
+TEST_F(CliUi, AHoverReportsTheTipItShowsAndAKeyTakesItAway) {
+  const auto Line = [&](const std::string& Operation) {
+    std::string Out = Cli({"call", Save, Operation}).Out;
+    return Out.substr(0, Out.find('\n'));
+  };
+  const std::string Land = GlossaryLine("Land");
+  const struct {
+    std::vector<std::string> Inputs;
+    std::string Tip;
+  } Rows[] = {
+      // The Land figure of the province panel, on the picture and on a window half its size.
+      {{"--hover", "50,210"}, Land},
+      {{"--size", "640x400", "--hover", "25,105"}, Land},
+      // The camp's orders: Feast with the model's preview, Settle dimmed with the model's refusal.
+      {{"--keys", "8", "--hover", "900,225"}, "Feast: " + Line("describe OFeast 1 1 10 0")},
+      {{"--keys", "8", "--hover", "900,320"},
+       "Settle: " + Line("describe OSettle 1 1 10 0") + "\nNot now: " + Line("check OSettle 1 1 10 0")},
+      {{"--hover", "50,210", "--keys", "z"}, ""},
+      {{"--hover", "50,210", "--click", "50,210"}, ""},
+  };
+  ASSERT_FALSE(Line("check OSettle 1 1 10 0").empty());
+  for (const auto& Row : Rows) {
+    std::vector<std::string> Args = {"ui", Save};
+    Args.insert(Args.end(), Row.Inputs.begin(), Row.Inputs.end());
+    const TCliRun R = Cli(Args);
+    ASSERT_EQ(R.Code, 0);
+    const TJson Got = ParseJson(R.Out);
+    EXPECT_EQ(TGame::S(&Got, "tooltip"), Row.Tip) << Row.Inputs.back();
   }
 }
 

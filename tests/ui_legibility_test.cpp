@@ -3,6 +3,7 @@
 // notes each pair of colours, and each pair must reach a contrast of 4.5.
 #include "fixture.h"
 #include "kv_json.h"
+#include "kv_ui_tips.h"
 #include "ui_fixture.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,25 @@ TEST_F(Legibility, TheOrdersTheTownAndTheRoad) {
   // A computer's turn, then the road.
   TGame::Put(G.F(1), "human", false);
   Look(SCGame);
+  Expect(StopLegibilityAudit());
+}
+
+TEST_F(Legibility, TheTips) {
+  Campaign();
+  // A figure on the paper panel, an order button, a province of the map, a dimmed order in its group.
+  for (const auto& [X, Y] : {std::pair<int32_t, int32_t>{50, 210}, {650, 650}, {900, 300}}) {
+    RestPointer(X, Y);
+    Look(SCGame);
+  }
+  CommandGroup = 8;
+  RestPointer(900, 320);
+  Look(SCGame);
+  CommandGroup = -1;
+  OpenField(G);
+  Deploy(G, 1, 0, 10, 5);
+  RestPointer(600, 200);
+  Look(SCGame);
+  HideTip();
   Expect(StopLegibilityAudit());
 }
 

@@ -92,7 +92,7 @@ TEST_F(UiRecords, EachScreenDrawsItsFrameAndButtons) {
         {190, 600, 880, 50, 4003, "Execute / final decision"}}},
       {SCRiot, 160, 140, "UNREST IN PROVINCE 1",
        {{210, 480, 860, 52, 6000, "Pay 30 Gold"}, {210, 554, 860, 52, 6001, "Refuse"}}},
-      {SCHelp, 100, 110, "A WAYFARER GUIDE / 1 OF 6",
+      {SCHelp, 100, 110, "A WAYFARER GUIDE / 1 OF 12",
        {{144, 640, 280, 46, 70, "Previous"}, {456, 640, 280, 46, 71, "Next"}, {768, 640, 368, 46, 8, "Back"}}},
       {SCSettings, 200, 96, "SETTINGS",
        {{240, 124, 800, 42, 80, "Music: 60% / click to cycle"},
@@ -582,20 +582,24 @@ TEST_F(UiRecords, TheGuideShowsSixPagesWholeAndWrapsAround) {
   HelpPage = 3;  // opening the guide starts it on the first page
   Activate(BTHelp);
   EXPECT_EQ(ReturnScreen, SCGame);
-  for (int Page = 0; Page < 7; ++Page) {
+  for (int Page = 0; Page < 6; ++Page) {
     SCOPED_TRACE(Page);
     DrawFrame();
-    EXPECT_TRUE(Titled(100, 110, "A WAYFARER GUIDE / " + std::to_string(Page % 6 + 1) + " OF 6"));
+    EXPECT_TRUE(Titled(100, 110, "A WAYFARER GUIDE / " + std::to_string(Page + 1) + " OF 12"));
     // The first page tells how a campaign is won and lost before its rules.
-    const int32_t Top = Page % 6 == 0 ? 247 : 160;
+    const int32_t Top = Page == 0 ? 247 : 160;
     EXPECT_TRUE(ShowsDrawn(140, Top - 4, 1010, 636 - Top, Cream,
-                           [&] { Wrapped(144, Top, 990, Pages[size_t(Page % 6)], Cream, 22, 17); }));
+                           [&] { Wrapped(144, Top, 990, Pages[size_t(Page)], Cream, 22, 17); }));
     ClickButton(BTNextHelp);
   }
-  ClickButton(BTPreviousHelp);
+  // The glossary's pages follow the rules, and the last leads back to the first.
+  EXPECT_EQ(HelpPage, 6);
+  HelpPage = 11;
+  DrawFrame();
+  ClickButton(BTNextHelp);
   EXPECT_EQ(HelpPage, 0);
   ClickButton(BTPreviousHelp);
-  EXPECT_EQ(HelpPage, 5);
+  EXPECT_EQ(HelpPage, 11);
   Key(27, 0);
   EXPECT_EQ(Screen, SCGame);
 }

@@ -1,13 +1,14 @@
 // kestmarch-cli ui: the game's interface run on a save without a window. The
 // inputs act in the order given, each on the frame the one before left, with
 // the computer playing between them as the main loop lets it; after the last,
-// the frame is printed as one JSON object: the screen, every text drawn and the
-// button table.
+// the frame is printed as one JSON object: the screen, the tooltip a hover
+// shows, every text drawn and the button table.
 #include "kestmarch_cli.h"
 
 #include "kv_art.h"
 #include "kv_ui_offscreen.h"
 #include "kv_ui_state.h"
+#include "kv_ui_tips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,8 +118,9 @@ void Apply(const TInput& In, int32_t W, int32_t H) {
   // The picture fills the window keeping its shape, centred between black bars.
   const double Scale = std::min(double(W) / Width, double(H) / Height);
   const double X = (In.X - (W - Width * Scale) / 2) / Scale, Y = (In.Y - (H - Height * Scale) / 2) / Scale;
-  // The game shows no tooltips: a pointer at rest changes nothing on screen.
+  // A hover is the pointer come to rest there: the next frame shows its tip.
   if (In.Kind == IClick) Click(int32_t(std::floor(X)), int32_t(std::floor(Y)));
+  else RestPointer(int32_t(std::floor(X)), int32_t(std::floor(Y)));
 }
 
 // The enumerator name of a button id; an id inside a range is the range's first name plus the offset.
@@ -188,7 +190,8 @@ std::string Hex(uint32_t C) {
 
 // The frame as one JSON object, a text or a button a line.
 std::string FrameJson(const std::vector<TDrawnText>& Texts) {
-  std::string Out = "{\"screen\": " + Quoted(ScreenName(Screen)) + ",\n \"texts\": [";
+  std::string Out = "{\"screen\": " + Quoted(ScreenName(Screen)) + ",\n \"tooltip\": " + Quoted(ShownTip().Text) +
+                    ",\n \"texts\": [";
   for (size_t I = 0; I < Texts.size(); ++I) {
     const TDrawnText& T = Texts[I];
     Out += std::string(I ? ",\n  " : "\n  ") + "{\"x\": " + std::to_string(T.X) + ", \"y\": " + std::to_string(T.Y) +

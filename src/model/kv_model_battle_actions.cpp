@@ -38,8 +38,9 @@ namespace {
 
 constexpr int32_t Unreached = 9999;
 
-// The cost of entering a cell, or 0 where this mover cannot go.
-int32_t EntryCost(int64_t Ground, const TJson* Mover) {
+}  // namespace
+
+int32_t Battlefield::EntryCost(int64_t Ground, const TJson* Mover) {
   switch (Ground) {
     case GPlain: return 3;
     case GForest: case GCastle: case GIce: return 4;
@@ -51,8 +52,6 @@ int32_t EntryCost(int64_t Ground, const TJson* Mover) {
     default: return 3;
   }
 }
-
-}  // namespace
 
 int64_t TGame::Allowance(int64_t UnitId, bool Charge) const {
   return Rules::Allowance(C(N(UnitObj(UnitId), "char")), Charge);

@@ -40,6 +40,7 @@ static_assert(offsetof(SDL_KeyboardEvent, keysym) + offsetof(SDL_Keysym, sym) ==
 static_assert(offsetof(SDL_KeyboardEvent, keysym) + offsetof(SDL_Keysym, mod) == EventModAt);
 static_assert(offsetof(SDL_MouseButtonEvent, x) == EventMouseXAt);
 static_assert(offsetof(SDL_MouseButtonEvent, y) == EventMouseYAt);
+static_assert(offsetof(SDL_MouseMotionEvent, x) == EventMouseXAt && offsetof(SDL_MouseMotionEvent, y) == EventMouseYAt);
 
 namespace kv_sdl_detail {
 template <typename T>
@@ -53,6 +54,6 @@ T ReadAt(const SDL_Event& E, size_t At) {
 // Key events.
 inline int32_t EventKey(const SDL_Event& E) { return kv_sdl_detail::ReadAt<int32_t>(E, EventKeyAt); }
 inline uint16_t EventModifiers(const SDL_Event& E) { return kv_sdl_detail::ReadAt<uint16_t>(E, EventModAt); }
-// Mouse-button events, in window coordinates. Which button was pressed is not read.
+// Mouse-button and motion events, in window coordinates. Which button was pressed is not read.
 inline int32_t EventMouseX(const SDL_Event& E) { return kv_sdl_detail::ReadAt<int32_t>(E, EventMouseXAt); }
 inline int32_t EventMouseY(const SDL_Event& E) { return kv_sdl_detail::ReadAt<int32_t>(E, EventMouseYAt); }

@@ -3,10 +3,13 @@
 // panels, and the controls of the battle's phase (the defence question, the
 // deployment or the grid of actions). Also the screen's side of input: presses
 // on the battlefield, the battle keys and the battle buttons.
+#include "kv_model_battle.h"
 #include "kv_model_rules.h"
 #include "kv_ui_state.h"
+#include "kv_ui_tips.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -96,9 +99,12 @@ bool RangeShown(int64_t Index) {
 
 // ---- Drawing -----------------------------------------------------------------
 
-void ValueLine(int32_t Y, const std::string& LabelText, const std::string& Value, uint32_t C) {
+// Word: the glossary's name for the figure, when not its label.
+void ValueLine(int32_t Y, const std::string& LabelText, const std::string& Value, uint32_t C,
+               const std::string& Word = "") {
   Text(28, Y, LabelText, Ink, 20);
   Text(238, Y, Value, C, 20);
+  Explain(28, Y - 2, 340, 26, Word.empty() ? LabelText : Word);
 }
 
 std::string UnitStatus(const TJson* U, const TJson* Ch) {
@@ -132,12 +138,18 @@ void DrawUnitPanel(int64_t Index) {
     Text(208, 64, Army, Ink, 20);
   else
     Wrapped(208, 58, 168, Army, Ink, 14, 2);
-  if (Cid == SideValue("commander0", "commander1", Side)) Text(180, 98, "Commander", Bronze, 20);
+  if (Cid == SideValue("commander0", "commander1", Side)) {
+    Text(180, 98, "Commander", Bronze, 20);
+    Explain(180, 96, 180, 24, "Commander");
+  }
   const std::string Status = UnitStatus(U, Ch);
   Text(180, 132, Status, StatusColour(Status), 20);
+  Explain(180, 130, 180, 24, "Status");
   Text(180, 160, "Body " + Text64(TGame::N(Ch, "body")), Ink, 18);
   Text(180, 184, "Arrows " + Text64(TGame::N(U, "arrows")), Ink, 18);
   Text(180, 208, "Movement " + Text64(G.Allowance(Index, false)), Ink, 18);
+  const char* const Figures[3] = {"Body", "Arrows", "Movement"};
+  for (int32_t I = 0; I < 3; ++I) Explain(180, 158 + 24 * I, 180, 22, Figures[I]);
   Text(28, 238, TGame::S(Ch, "name"), Plum, 24);
   ValueLine(274, "Soldiers", Text64(TGame::N(Ch, "soldiers")), Navy);
   ValueLine(306, "Skill / Arms", Pair(SideValue("skill0", "skill1", Side), SideValue("arms0", "arms1", Side)), Navy);
@@ -151,8 +163,9 @@ void DrawBattleLines(int64_t Ours) {
   ValueLine(466, "Weather", Weather[Bound(BattleValue("weather"), 0, 3)], Navy);
   // Nobody's army is "ours" when no person fights.
   const bool Watched = !G.Human(SideFaction(0)) && !G.Human(SideFaction(1));
-  ValueLine(498, Watched ? "Food attack" : "Food ours", Text64(SideValue("food0", "food1", Ours)), Bronze);
-  ValueLine(530, Watched ? "Food defence" : "Food theirs", Text64(SideValue("food0", "food1", 1 - Ours)), Red);
+  ValueLine(498, Watched ? "Food attack" : "Food ours", Text64(SideValue("food0", "food1", Ours)), Bronze, "Rations");
+  ValueLine(530, Watched ? "Food defence" : "Food theirs", Text64(SideValue("food0", "food1", 1 - Ours)), Red,
+            "Rations");
 }
 
 void DrawField() {
@@ -400,6 +413,42 @@ void BattleClick(int32_t X, int32_t Y) {
   } else if (G.BattleHuman()) {
     Act(Here);
   }
+}
+
+std::string FieldTip(int32_t X, int32_t Y, TSDLRect& Over) {
+  int32_t Q = -1, R = -1;
+  if (!G.InBattle() || !Field || OnQuestion(X, Y) || X < FieldX || Y < FieldY ||
+      !Field->At((X - FieldX) / 2, (Y - FieldY) / 2, Q, R))
+    return "";
+  // The cell's box on the picture.
+  const int16_t Cell = int16_t(R * FieldCols + Q);
+  int32_t X0 = FieldW, Y0 = FieldH, X1 = -1, Y1 = -1;
+  for (int32_t FY = 0; FY < FieldH; ++FY)
+    for (int32_t FX = 0; FX < FieldW; ++FX)
+      if (Field->Cells[size_t(FY * FieldW + FX)] == Cell) {
+        X0 = std::min(X0, FX);
+        Y0 = std::min(Y0, FY);
+        X1 = std::max(X1, FX);
+        Y1 = std::max(Y1, FY);
+      }
+  Over = {FieldX + 2 * X0, FieldY + 2 * Y0, 2 * (X1 - X0 + 1), 2 * (Y1 - Y0 + 1)};
+
+  // What entering costs the unit in the panel; a river is crossed only by ship.
+  const int64_t Ground = G.Terrain(Q, R), Shown = ShownUnit();
+  const int32_t Cost = Battlefield::EntryCost(Ground, Shown >= 0 ? UnitCharacter(Shown) : nullptr);
+  const int32_t Defence = int32_t(std::lround(Battlefield::Defence(Ground) * 100)) - 100;
+  std::string Tip = GroundName(Q, R) + ", cell " + Num(Q + 1) + "," + Num(R + 1) + ": " +
+                    (Cost > 0                ? "movement cost " + Num(Cost)
+                     : Ground == GRiver      ? "only a ship crosses"
+                                             : "impassable") +
+                    ", defence " + (Defence == 0 ? "normal" : (Defence > 0 ? "+" : "") + Num(Defence) + "%") + ".";
+  const int64_t Here = G.UnitAt(Q, R);
+  if (Here < 0) return Tip;
+  const TJson* Ch = UnitCharacter(Here);
+  const bool Leads = TGame::N(G.UnitObj(Here), "char") == SideValue("commander0", "commander1", UnitSide(Here));
+  return Tip + "\n" + UnitName(Here) + " (" + SideName(UnitSide(Here)) + (Leads ? ", commander): " : "): ") +
+         Counted(TGame::N(Ch, "soldiers"), "soldier", "soldiers") + ", Body " + Text64(TGame::N(Ch, "body")) + ", " +
+         UnitStatus(G.UnitObj(Here), Ch) + ".";
 }
 
 bool BattleKey(int32_t KeyCode) {

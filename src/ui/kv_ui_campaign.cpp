@@ -5,6 +5,7 @@
 // button they record is acted on by Activate (kv_ui_input.cpp).
 #include "kv_assets.h"
 #include "kv_ui_state.h"
+#include "kv_ui_tips.h"
 
 #include <algorithm>
 #include <vector>
@@ -194,10 +195,13 @@ void DrawLeaderDetails(const TJson* Scenario, const TJson* Leader, int64_t L) {
   Text(976, 220, "Strength " + std::to_string(T::N(Leader, "strength")), White, 18);
   Text(976, 256, "Dexterity " + std::to_string(T::N(Leader, "dexterity")), White, 18);
   Text(976, 292, "Wisdom " + std::to_string(T::N(Leader, "wisdom")), White, 18);
-  Text(804, 356,
-       "Integrity " + std::to_string(T::N(Leader, "integrity")) + " / Mercy " + std::to_string(T::N(Leader, "mercy")) +
-           " / Courage " + std::to_string(T::N(Leader, "courage")),
-       Cream, 14);
+  const char* const Figures[4] = {"Body", "Strength", "Dexterity", "Wisdom"};
+  for (int32_t I = 0; I < 4; ++I) Explain(976, I == 0 ? 180 : 182 + 36 * I, 244, 24, Figures[I]);
+  const std::string Temper = "Integrity " + std::to_string(T::N(Leader, "integrity")) + " / Mercy " +
+                             std::to_string(T::N(Leader, "mercy")) + " / Courage " +
+                             std::to_string(T::N(Leader, "courage"));
+  Text(804, 356, Temper, Cream, 14);
+  ExplainRow(804, 356, 14, Temper, {"Integrity", "Mercy", "Courage"});
 
   // Fellowship k is led by character k.
   const TJson* Fellowship = BookRecord(Scenario, "factions", L);
@@ -206,8 +210,10 @@ void DrawLeaderDetails(const TJson* Scenario, const TJson* Leader, int64_t L) {
 
   int32_t Count = 0;
   const std::string Names = CompanionNames(Scenario, L, Count);
-  Text(804, 426, "Companions: " + Num(Count) + " / Popularity " + std::to_string(T::N(Fellowship, "popularity")),
-       White, 16);
+  const std::string Following =
+      "Companions: " + Num(Count) + " / Popularity " + std::to_string(T::N(Fellowship, "popularity"));
+  Text(804, 426, Following, White, 16);
+  ExplainRow(804, 426, 16, Following, {"Popularity"});
   if (Count > 0)
     Wrapped(804, 456, 416, Names, Cream, 16, 2);
   else
@@ -399,6 +405,13 @@ std::string EntryCaption(const TMenuEntry& E) {
 
 }  // namespace
 
+std::string GroupContents(int32_t Group) {
+  if (Group < 1 || Group > 9) return "";
+  std::string Names;
+  for (const TMenuEntry& E : MenuGroups[Group].Entries) Names += (Names.empty() ? "" : ", ") + EntryCaption(E);
+  return std::string(GroupNames[Group]) + ": " + Names + ".";
+}
+
 void DrawOrderMenu() {
   if (CommandGroup < 1 || CommandGroup > 9) return;
   const TMenuGroup& Group = MenuGroups[CommandGroup];
@@ -470,6 +483,22 @@ void DrawMap() {
   DrawMapCaption();
 }
 
+int64_t MapProvince(int32_t X, int32_t Y, TSDLRect& Over) {
+  const int64_t P = X >= MapX && Y >= MapY && Atlas ? Atlas->At((X - MapX) / 2, (Y - MapY) / 2) : 0;
+  if (P <= 0) return 0;
+  int32_t X0 = AtlasW, Y0 = AtlasH, X1 = -1, Y1 = -1;
+  for (int32_t AY = 0; AY < AtlasH; ++AY)
+    for (int32_t AX = 0; AX < AtlasW; ++AX)
+      if (Atlas->At(AX, AY) == P) {
+        X0 = std::min(X0, AX);
+        Y0 = std::min(Y0, AY);
+        X1 = std::max(X1, AX);
+        Y1 = std::max(Y1, AY);
+      }
+  Over = {MapX + 2 * X0, MapY + 2 * Y0, 2 * (X1 - X0 + 1), 2 * (Y1 - Y0 + 1)};
+  return P;
+}
+
 // ---- Province panel ---------------------------------------------------------------
 
 namespace {
@@ -524,9 +553,11 @@ void DrawProvinceValues(int64_t Shown) {
       {"Arms", TGame::N(P, "arms")},         {"Skill", TGame::N(P, "skill")},        {"Castles", TGame::N(P, "castles")},
   };
   const int32_t Columns[3] = {32, 210, 404};
-  for (int32_t I = 0; I < 12; ++I)
-    Text(Columns[I % 3], 140 + 32 * (I / 3), std::string(Values[I].Label) + " " + std::to_string(Values[I].V), Ink,
-         20);
+  for (int32_t I = 0; I < 12; ++I) {
+    const std::string Figure = std::string(Values[I].Label) + " " + std::to_string(Values[I].V);
+    Text(Columns[I % 3], 140 + 32 * (I / 3), Figure, Ink, 20);
+    Explain(Columns[I % 3], 140 + 32 * (I / 3), int32_t(Figure.size()) * 15, 22, Values[I].Label);
+  }
 }
 
 struct TTotals {
@@ -574,10 +605,14 @@ void DrawFellowship(int64_t Shown) {
   Text(380, 448, std::to_string(T.Gold) + " / " + std::to_string(T.Food), Ink, 18);
   Text(190, 476, "Royal Writ", Ink, 20);
   Text(448, 476, TGame::B(Fellowship, "writ") ? "Granted" : "None", Red, 18);
+  const char* const Figures[4] = {"Provinces", "Soldiers", "Gold / Food", "Royal Writ"};
+  for (int32_t I = 0; I < 4; ++I) Explain(190, 390 + 28 * I, 354, 26, Figures[I]);
   // The goal, across the panel under the portrait: how near the Writ is and how long the north waits.
   const std::string Progress = WritProgress(F), Invasion = InvasionLine();
   Text(32, 508, Progress, Plum, FitSize(512, Progress, 12, 16));
   Text(32, 534, Invasion, Navy, FitSize(512, Invasion, 12, 16));
+  Explain(32, 506, 512, 20, TGame::B(Fellowship, "writ") ? "Royal Writ" : "Popularity");
+  Explain(32, 532, 512, 20, "The north");
 }
 
 // The governor of the shown province; on the road, the leader who carries the party.
@@ -590,14 +625,19 @@ void DrawGovernor(int64_t Shown) {
   Portrait(32, 588, 140, 192, int32_t(Bound(Person, 0, PortraitSlots - 1)));
   Text(202, 598, Person == F ? "Leader" : "Governor", Gold, 24);
   Text(202, 638, Who ? TGame::S(Who, "name") : "No governor", White, 22);
-  Text(202, 676, "Body " + std::to_string(TGame::N(Who, "body")) + " / " + std::to_string(TGame::N(Who, "bodyMax")),
-       Cream, 20);
-  Text(202, 710,
-       "Str " + std::to_string(TGame::N(Who, "strength")) + " Dex " + std::to_string(TGame::N(Who, "dexterity")) +
-           " Wis " + std::to_string(TGame::N(Who, "wisdom")),
-       Muted, 18);
-  Text(202, 748, "Rate " + std::to_string(TGame::N(P, "rate")) + "  Fur " + std::to_string(TGame::N(P, "fur")), Gold,
-       18);
+  const std::string Body =
+      "Body " + std::to_string(TGame::N(Who, "body")) + " / " + std::to_string(TGame::N(Who, "bodyMax"));
+  Text(202, 676, Body, Cream, 20);
+  Explain(202, 676, int32_t(Body.size()) * 15, 22, "Body");
+  const std::string Abilities = "Str " + std::to_string(TGame::N(Who, "strength")) + " Dex " +
+                                std::to_string(TGame::N(Who, "dexterity")) + " Wis " +
+                                std::to_string(TGame::N(Who, "wisdom"));
+  Text(202, 710, Abilities, Muted, 18);
+  ExplainRow(202, 710, 18, Abilities, {"Str", "Dex", "Wis"});
+  const std::string Market =
+      "Rate " + std::to_string(TGame::N(P, "rate")) + "  Fur " + std::to_string(TGame::N(P, "fur"));
+  Text(202, 748, Market, Gold, 18);
+  ExplainRow(202, 748, 18, Market, {"Rate", "Fur"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // steps its fields, the dialog shows the model's own preview and verdict, and
 // nothing changes in the campaign until the order is committed.
 #include "kv_ui_state.h"
+#include "kv_ui_tips.h"
 
 #include "kv_assets.h"
 #include "kv_model_rules.h"
@@ -220,6 +221,12 @@ std::string OrderRefusal(TOrder Kind) {
   return Refusal;
 }
 
+std::string OrderPreview(TOrder Kind, int32_t Extra) {
+  TCommand Start = DefaultCommand(Kind);
+  Start.Extra = Extra;
+  return G.Describe(Start);
+}
+
 std::string TargetRefusal(int32_t Province) {
   TCommand Cmd = Pending;
   Cmd.Target = Province;
@@ -365,26 +372,28 @@ void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID, int3
   std::string Who = TGame::B(Ch, "captured") ? "Prisoner" : TGame::S(Ch, "profession");
   if (TGame::N(Ch, "faction") == 0) Who += " / free";
   Text(TX, Y + 38, Who, Cream, 16);
-  Text(TX, Y + 62,
-       "Body " + Num(int32_t(TGame::N(Ch, "body"))) + "/" + Num(int32_t(TGame::N(Ch, "bodyMax"))) + "  Men " +
-           Num(int32_t(TGame::N(Ch, "soldiers"))),
-       White, 16);
-  Text(TX, Y + 84,
-       "Str " + Num(int32_t(TGame::N(Ch, "strength"))) + "  Dex " + Num(int32_t(TGame::N(Ch, "dexterity"))) +
-           "  Wis " + Num(int32_t(TGame::N(Ch, "wisdom"))),
-       White, 16);
+  const std::string Strength = "Body " + Num(int32_t(TGame::N(Ch, "body"))) + "/" +
+                               Num(int32_t(TGame::N(Ch, "bodyMax"))) + "  Men " + Num(int32_t(TGame::N(Ch, "soldiers")));
+  Text(TX, Y + 62, Strength, White, 16);
+  ExplainRow(TX, Y + 62, 16, Strength, {"Body", "Men"});
+  const std::string Abilities = "Str " + Num(int32_t(TGame::N(Ch, "strength"))) + "  Dex " +
+                                Num(int32_t(TGame::N(Ch, "dexterity"))) + "  Wis " +
+                                Num(int32_t(TGame::N(Ch, "wisdom")));
+  Text(TX, Y + 84, Abilities, White, 16);
+  ExplainRow(TX, Y + 84, 16, Abilities, {"Str", "Dex", "Wis"});
   if (Large) {
     // While picking a resident for an order, compatibility is with the one who asks.
     const bool Asking = PickerField == 1 && (Pending.Kind == ORecruit || Pending.Kind == ODivination);
     const int64_t With = Asking ? Pending.Actor : G.Faction();
-    Text(TX, Y + 110,
-         "Loyalty " + Num(int32_t(TGame::N(Ch, "loyalty"))) + "  Compatibility " +
-             Num(int32_t(G.Compatible(With, CID))),
-         Muted, 14);
+    const std::string Bond = "Loyalty " + Num(int32_t(TGame::N(Ch, "loyalty"))) + "  Compatibility " +
+                             Num(int32_t(G.Compatible(With, CID)));
+    Text(TX, Y + 110, Bond, Muted, 14);
+    ExplainRow(TX, Y + 110, 14, Bond, {"Loyalty", "Compatibility"});
   } else {
-    Text(TX, Y + 104,
-         "Loyalty " + Num(int32_t(TGame::N(Ch, "loyalty"))) + "  Ship " + (TGame::B(Ch, "ship") ? "yes" : "no"),
-         Muted, 14);
+    const std::string Bond =
+        "Loyalty " + Num(int32_t(TGame::N(Ch, "loyalty"))) + "  Ship " + (TGame::B(Ch, "ship") ? "yes" : "no");
+    Text(TX, Y + 104, Bond, Muted, 14);
+    ExplainRow(TX, Y + 104, 14, Bond, {"Loyalty"});
   }
 }
 
@@ -405,6 +414,9 @@ void DrawDialog() {
        "Str " + Num(int32_t(TGame::N(Actor, "strength"))) + " Dex " + Num(int32_t(TGame::N(Actor, "dexterity"))),
        Ink, 18);
   Text(82, 660, "Wisdom " + Num(int32_t(TGame::N(Actor, "wisdom"))), Ink, 18);
+  Explain(82, 588, 290, 24, "Body");
+  Explain(82, 626, 290, 22, "Str / Dex");
+  Explain(82, 658, 290, 22, "Wisdom");
 
   std::string Preview =
       Closing ? "End your visit and return to the lair. Confirmed transactions are retained. This closes the province "
@@ -559,6 +571,10 @@ void DrawTown() {
   Text(1048, 230, "Food " + Num(int32_t(TGame::N(P, "food"))), Ink, 20);
   Text(808, 266, "Metal " + Num(int32_t(TGame::N(P, "metal"))), Ink, 20);
   Text(1048, 266, "Fur " + Num(int32_t(TGame::N(P, "fur"))), Ink, 20);
+  Explain(952, 114, 296, 22, "Body");
+  Explain(952, 152, 296, 22, "Rate");
+  const char* const Stocks[4] = {"Gold", "Food", "Metal", "Fur"};
+  for (int32_t I = 0; I < 4; ++I) Explain(I % 2 ? 1048 : 808, 228 + 36 * (I / 2), 200, 24, Stocks[I]);
   Text(808, 310, "QUOTED PRICES / GOLD", Plum, 20);
   const bool Smithy = TGame::B(P, "smithy"), Shipyard = TGame::B(P, "shipyard");
   // A point of arms and a ship, priced as the orders take them.

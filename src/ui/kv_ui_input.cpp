@@ -3,7 +3,9 @@
 // every button of a frame can be reached in three ways.
 #include "kv_files.h"
 #include "kv_saves.h"
+#include "kv_ui_glossary.h"
 #include "kv_ui_state.h"
+#include "kv_ui_tips.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -106,7 +108,10 @@ bool Back(int32_t KeyCode) {
 // Input on the campaign screen in a person's own turn: what their last order did has been seen.
 bool PersonsInput() { return Screen == SCGame && G.Data && G.AwaitsPlayer(); }
 
-void StepFocus(int32_t By) { Focus = (Focus + By + ButtonCount) % std::max<int32_t>(1, ButtonCount); }
+void StepFocus(int32_t By) {
+  Focus = (Focus + By + ButtonCount) % std::max<int32_t>(1, ButtonCount);
+  FollowFocus();
+}
 
 // While the second question stands only its two buttons answer: Escape keeps things as they are.
 void QuestionKey(int32_t KeyCode, uint16_t Mods) {
@@ -373,7 +378,7 @@ void Dispatch(int32_t ID) {
     case BTNewerSaves: SavePage = std::max(0, SavePage - 1); break;
     case BTOlderSaves: if (size_t(SavePage + 1) * SavesPerPage < SaveList.size()) ++SavePage; break;
     // From a battle the guide opens at its page on war.
-    case BTHelp: HelpPage = InBattleScreen() ? 4 : 0; ReturnScreen = SCGame; Screen = SCHelp; break;
+    case BTHelp: HelpPage = InBattleScreen() ? GuidePage() : 0; ReturnScreen = SCGame; Screen = SCHelp; break;
     case BTSettings: ReturnScreen = SCGame; Screen = SCSettings; break;
     case BTMainMenu: Screen = SCTitle; break;
     case BTPause: ObservePaused = !ObservePaused; break;
@@ -397,8 +402,8 @@ void Dispatch(int32_t ID) {
       break;
     case BTCancelOrder: Screen = SCGame; MessageText = "Order cancelled. No changes committed."; break;
     case BTFewer: case BTMore: DialogField = 2; CycleField(ID == BTFewer ? -1 : 1); break;
-    case BTPreviousHelp: HelpPage = (HelpPage + 5) % 6; break;
-    case BTNextHelp: HelpPage = (HelpPage + 1) % 6; break;
+    case BTPreviousHelp: HelpPage = (HelpPage + GuidePages - 1) % GuidePages; break;
+    case BTNextHelp: HelpPage = (HelpPage + 1) % GuidePages; break;
     case BTMusic: MusicVolume = (MusicVolume + 10) % 110; Audio.MusicTrack = -1; SaveSettings(); break;
     case BTMute: MutedMusic = !MutedMusic; SaveSettings(); break;
     case BTEffects: EffectsVolume = (EffectsVolume + 10) % 110; SaveSettings(); break;
@@ -437,6 +442,7 @@ void Activate(int32_t ID) {
 }
 
 void Key(int32_t KeyCode, uint16_t Mods) {
+  HideTip();
   if (!Notice.empty()) {
     if (KeyCode == Return || KeyCode == Space || KeyCode == Escape || KeyCode == Bindings[4] || KeyCode == Bindings[5])
       Notice.clear();
@@ -444,6 +450,8 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   }
   if (HandOverInput()) return;
   if (CaptureBinding(KeyCode)) return;
+  // F1 is no binding: whatever the keys say, it opens the guide.
+  const bool Guide = KeyCode == SDLK_F1;
   KeyCode = Translate(KeyCode);
   if (!Question.empty()) return QuestionKey(KeyCode, Mods);
   // Fullscreen is a matter of the window, whatever the screen shows.
@@ -452,6 +460,7 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   // While the computer plays, only its panel's keys and saving act, so that
   // nothing is left open for the person whose turn comes next.
   if (ComputerActing() && !PanelKey(KeyCode) && KeyCode != F5) return;
+  if (Guide) return OpenGuide();
   if (PersonsInput()) Outcome.clear();
   if (Shortcut(KeyCode)) return;
   if (Back(KeyCode)) return;
@@ -464,7 +473,10 @@ void Key(int32_t KeyCode, uint16_t Mods) {
     return Activate(KeyCode == 's' ? BTRosterSort : BTRosterFilter);
   if (KeyCode == Tab) {
     CursorActive = false;
-    if (Screen == SCDialog) return DialogTab((Mods & 3) ? -1 : 1);
+    if (Screen == SCDialog) {
+      DialogTab((Mods & 3) ? -1 : 1);
+      return FollowFocus();
+    }
     StepFocus((Mods & 3) ? -1 : 1);
     return;
   }
@@ -477,6 +489,7 @@ void Key(int32_t KeyCode, uint16_t Mods) {
 }
 
 void Click(int32_t X, int32_t Y) {
+  HideTip();
   // A notice holds every click but its own button's, even over the hand-over.
   if (Notice.empty() && HandOverInput()) return;
   // A click elsewhere ends a capture; one on a binding starts that one's.

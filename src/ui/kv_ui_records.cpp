@@ -7,7 +7,9 @@
 // through Activate (kv_ui_input.cpp). The roster, the chronicle and the realm
 // share RosterOffset; only the roster pulls it back when its list shrinks.
 #include "kv_assets.h"
+#include "kv_ui_glossary.h"
 #include "kv_ui_state.h"
+#include "kv_ui_tips.h"
 
 #include <sys/stat.h>
 
@@ -20,7 +22,7 @@ namespace {
 const char* const SortNames[8] = {"ID", "Name", "Body", "Strength", "Dexterity", "Wisdom", "Loyalty", "Soldiers"};
 const char* const FilterNames[4] = {"All people", "Your fellowship", "Free residents", "Prisoners"};
 
-const char* const HelpText[6] = {
+const char* const HelpText[RulePages] = {
     "THE FELLOWSHIP. You lead an outlaw fellowship in the fictional Ondrel Empire. Win public support, earn a Royal "
     "Writ and defeat Chancellor Morvane before January 327. The writ is awarded in January to settled leaders with "
     "Popularity 250. Without it, his home is protected. Other provinces may be attacked normally.",
@@ -87,6 +89,7 @@ void DrawCharacter() {
   Text(390, 210, Profession + " / Age " + Value(Ch, "age") + " / " + TGame::S(Ch, "pronouns"), Cream, 16);
   Text(390, 250, "Role: " + TGame::S(Ch, "role"), Cream, 16);
   Text(390, 288, "Stamina " + Value(Ch, "body") + " / " + Value(Ch, "bodyMax"), Cream, 16);
+  Explain(390, 286, 240, 20, "Stamina");
 
   const struct {
     int32_t X, Y;
@@ -95,7 +98,10 @@ void DrawCharacter() {
   } Stats[6] = {{190, 410, "Strength", "strength"},   {490, 410, "Dexterity", "dexterity"},
                 {810, 410, "Wisdom", "wisdom"},       {190, 464, "Integrity", "integrity"},
                 {490, 464, "Mercy", "mercy"},         {810, 464, "Courage", "courage"}};
-  for (const auto& S : Stats) Stat(S.X, S.Y, S.Label, int32_t(TGame::N(Ch, S.Key)));
+  for (const auto& S : Stats) {
+    Stat(S.X, S.Y, S.Label, int32_t(TGame::N(Ch, S.Key)));
+    Explain(S.X, S.Y - 2, 150, 20, S.Label);
+  }
 
   Wrapped(190, 536, 890,
           CharacterStory(SelectedActor, Profession) + " Navigation: " + Flag(TGame::B(Ch, "navigator")) +
@@ -297,11 +303,11 @@ void DrawBeastEvent() {
 
 // ---- The guide, the settings and the slots ------------------------------------------
 
-void DrawHelp() {
-  const int32_t Page = int32_t(Bound(HelpPage, 0, 5));
-  Frame(100, 110, 1080, 606, "A WAYFARER GUIDE / " + Num(Page + 1) + " OF 6");
+namespace {
+
+// A page of the rules; the first says how a campaign ends before any rule.
+void DrawRulePage(int32_t Page) {
   int32_t Y = 160;
-  // The first page says how a campaign ends before any rule.
   if (Page == 0) {
     for (const std::string& Line : HowCampaignsEnd()) {
       Wrapped(144, Y, 990, Line, Gold, 16, 2);
@@ -310,6 +316,31 @@ void DrawHelp() {
     Y += 18;
   }
   Wrapped(144, Y, 990, HelpText[Page], Cream, 22, 17);
+}
+
+// A page of the glossary: each word in gold, its line beside it.
+void DrawGlossaryPage(int32_t Page) {
+  Text(144, 150, "WORDS AND FIGURES: what each means and how to raise it", Gold, 18);
+  int32_t Y = 184;
+  const int32_t First = (Page - RulePages) * GlossaryPerPage;
+  for (int32_t I = First; I < std::min(First + GlossaryPerPage, GlossarySize); ++I) {
+    const TGlossaryEntry& E = Glossary[I];
+    Text(144, Y, E.Word, Gold, 16);
+    if (E.Also) Text(144, Y + 23, E.Also, Muted, 16);
+    Wrapped(340, Y, 800, E.Line, Cream, 16, 4);
+    Y += std::max(E.Also ? 2 : 1, WrappedRows(E.Line, 800, 16)) * 23 + 4;
+  }
+}
+
+}  // namespace
+
+void DrawHelp() {
+  const int32_t Page = int32_t(Bound(HelpPage, 0, GuidePages - 1));
+  Frame(100, 110, 1080, 606, "A WAYFARER GUIDE / " + Num(Page + 1) + " OF " + Num(GuidePages));
+  if (Page < RulePages)
+    DrawRulePage(Page);
+  else
+    DrawGlossaryPage(Page);
   Button(144, 640, 280, 46, BTPreviousHelp, "Previous");
   Button(456, 640, 280, 46, BTNextHelp, "Next");
   Button(768, 640, 368, 46, BTBack, "Back");

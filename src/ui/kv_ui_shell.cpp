@@ -5,6 +5,7 @@
 #include "kv_files.h"
 #include "kv_saves.h"
 #include "kv_ui_state.h"
+#include "kv_ui_tips.h"
 
 #include <cfenv>
 #include <exception>
@@ -127,6 +128,9 @@ bool HandleEvents() {
     } else if (E.type == SDL_MOUSEBUTTONDOWN) {
       WindowClick(E);
       Changed = true;
+    } else if (E.type == SDL_MOUSEMOTION) {
+      // The renderer has put the pointer in the picture's pixels, as for a press.
+      Changed = PointerMoved(EventMouseX(E), EventMouseY(E), SDL_GetTicks()) || Changed;
     } else if (E.type == SDL_WINDOWEVENT) {
       Changed = true;  // exposed, resized, restored: the picture must be laid again
     }
@@ -284,6 +288,7 @@ static void DrawNotice() {
 void Draw() {
   ++FramesDrawn;
   ButtonCount = 0;
+  ForgetTips();
   ForgetGrounds();
   ClearBorder();
   // The campaign, town and battle screens lay the pattern over the whole window themselves.
@@ -305,6 +310,7 @@ void Draw() {
   if (!Question.empty()) DrawQuestion();
   if (!Notice.empty()) DrawNotice();
   if (Focus >= ButtonCount) Focus = 0;
+  DrawTip();
   SDL_RenderPresent(Ren);
 }
 
@@ -334,7 +340,7 @@ bool LoopPass() {
   bool Changed = HandleEvents();
   const TScreen Before = Screen;
   AutoSwitch();
-  Changed = ComputerTick(SDL_GetTicks()) || Changed || Screen != Before || FrameWanted;
+  Changed = ComputerTick(SDL_GetTicks()) || Changed || Screen != Before || FrameWanted || TipDue(SDL_GetTicks());
   if (Changed) Draw();
   FrameWanted = false;
   AudioTick(Audio, G, AudioSettings());

@@ -1,5 +1,6 @@
 // The interface's module state and the values it has when the program starts.
 #include "kv_ui_state.h"
+#include "kv_ui_tips.h"
 
 bool Running;
 TScreen Screen, ReturnScreen;
@@ -124,6 +125,7 @@ void ResetInterfaceState() {
   HandOverOpened = 0;
   ChronicleFilter = 0;
 
+  HideTip();
   BindingCapture = CommandGroup = -1;
   SelectedActor = 0;
   RosterOffset = RosterSort = RosterFilter = HelpPage = SlotMode = 0;
