@@ -1,6 +1,7 @@
 // The end of a battle day (fire, drift, food, castles, the day limit and the
 // next day's weather), the computer's tactics, and automatic resolution.
 #include "kv_model_battle.h"
+#include "kv_model_rules.h"
 
 #include <algorithm>
 
@@ -122,7 +123,7 @@ void TGame::DayEnd() {
   }
   Put(Bt, "castleHold", Castles > 0 && Held == Castles ? N(Bt, "castleHold") + 1 : 0);
   if (N(Bt, "castleHold") >= 2) return EndBattle(1, TBattleEndWhy::Castles);
-  if (N(Bt, "day") >= 30) return EndBattle(0, TBattleEndWhy::Days);
+  if (N(Bt, "day") >= Rules::BattleDays) return EndBattle(0, TBattleEndWhy::Days);
 
   const int64_t Sky = Weather(N(Data.get(), "month"), Rand(100)), Wind = Rand(6);
   Put(Bt, "day", N(Bt, "day") + 1);

@@ -11,7 +11,15 @@
 namespace Rules {
 
 // A province holds five people for each castle.
-inline int64_t Capacity(const TJson* Province) { return 5 * TGame::N(Province, "castles"); }
+constexpr int64_t PeoplePerCastle = 5;
+inline int64_t Capacity(const TJson* Province) { return PeoplePerCastle * TGame::N(Province, "castles"); }
+
+// Settling a province carries the party's stocks into the lair, with a gift of Food.
+constexpr int64_t SettleFood = 30;
+// Resting and feasting give every local companion this much Body, before the month's recovery.
+constexpr int64_t RestedBody = 10;
+// A battle the attackers have not won by the end of this day is the defenders'.
+constexpr int64_t BattleDays = 30;
 
 // December, January and February: no hunting, snow on the roads, ice on the marshes.
 inline bool Winter(int64_t Month) { return Month == 12 || Month == 1 || Month == 2; }

@@ -108,7 +108,7 @@ std::string BattleProblem(const TJson* Doc, int64_t FactionCount) {
   const TJson *Reserve = TGame::List(Bt, "reserve"), *Fires = TGame::List(Bt, "fires");
   if (!Within(TGame::N(Bt, "origin"), 1, 49) || !Within(TGame::N(Bt, "destination"), 1, 49) ||
       !Within(TGame::N(Bt, "attacker"), 1, FactionCount) || !Within(TGame::N(Bt, "defender"), 0, FactionCount) ||
-      !Within(TGame::N(Bt, "day"), 1, 30) || !Within(TGame::N(Bt, "side"), 0, 1) ||
+      !Within(TGame::N(Bt, "day"), 1, Rules::BattleDays) || !Within(TGame::N(Bt, "side"), 0, 1) ||
       !Within(TGame::N(Bt, "weather"), 0, 3) || !Within(TGame::N(Bt, "wind"), 0, 5) ||
       !Within(TGame::N(Bt, "commander0"), 0, 255) || !Within(TGame::N(Bt, "commander1"), 0, 255) ||
       !IntWithin(Bt, "food0", 0, MaxFood) || !IntWithin(Bt, "food1", 0, MaxFood) || !Units ||

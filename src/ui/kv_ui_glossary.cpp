@@ -2,6 +2,9 @@
 // the province, the fellowship, the people, then the battle.
 #include "kv_ui_glossary.h"
 
+#include "kv_model_rules.h"
+#include "kv_ui.h"
+
 const TGlossaryEntry Glossary[] = {
     {"Gold", nullptr, "the treasury. Each serving companion costs 1 a month. Raise it with Trade > Solicit (Gold), "
                       "the January tax on Wealth and selling at the marketplace."},
@@ -12,7 +15,8 @@ const TGlossaryEntry Glossary[] = {
                      "Military > Hire soldiers; every ten of them eat one Food a month."},
     {"Support", nullptr, "the people's goodwill, 0 to 100. January taxes need enough of it, and lukewarm support "
                          "breeds riots. Raise it with the Develop orders and Camp > Give citizens."},
-    {"Heroes", nullptr, "the people of the province, against its room of five for each castle. Raise it with "
+    {"Heroes", nullptr, "the people of the province, against its room of " + Num(Rules::PeoplePerCastle) +
+                        " for each castle. Raise it with "
                         "Personnel > Recruit."},
     {"Land", nullptr, "cultivated fields, 0 to 100: the January tax in Food grows with them. Raise it with Develop "
                       "> Cultivate; every month and every typhoon wear it down."},
@@ -24,7 +28,8 @@ const TGlossaryEntry Glossary[] = {
                       "with Military > Make weapons, which spends Metal."},
     {"Skill", nullptr, "the training every soldier here shares, 0 to 100; it wears a little each month, and new "
                        "soldiers dilute it. Raise it with Military > Train troops."},
-    {"Castles", nullptr, "each gives room for five people, and in battle a castle cell defends best. No order "
+    {"Castles", nullptr, "each gives room for " + Num(Rules::PeoplePerCastle) +
+                         " people, and in battle a castle cell defends best. No order "
                          "builds them: they come with the province."},
     {"Rate", nullptr, "the market's price level, 20 to 100: Food and Fur cost more at the marketplace when it is "
                       "high, and sell for more. It drifts every month and jumps after a typhoon."},
@@ -38,7 +43,8 @@ const TGlossaryEntry Glossary[] = {
     {"Popularity", nullptr, "how the realm sees your fellowship; the Royal Writ needs it. Giving food to the "
                             "people raises it (Camp > Give citizens), and so does driving out a beast."},
     {"The north", nullptr, "the northern invasion ends the campaign when it arrives: win before then."},
-    {"Body", "Stamina", "every order costs some, and a unit with 10 or less must rest in battle. Rest and Feast "
+    {"Body", "Stamina", "every order costs some, and a unit with " + Num(Rules::RestingBody) +
+                        " or less must rest in battle. Rest and Feast "
                         "restore it, and every month gives some back."},
     {"Str", "Strength", "0 to 100, the weight of every blow a unit strikes and of duels. It grows with experience."},
     {"Dex", "Dexterity", "0 to 100, for archery, hunting, beast expeditions and ships. It grows with experience."},

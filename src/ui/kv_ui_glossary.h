@@ -9,7 +9,7 @@
 struct TGlossaryEntry {
   const char* Word;  // the figure's label as the screens draw it
   const char* Also;  // its longer label on the records, or nullptr
-  const char* Line;  // what it means, then how to raise it
+  std::string Line;  // what it means, then how to raise it
 };
 
 constexpr int32_t GlossarySize = 36;
@@ -20,6 +20,10 @@ extern const TGlossaryEntry Glossary[GlossarySize];
 std::string GlossaryLine(const std::string& Word);
 // Each word of Words ("Gold", or "Gold / Food") with its line, one line a word.
 std::string GlossaryLines(const std::string& Words);
+
+// Rule page Page (0..RulePages - 1) of the guide, with the numbers of the
+// campaign's rules, or the default rules when none is loaded.
+std::string GuideRulePage(int32_t Page);
 
 // The guide's rule pages come first; its glossary pages follow, so many entries to a page.
 constexpr int32_t RulePages = 6, GlossaryPerPage = 6;

@@ -22,31 +22,6 @@ namespace {
 const char* const SortNames[8] = {"ID", "Name", "Body", "Strength", "Dexterity", "Wisdom", "Loyalty", "Soldiers"};
 const char* const FilterNames[4] = {"All people", "Your fellowship", "Free residents", "Prisoners"};
 
-const char* const HelpText[RulePages] = {
-    "THE FELLOWSHIP. You lead an outlaw fellowship in the fictional Ondrel Empire. Win public support, earn a Royal "
-    "Writ and defeat Chancellor Morvane before January 327. The writ is awarded in January to settled leaders with "
-    "Popularity 250. Without it, his home is protected. Other provinces may be attacked normally.",
-    "ON THE ROAD. The Exiles scenario begins without land. Travel along an atlas connection, recruit residents, then "
-    "Settle an unclaimed province. Settlement grants 30 Food once. Next month, cultivate fields and build public "
-    "support. Body is stamina: full command cost is required before commitment. Rest restores 10 plus the normal "
-    "monthly 5.",
-    "SUPPLIES AND THE PEOPLE. Each serving character costs 1 Gold per month. Troops eat one Food per ten soldiers, "
-    "rounded up. Unpaid people lose loyalty and hungry armies desert. January taxes require Support 40. Cultivate, "
-    "construction and flood works raise support. Give citizens food to build support and popularity. Keep a reserve "
-    "for winter.",
-    "COMPANIONS AND GOVERNORS. Recruitment depends on Wisdom, compatibility and Popularity. Reward followers to "
-    "increase Loyalty. A follower with Loyalty 95 and compatibility 70 may swear an oath. Sworn governors give direct "
-    "control. Ordinary governors act once per month under their selected policy. Free troop and ship transfers "
-    "preserve exact totals.",
-    "WAR. Choose an adjacent enemy province and provide Gold, Body and Food. Treaties block attacks. Human defenders "
-    "can fight, resolve automatically, or withdraw. Defenders move first. Select a unit explicitly, choose an "
-    "action, then an enemy or destination. Every unit acts once per day. Arrow keys move the battlefield cursor; "
-    "Enter confirms. Rest or pass with R. Battles end after 30 days in the defender favor.",
-    "CONTROLS AND SAVES. Tab / Shift-Tab selects a button. Enter activates. Escape returns or cancels. Mouse clicks "
-    "work on all buttons and map cells. Order dialogs use Left/Right to cycle companion and target; type quantities "
-    "in the quantity field. F5 quicksaves and F9 quickloads. Ten manual slots and three rotating autosaves store the "
-    "queue, random state and ongoing battle. Town purchases persist until Return to lair.",
-};
 
 constexpr uint32_t Alarm = 0xE0705C;  // the beast's threat and the food it took
 
@@ -315,7 +290,7 @@ void DrawRulePage(int32_t Page) {
     }
     Y += 18;
   }
-  Wrapped(144, Y, 990, HelpText[Page], Cream, 22, 17);
+  Wrapped(144, Y, 990, GuideRulePage(Page), Cream, 22, 17);
 }
 
 // A page of the glossary: each word in gold, its line beside it.

@@ -13,7 +13,7 @@ void LocalsRecover(TOrderRun& Run, int64_t Loyalty) {
   for (const int64_t Cid : Run.G.Residents(Run.Pid)) {
     if (!Run.G.Local(Cid, Run.Pid, Run.Fid)) continue;
     TJson* Ch = Run.G.C(Cid);
-    TGame::Put(Ch, "body", std::min(TGame::N(Ch, "body") + 10, TGame::N(Ch, "bodyMax")));
+    TGame::Put(Ch, "body", std::min(TGame::N(Ch, "body") + Rules::RestedBody, TGame::N(Ch, "bodyMax")));
     if (Loyalty > 0) TGame::Put(Ch, "loyalty", std::min<int64_t>(100, TGame::N(Ch, "loyalty") + Loyalty));
   }
 }
@@ -21,7 +21,7 @@ void LocalsRecover(TOrderRun& Run, int64_t Loyalty) {
 std::string RestPreview(const TTurn& T) {
   return TGame::B(T.G.Data.get(), "town")
              ? "End the town visit and return to the lair. Confirmed transactions are retained."
-             : "All local companions recover 10 Body, followed by month-end recovery.";
+             : "All local companions recover " + Num(Rules::RestedBody) + " Body, followed by month-end recovery.";
 }
 
 void Rest(TOrderRun& Run) {
@@ -128,7 +128,9 @@ void Give(TOrderRun& Run) {
 
 int64_t FeastFee(const TTurn& T) { return std::max<int64_t>(1, (T.G.Count(T.Pid) * 10 * Rate(T) + 49) / 100); }
 
-std::string FeastPreview(const TTurn&) { return "All local companions recover 10 Body and gain Loyalty."; }
+std::string FeastPreview(const TTurn&) {
+  return "All local companions recover " + Num(Rules::RestedBody) + " Body and gain Loyalty.";
+}
 
 void Feast(TOrderRun& Run) {
   Run.Pay();

@@ -65,9 +65,8 @@ void Settle(TOrderRun& Run) {
   TGame::Put(Run.Province, "owner", Run.Fid);
   TGame::Put(Run.Province, "governor", Run.Fid);
   TGame::Put(G.F(Run.Fid), "home", Run.Pid);
-  // The party's stocks are carried into the lair, with a gift of 30 Food.
   TJson* Party = Run.Party();
-  Run.Gain("food", TGame::N(Party, "food") + 30);
+  Run.Gain("food", TGame::N(Party, "food") + Rules::SettleFood);
   Run.Gain("gold", TGame::N(Party, "gold"));
   TGame::Put(Party, "food", 0);
   TGame::Put(Party, "gold", 0);
