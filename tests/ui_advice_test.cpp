@@ -101,8 +101,8 @@ TEST_F(UiAdvisor, NamesThePlannersOrderAndFillsItsDialogWithoutGivingIt) {
     Key('a', 0);
     DrawFrame();
     EXPECT_TRUE(Shows(700, 214, AdvisedOrder(Want.Order), Gold, 20));
-    EXPECT_TRUE(ShowsWrapped(700, 250, 504, NamedPreview(Want.Order, Want.Preview), Cream, 16, 4));
-    EXPECT_TRUE(ShowsWrapped(700, 350, 504, Want.Why, White, 16, 3));
+    EXPECT_TRUE(ShowsWrapped(700, 250, 504, NamedPreview(Want.Order, Want.Preview), Cream, 16, 5));
+    EXPECT_TRUE(ShowsWrapped(700, 372, 504, Want.Why, White, 16, 3));
     ASSERT_EQ(Buttons[Focus].ID, BTFollowAdvice);
 
     Key(13, 0);

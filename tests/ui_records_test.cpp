@@ -611,8 +611,8 @@ TEST_F(UiRecords, SettingsShowEachChangeAndKeepIt) {
   Activate(BTSettings);
   DrawFrame();
   EXPECT_TRUE(ShowsWrapped(242, 606, 790,
-                           "Resizable window / logical 1280 x 800; sharp pixels scale it by whole numbers. Fellowship "
-                           "marks tell every fellowship apart without its colour.",
+                           "Sharp pixels scale the 1280 x 800 picture by whole numbers; fellowship marks tell "
+                           "fellowships apart without colour.",
                            Muted, 16, 2));
   for (int32_t ID : {80, 81, 82, 83, 83, 85}) {
     ClickButton(ID);

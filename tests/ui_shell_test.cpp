@@ -613,7 +613,7 @@ TEST_F(UiShell, BeginStartsTheCampaignAndQuicksavesIt) {
   Activate(BTBegin);
   ASSERT_NE(G.Data, nullptr) << MessageText;
   EXPECT_EQ(Screen, SCGame);
-  EXPECT_EQ(MessageText, "Your chronicle begins. See View > How to play, or ask for Advice (A).");
+  EXPECT_EQ(MessageText, "Your chronicle begins. See View > How to play; A asks for Advice.");
   EXPECT_EQ(SelectedProvince, G.Province());
   EXPECT_TRUE(G.Human(1));
   EXPECT_TRUE(G.Human(2));

@@ -18,7 +18,6 @@ struct TAsked {
   int64_t Turn = -1;
   TAdvice Advice;
   int64_t ShownTurn = -1;    // the turn whose advice is open over the map, or -1
-  bool FocusFollow = false;  // the next frame puts the focus on opening the advised order
 };
 // Made on first use: the interface's state is reset while the program's statics are still being made.
 TAsked& Asked() {
@@ -73,13 +72,11 @@ void DrawAdvice() {
     Wrapped(700, 214, 504, "No order is due here now.", Cream, 18, 2);
   } else {
     Text(700, 214, OneRow(AdvisedOrder(A.Order), 504, 20), Gold, 20);
-    Wrapped(700, 250, 504, NamedPreview(A.Order, A.Preview), Cream, 16, 4);
-    Wrapped(700, 350, 504, A.Why, White, 16, 3);
-    MenuItem(698, 440, 250, 42, BTFollowAdvice, 0, "Open this order", true);
-    if (Asked().FocusFollow) Focus = ButtonCount - 1;
+    Wrapped(700, 250, 504, NamedPreview(A.Order, A.Preview), Cream, 16, 5);
+    Wrapped(700, 372, 504, A.Why, White, 16, 3);
+    MenuItem(698, 452, 250, 42, BTFollowAdvice, 0, "Open this order", true);
   }
-  Asked().FocusFollow = false;
-  Button(966, 440, 238, 42, BTCloseAdvice, "Back");
+  Button(966, 452, 238, 42, BTCloseAdvice, "Back");
 }
 
 }  // namespace
@@ -115,7 +112,9 @@ void AdviceActivate(int32_t ID) {
     Focus = 0;
   } else if (ID == BTAdvice && AdviceOffered()) {
     Asked().ShownTurn = TurnKey();
-    Asked().FocusFollow = true;
+    // The advice's first button comes right after its own in the next frame: the focus waits there.
+    for (int32_t I = 0; I < ButtonCount; ++I)
+      if (Buttons[I].ID == BTAdvice) Focus = I + 1;
   } else if (ID == BTFollowAdvice && Shown() && CurrentAdvice().Given) {
     const TCommand Order = CurrentAdvice().Order;
     Asked().ShownTurn = -1;

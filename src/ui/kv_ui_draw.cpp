@@ -216,9 +216,11 @@ void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) 
       Glyph('.', Left, Size * 5 / 16);
       I += 1;
     } else if (Follows(I, "\xE2\x86\x92")) {
-      // The arrow from a figure's old value to its new one: a dash through a chevron.
-      Glyph('-', Left, 0);
-      Glyph('>', Left, 0);
+      // The arrow from a figure's old value to its new one: a shaft of two
+      // dashes, the chevron moved right so that the shaft shows before its tip.
+      Glyph('-', Left - Size / 8, 0);
+      Glyph('-', Left + Size / 16, 0);
+      Glyph('>', Left + Size / 8, 0);
       I += 2;
     } else if (Follows(I, "\xE2\x80\xA6")) {
       // The ellipsis that ends a cut row: three full stops in one cell.

@@ -161,8 +161,8 @@ void NewCampaign() {
   SelectedProvince = int32_t(G.Province());
   Screen = SCGame;
   MessageText = Observed() ? "The chronicle begins. Every fellowship plays itself; Escape opens the menu."
-                           : "Your chronicle begins. See View > How to play, or ask for Advice (" +
-                                 KeyName(Bindings[AdviceBinding]) + ").";
+                           : "Your chronicle begins. See View > How to play; " + KeyName(Bindings[AdviceBinding]) +
+                                 " asks for Advice.";
   Focus = 0;
   Christen(SetupScenario);
   SaveAs("continue.json");

@@ -330,8 +330,8 @@ void DrawSettings() {
   Button(240, 508, 800, 42, BTFellowshipMarks, std::string("Fellowship marks: ") + Flag(FellowshipMarks));
   Button(240, 556, 800, 42, BTFirstSteps, std::string("First steps (hints in a first campaign): ") + Flag(FirstSteps));
   Wrapped(242, 606, 790,
-          "Resizable window / logical 1280 x 800; sharp pixels scale it by whole numbers. Fellowship marks tell "
-          "every fellowship apart without its colour.",
+          "Sharp pixels scale the 1280 x 800 picture by whole numbers; fellowship marks tell fellowships apart "
+          "without colour.",
           Muted, 16, 2);
   Button(240, 656, 800, 48, BTBack, "Back");
 }
