@@ -299,6 +299,9 @@ TEST(UiWords, RowsAreCutAfterAWordAndLeadsNameTheirProvince) {
       {"Unbreakable", 6 * 12, "Unbre" + Ellipsis},
   };
   for (const TRowCase& R : Rows) EXPECT_EQ(OneRow(R.S, R.W, 16), R.Want) << R.S << " in " << R.W;
+  // Two rows of sixteen: the second is cut after the last whole word that leaves room for the ellipsis.
+  EXPECT_EQ(InRows("Typhoon strikes Frostmere: Land 56 to 46", 16 * 12, 16, 2), "Typhoon strikes Frostmere" + Ellipsis);
+  EXPECT_EQ(InRows("Typhoon strikes Frostmere", 16 * 12, 16, 2), "Typhoon strikes Frostmere");
 
   FreshInterface("UiWords");
   NewFixtureCampaign(G);

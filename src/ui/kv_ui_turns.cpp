@@ -172,7 +172,8 @@ void DrawSinceLastTurn(int64_t F) {
     Text(330, Y, Num(int32_t(First)) + " earlier lines are in the chronicle.", Muted, 14);
     Y += Note;
   }
-  for (size_t I = First; I < Lines.size(); Y += Height(Lines[I++])) Wrapped(330, Y, 860, Lines[I], Cream, 14, 3);
+  for (size_t I = First; I < Lines.size(); Y += Height(Lines[I++]))
+    Wrapped(330, Y, 860, InRows(Lines[I], 860, 14, 3), Cream, 14, 3);
 }
 
 // The outcome the hand-over interrupted, so that the one who gave the order still reads it.
@@ -230,12 +231,25 @@ void DrawComputerTurn() {
 
 namespace {
 
-constexpr size_t OutcomeRows = 6;
+// The box holds six rows; a line takes two at most, the rest of it cut after a word.
+constexpr int32_t OutcomeRows = 6, OutcomeLineRows = 2;
+
+int32_t RowsOf(const std::string& Line) { return std::min(OutcomeLineRows, WrappedRows(Line, 656, 16)); }
+
+// How many of the outcome's lines the box shows, with the rows they take.
+size_t OutcomeLinesShown(int32_t& Rows) {
+  Rows = 0;
+  size_t Lines = 0;
+  for (; Lines < Outcome.size() && Rows + RowsOf(Outcome[Lines]) <= OutcomeRows; ++Lines)
+    Rows += RowsOf(Outcome[Lines]);
+  return Lines;
+}
 
 int32_t OutcomeHeight() {
   if (Outcome.empty()) return 0;
-  const size_t Shown = std::min(Outcome.size(), OutcomeRows);
-  return 34 + 24 * int32_t(Shown) + (Outcome.size() > OutcomeRows ? 22 : 0);
+  int32_t Rows = 0;
+  const size_t Lines = OutcomeLinesShown(Rows);
+  return 34 + 24 * Rows + (Lines < Outcome.size() ? 22 : 0);
 }
 
 }  // namespace
@@ -244,14 +258,15 @@ int32_t OutcomeTop() { return 528 - OutcomeHeight(); }
 
 void DrawOutcome() {
   if (Outcome.empty()) return;
-  constexpr size_t Rows = OutcomeRows;
-  const size_t Shown = std::min(Outcome.size(), Rows);
+  int32_t Rows = 0;
+  const size_t Shown = OutcomeLinesShown(Rows);
   const int32_t H = OutcomeHeight(), Y = OutcomeTop();
   Fill(576, Y, 680, H, Panel);
   Outline(576, Y, 680, H, Gold);
   Text(588, Y + 8, OutcomeHeading(), Gold, 14);
-  for (size_t I = 0; I < Shown; ++I) Text(588, Y + 30 + 24 * int32_t(I), OneRow(Outcome[I], 656, 16), Cream, 16);
-  if (Outcome.size() > Rows)
-    Text(588, Y + 30 + 24 * int32_t(Rows), Num(int32_t(Outcome.size() - Rows)) + " more lines: the chronicle (L).",
-         Muted, 14);
+  int32_t Row = 0;
+  for (size_t I = 0; I < Shown; Row += RowsOf(Outcome[I++]))
+    Wrapped(588, Y + 30 + 24 * Row, 656, InRows(Outcome[I], 656, 16, OutcomeLineRows), Cream, 16, OutcomeLineRows);
+  if (Shown < Outcome.size())
+    Text(588, Y + 30 + 24 * Rows, Num(int32_t(Outcome.size() - Shown)) + " more lines: the chronicle (L).", Muted, 14);
 }

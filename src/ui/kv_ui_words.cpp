@@ -67,6 +67,16 @@ std::string OneRow(const std::string& S, int32_t W, int32_t Size) {
   return Out + "\xE2\x80\xA6";
 }
 
+std::string InRows(const std::string& S, int32_t W, int32_t Size, int32_t MaxRows) {
+  if (WrappedRows(S, W, Size) <= MaxRows) return S;
+  // Shorter by a column at a time until what is left wraps into the rows.
+  for (int32_t Room = W * MaxRows; Room > W; Room -= std::max(1, Size * 3 / 4)) {
+    const std::string Cut = OneRow(S, Room, Size);
+    if (WrappedRows(Cut, W, Size) <= MaxRows) return Cut;
+  }
+  return OneRow(S, W, Size);
+}
+
 std::string NamedPreview(const TCommand& Cmd, const std::string& Preview) {
   std::string Out = Preview;
   for (const TNumberedChoices& N : NumberedChoices)
