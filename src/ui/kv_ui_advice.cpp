@@ -12,12 +12,13 @@ namespace {
 
 constexpr int64_t FirstStepsMonths = 6;
 
-// The advice of one turn, asked once: the copy the model decides on is costly to make every frame.
+// The advice of one turn, asked once: the copy the model decides on is
+// costly to make every frame. ShownTurn is the turn whose advice is open over
+// the map, or -1.
 struct TAsked {
   uint64_t Serial = 0, Noted = 0;
-  int64_t Turn = -1;
+  int64_t Turn = -1, ShownTurn = -1;
   TAdvice Advice;
-  int64_t ShownTurn = -1;    // the turn whose advice is open over the map, or -1
 };
 // Made on first use: the interface's state is reset while the program's statics are still being made.
 TAsked& Asked() {
@@ -25,13 +26,9 @@ TAsked& Asked() {
   return State;
 }
 
-// The queue entry a turn is known by.
-int64_t TurnKey() {
-  const TJson* Doc = G.Data.get();
-  return (TGame::N(Doc, "year") * 12 + TGame::N(Doc, "month")) * 100 + TGame::N(Doc, "queueIndex");
+bool Shown() {
+  return Asked().ShownTurn >= 0 && Asked().ShownTurn == TurnNumber() && AdviceOffered() && CommandGroup < 0;
 }
-
-bool Shown() { return Asked().ShownTurn >= 0 && Asked().ShownTurn == TurnKey() && AdviceOffered() && CommandGroup < 0; }
 
 // Months since the scenario's first, by the world book; unknown counts as past the first steps.
 int64_t MonthsPlayed() {
@@ -90,10 +87,10 @@ const TAdvice& CurrentAdvice() {
   static const TAdvice None;
   if (!G.Data) return None;
   TAsked& A = Asked();
-  if (A.Serial != G.Data->Serial() || A.Noted != G.Noted || A.Turn != TurnKey()) {
+  if (A.Serial != G.Data->Serial() || A.Noted != G.Noted || A.Turn != TurnNumber()) {
     A.Serial = G.Data->Serial();
     A.Noted = G.Noted;
-    A.Turn = TurnKey();
+    A.Turn = TurnNumber();
     A.Advice = G.Advice();
   }
   return A.Advice;
@@ -111,7 +108,7 @@ void AdviceActivate(int32_t ID) {
     Asked().ShownTurn = -1;
     Focus = 0;
   } else if (ID == BTAdvice && AdviceOffered()) {
-    Asked().ShownTurn = TurnKey();
+    Asked().ShownTurn = TurnNumber();
     // The advice's first button comes right after its own in the next frame: the focus waits there.
     for (int32_t I = 0; I < ButtonCount; ++I)
       if (Buttons[I].ID == BTAdvice) Focus = I + 1;

@@ -188,6 +188,8 @@ void PlayCue(bool Positive);
 // Turns, outcomes and hand-overs.
 // "July 318 · Rusk Varga fellowship · Fennick Hollow", or "July 318 · Month-end".
 std::string TurnHeading(const TAttribution& A);
+// The queue entry a turn is known by: a new month or a new entry is a new turn.
+int64_t TurnNumber();
 // The computer plays the current turn: the order menu gives way to its panel.
 bool ComputerActing();
 // A key of that panel: pause, speed, the records and the main menu.

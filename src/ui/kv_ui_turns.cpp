@@ -25,12 +25,6 @@ int64_t HumanFellowships() {
   return Count;
 }
 
-// The queue entry a turn is known by: a new month or a new entry is a new turn.
-int64_t TurnNumber() {
-  const TJson* Doc = G.Data.get();
-  return (TGame::N(Doc, "year") * 12 + TGame::N(Doc, "month")) * 100 + TGame::N(Doc, "queueIndex");
-}
-
 // Whose outcome is shown: with several people at the machine, by name.
 std::string OutcomeHeading() {
   return HumanFellowships() > 1 ? Upper(CharacterName(OutcomeOf)) + "'S LAST ORDER" : "YOUR LAST ORDER";
@@ -45,6 +39,11 @@ std::string ShortLine(size_t I) {
 }
 
 }  // namespace
+
+int64_t TurnNumber() {
+  const TJson* Doc = G.Data.get();
+  return (TGame::N(Doc, "year") * 12 + TGame::N(Doc, "month")) * 100 + TGame::N(Doc, "queueIndex");
+}
 
 std::string TurnHeading(const TAttribution& A) {
   const std::string When = MonthName(A.Month) + " " + std::to_string(A.Year) + " \xC2\xB7 ";
