@@ -308,10 +308,11 @@ std::string Value(const char* Label, int64_t V) { return std::string(Label) + " 
 TEST_F(GameScreen, ASettledTurnOffersTheNineGroupsAndRest) {
   Screen = SCGame;
   DrawFrame();
-  ASSERT_EQ(ButtonCount, 10);
+  ASSERT_EQ(ButtonCount, 11);
   for (int I = 0; I < 9; ++I)
     ExpectButton(I, {584 + 222 * (I % 3), 634 + 35 * (I / 3), 218, 34, 7001 + I, GroupCaptions[I], '1' + I});
   ExpectButton(9, {584, 739, 218, 34, 100, "Rest", '0'});
+  ExpectButton(10, {806, 739, 218, 34, BTAdvice, "Advice", 'a'});
   EXPECT_TRUE(Shows(584, 584, "Character 1: your orders?", Cream, 18));
 
   MessageText = "The granaries are full.";

@@ -99,22 +99,22 @@ TEST_F(UiDialog, AProvinceTargetWithoutNeighboursStaysPut) {
 
 TEST_F(UiDialog, PolicyStepsThroughItsThreeValues) {
   Activate(100 + OPolicy);
-  EXPECT_EQ(Caption(63), "Governor policy: Balanced / change");
+  EXPECT_EQ(Caption(63), "Governor policy: [Balanced] / Develop / Expand");
   std::vector<std::string> Seen;
   for (int I = 0; I < 3; ++I) {
     Key(SDLK_RIGHT, 0);
     Seen.push_back(Caption(63));
   }
-  EXPECT_EQ(Seen, std::vector<std::string>({"Governor policy: Develop / change", "Governor policy: Expand / change",
-                                            "Governor policy: Balanced / change"}));
+  EXPECT_EQ(Seen, std::vector<std::string>({"Governor policy: Balanced / [Develop] / Expand", "Governor policy: Balanced / Develop / [Expand]",
+                                            "Governor policy: [Balanced] / Develop / Expand"}));
   Key(SDLK_LEFT, 0);
-  EXPECT_EQ(Caption(63), "Governor policy: Expand / change");
+  EXPECT_EQ(Caption(63), "Governor policy: Balanced / Develop / [Expand]");
   Activate(100 + OHunt);
-  EXPECT_EQ(Caption(63), "Hunt for: Food / change");
+  EXPECT_EQ(Caption(63), "Hunt for: [Food] / Fur");
   Activate(BTOption);
-  EXPECT_EQ(Caption(63), "Hunt for: Fur / change");
+  EXPECT_EQ(Caption(63), "Hunt for: Food / [Fur]");
   Activate(100 + OSolicit);
-  EXPECT_EQ(Caption(63), "Solicit: Gold / change");
+  EXPECT_EQ(Caption(63), "Solicit: [Gold] / Metal");
   Screen = SCGame;
   Activate(BTHuntFur);
   EXPECT_EQ(Pending.Kind, OHunt);

@@ -96,14 +96,15 @@ TEST_F(UiRecords, EachScreenDrawsItsFrameAndButtons) {
        {{144, 640, 280, 46, 70, "Previous"}, {456, 640, 280, 46, 71, "Next"}, {768, 640, 368, 46, 8, "Back"}}},
       {SCSettings, 200, 96, "SETTINGS",
        {{240, 124, 800, 42, 80, "Music: 60% / click to cycle"},
-        {240, 172, 800, 42, 81, "Mute: False"},
+        {240, 172, 800, 42, 81, "Mute: Off"},
         {240, 220, 800, 42, 82, "AI animation: normal"},
         {240, 268, 800, 42, 83, "Effects: 70% / click to cycle"},
         {240, 316, 800, 42, 84, "Key bindings"},
-        {240, 364, 800, 42, 85, "Reduced motion: False"},
-        {240, 412, 800, 42, 86, "Sharp pixels: False"},
-        {240, 460, 800, 42, 87, "Fullscreen (F11): False"},
-        {240, 508, 800, 42, 88, "Fellowship marks: True"},
+        {240, 364, 800, 42, 85, "Reduced motion: Off"},
+        {240, 412, 800, 42, 86, "Sharp pixels: Off"},
+        {240, 460, 800, 42, 87, "Fullscreen (F11): Off"},
+        {240, 508, 800, 42, 88, "Fellowship marks: On"},
+        {240, 556, 800, 42, 89, "First steps (hints in a first campaign): On"},
         {240, 656, 800, 48, 8, "Back"}}},
   };
   for (const TCase& C : Cases) {
@@ -233,8 +234,9 @@ TEST_F(UiRecords, TheCharacterRecordShowsThePersonAndTheirStory) {
   EXPECT_TRUE(Shows(294, 410, "94", White, 16));
   EXPECT_TRUE(Shows(594, 464, "22", White, 16));  // Mercy
   EXPECT_TRUE(Shows(914, 464, "58", White, 16));  // Courage
-  EXPECT_TRUE(Shows(190, 536, "A skilled craft worker accustomed to patient, exacting labor.", Muted, 18));
-  EXPECT_TRUE(Shows(190, 561, "Navigation: True. Ship: False.", Muted, 18));
+  EXPECT_TRUE(ShowsWrapped(190, 536, 890,
+                           "A skilled craft worker accustomed to patient, exacting labor. Navigation: yes. Ship: no.",
+                           Muted, 18, 4));
   ClickButton(BTBack);
   EXPECT_EQ(Screen, SCRoster);
 }
@@ -319,7 +321,7 @@ TEST_F(UiRecords, AChronicleLineLongerThanTheRowIsCut) {
   G.Note("Next entry");
   Screen = SCChronicle;
   DrawFrame();
-  EXPECT_TRUE(Shows(102, 168, std::string(60, 'a'), Cream, 16));
+  EXPECT_TRUE(Shows(102, 168, std::string(60, 'a') + "\xE2\x80\xA6", Cream, 16));
   EXPECT_TRUE(Shows(102, 200, "Next entry", Cream, 16));
 }
 
@@ -458,8 +460,13 @@ TEST_F(UiRecords, AHumanRiotIsPaidOrRefused) {
     int64_t GoldAfter, SupportChange;
   };
   const std::vector<TCase> Cases = {
-      {100, 6000, "The unrest in Province 1 ends peacefully.", SCGame, 70, 3},
-      {100, 6001, "Riot in Province 1: Support -10, Gold/Food -20%, governor Body -15.", SCGame, 80, -10},
+      // Settled or not, the outcome says what the riot changed.
+      {100, 6000, "The unrest in Province 1 ends peacefully: Support 31\xE2\x86\x92" "34, Gold 100\xE2\x86\x92" "70",
+       SCGame, 70, 3},
+      {100, 6001,
+       "Riot in Province 1: Support -10, Gold/Food -20%, governor Body -15 (Food 229\xE2\x86\x92" "184, Support "
+       "31\xE2\x86\x92" "21, Gold 100\xE2\x86\x92" "80; Character 1 Body 61\xE2\x86\x92" "46).",
+       SCGame, 80, -10},
       {20, 6000, "The treasury cannot afford 30 Gold.", SCRiot, 20, 0},  // the riot waits
   };
   for (const TCase& C : Cases) {
@@ -607,19 +614,19 @@ TEST_F(UiRecords, TheGuideShowsSixPagesWholeAndWrapsAround) {
 TEST_F(UiRecords, SettingsShowEachChangeAndKeepIt) {
   Activate(BTSettings);
   DrawFrame();
-  EXPECT_TRUE(ShowsWrapped(242, 562, 790,
-                           "Resizable window / logical 1280 x 800; sharp pixels scale it by whole numbers. Fellowship "
-                           "marks tell every fellowship apart without its colour.",
-                           Muted, 18, 3));
+  EXPECT_TRUE(ShowsWrapped(242, 606, 790,
+                           "Sharp pixels scale the 1280 x 800 picture by whole numbers; fellowship marks tell "
+                           "fellowships apart without colour.",
+                           Muted, 16, 2));
   for (int32_t ID : {80, 81, 82, 83, 83, 85}) {
     ClickButton(ID);
     DrawFrame();
   }
   EXPECT_EQ(Caption(80), "Music: 70% / click to cycle");
-  EXPECT_EQ(Caption(81), "Mute: True");
+  EXPECT_EQ(Caption(81), "Mute: On");
   EXPECT_EQ(Caption(82), "AI animation: instant");
   EXPECT_EQ(Caption(83), "Effects: 90% / click to cycle");
-  EXPECT_EQ(Caption(85), "Reduced motion: True");
+  EXPECT_EQ(Caption(85), "Reduced motion: On");
   const TJson Saved = ParseJson(ReadTextFile(SaveDir + "settings.json"));
   EXPECT_EQ(Saved.Find("effectsVolume")->Int(), 90);
   EXPECT_EQ(Saved.Find("reducedMotion")->Kind(), JTrue);

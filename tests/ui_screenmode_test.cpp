@@ -44,16 +44,16 @@ class TLargeWindow {
 TEST_F(UiScreenMode, TheSettingsAndF11SwitchAndAreKept) {
   Screen = SCSettings;
   DrawFrame();
-  EXPECT_EQ(FindButton(BTSharpPixels)->Caption, "Sharp pixels: False");
-  EXPECT_EQ(FindButton(BTFullscreen)->Caption, "Fullscreen (F11): False");
-  EXPECT_EQ(FindButton(BTFellowshipMarks)->Caption, "Fellowship marks: True");
+  EXPECT_EQ(FindButton(BTSharpPixels)->Caption, "Sharp pixels: Off");
+  EXPECT_EQ(FindButton(BTFullscreen)->Caption, "Fullscreen (F11): Off");
+  EXPECT_EQ(FindButton(BTFellowshipMarks)->Caption, "Fellowship marks: On");
   ClickButton(BTSharpPixels);
   ClickButton(BTFellowshipMarks);
   Key(SDLK_F11, 0);
   DrawFrame();
-  EXPECT_EQ(FindButton(BTSharpPixels)->Caption, "Sharp pixels: True");
-  EXPECT_EQ(FindButton(BTFullscreen)->Caption, "Fullscreen (F11): True");
-  EXPECT_EQ(FindButton(BTFellowshipMarks)->Caption, "Fellowship marks: False");
+  EXPECT_EQ(FindButton(BTSharpPixels)->Caption, "Sharp pixels: On");
+  EXPECT_EQ(FindButton(BTFullscreen)->Caption, "Fullscreen (F11): On");
+  EXPECT_EQ(FindButton(BTFellowshipMarks)->Caption, "Fellowship marks: Off");
   const TJson Saved = ParseJson(ReadTextFile(SaveDir + "settings.json"));
   EXPECT_EQ(Saved.Find("sharpPixels")->Kind(), JTrue);
   EXPECT_EQ(Saved.Find("fullscreen")->Kind(), JTrue);

@@ -65,7 +65,8 @@ TEST_F(UiShell, SettingsAreReadClampedAndKeptWhereAbsent) {
   EXPECT_EQ(SettingsText(),
             Compact(R"({"reducedMotion":false,"key0":120)" + KeysFrom(1) +
                     R"(,"effectsVolume":100,"musicVolume":0,"muted":true,)"
-                    R"("fastAI":true,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":true})"));
+                    R"("fastAI":true,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":true,)"
+                    R"("firstSteps":true})"));
 }
 
 // A damaged file changes nothing, not even the members before the damage, and
@@ -101,7 +102,8 @@ TEST_F(UiShell, DamagedSettingsChangeNothingAndSayWhy) {
     SaveSettings();
     EXPECT_EQ(SettingsText(), Compact(R"({"reducedMotion":false,"key0":1073741904)" + KeysFrom(1) +
                                       R"(,"effectsVolume":70,"musicVolume":60,"muted":false,)"
-                                      R"("fastAI":false,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":true})"));
+                                      R"("fastAI":false,"sharpPixels":false,"fullscreen":false,)"
+                                      R"("fellowshipMarks":true,"firstSteps":true})"));
   }
 }
 
@@ -142,7 +144,8 @@ TEST_F(UiShell, ANewSettingsFileFollowsTheTableOrder) {
   EXPECT_EQ(SettingsText(),
             Compact(R"({"reducedMotion":false,"key0":1073741904)" + KeysFrom(1) +
                     R"(,"effectsVolume":70,"musicVolume":60,"muted":false,)"
-                    R"("fastAI":false,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":true})"));
+                    R"("fastAI":false,"sharpPixels":false,"fullscreen":false,"fellowshipMarks":true,)"
+                    R"("firstSteps":true})"));
 }
 
 // ---- The automatic switches ----------------------------------------------------
@@ -206,7 +209,7 @@ TEST_F(UiShell, TheComputerActsOncePerPaceAndTheMapFollowsTheTurn) {
   EXPECT_EQ(SelectedProvince, 25);
   EXPECT_EQ(LastAITick, 181u);
   // The computer's deed goes to the elsewhere line with who and where; the status line keeps its own.
-  EXPECT_EQ(Elsewhere, CharacterName(2) + " / " + ProvinceName(2) + ": " + G.Log.back());
+  EXPECT_EQ(Elsewhere, CharacterName(2) + " / " + ProvinceName(2) + ": " + ReaderLine(G.Log.size() - 1));
   EXPECT_NE(MessageText, G.Log.back());
 
   const std::string Before = G.StateHash();
@@ -610,7 +613,7 @@ TEST_F(UiShell, BeginStartsTheCampaignAndQuicksavesIt) {
   Activate(BTBegin);
   ASSERT_NE(G.Data, nullptr) << MessageText;
   EXPECT_EQ(Screen, SCGame);
-  EXPECT_EQ(MessageText, "Your chronicle begins. See Help for the first steps.");
+  EXPECT_EQ(MessageText, "Your chronicle begins. See View > How to play; A asks for Advice.");
   EXPECT_EQ(SelectedProvince, G.Province());
   EXPECT_TRUE(G.Human(1));
   EXPECT_TRUE(G.Human(2));

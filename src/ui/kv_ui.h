@@ -66,8 +66,10 @@ void Line(int32_t X, int32_t Y, int32_t X2, int32_t Y2, uint32_t C);
 void Outline(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C);
 
 // One line of bitmap text in Size x Size cells, advancing three quarters of a
-// cell per byte; bytes outside 32..127 show as "?", but for the UTF-8 middle
-// dot, which shows as a raised full stop in one cell. No clipping.
+// cell per byte; bytes outside 32..127 show as "?", but for three UTF-8
+// characters that each show in one cell: the middle dot (a raised full stop),
+// the arrow U+2192 (a dash through a chevron) and the ellipsis (three stops).
+// No clipping.
 void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size);
 // Every text a frame draws, as the headless driver reports it.
 struct TDrawnText {

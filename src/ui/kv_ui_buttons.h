@@ -31,7 +31,7 @@ enum TButtonId : int32_t {
 
   // Settings.
   BTMusic = 80, BTMute = 81, BTAIAnimation = 82, BTEffects = 83, BTKeyBindings = 84, BTReducedMotion = 85,
-  BTSharpPixels = 86, BTFullscreen = 87, BTFellowshipMarks = 88,
+  BTSharpPixels = 86, BTFullscreen = 87, BTFellowshipMarks = 88, BTFirstSteps = 89,
 
   // A battle's prompts.
   BTFight = 90, BTResolve = 91, BTWithdraw = 92, BTDeployed = 93,
@@ -76,6 +76,8 @@ enum TButtonId : int32_t {
   BTFirstGroup = 7001, BTLastGroup = 7009,
   BTMenuBack = 7080,
   BTChronicle = 7090, BTTreaties = 7091, BTChronicleFilter = 7092,
+  // The advisor: asking, opening the advised order's dialog filled in, and putting the advice away.
+  BTAdvice = 7100, BTFollowAdvice = 7101, BTCloseAdvice = 7102,
 
   // An order shown dimmed, first plus the order: it says why it cannot be given.
   BTFirstRefusedOrder = 8000,

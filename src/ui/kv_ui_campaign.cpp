@@ -326,13 +326,15 @@ void DrawOrderArea() {
   Fill(568, 576, 696, 208, Panel);
   if (ComputerActing()) return DrawComputerTurn();
   if (CommandGroup < 0) {
-    const std::string Prompt = MessageText.empty() ? CharacterName(G.Faction()) + ": your orders?" : MessageText;
-    // A long message shrinks to fit its one line rather than running off it.
-    WrappedIn(584, 584, 664, 18, Briefly(Prompt), Cream, 18);
+    const std::string Prompt =
+        Briefly(MessageText.empty() ? CharacterName(G.Faction()) + ": your orders?" : MessageText);
+    // A long message shrinks to fit its one line, and past the smallest size ends after a word.
+    const int32_t Size = FitSize(664, Prompt, 14, 18);
+    Text(584, 584, OneRow(Prompt, 664, Size), Cream, Size);
   } else {
     Text(584, 584, "Choose an order. 0 returns.", Cream, 20);
   }
-  WrappedIn(584, 610, 664, 14, Elsewhere, Muted, 14);
+  Text(584, 610, OneRow(Elsewhere, 664, 14), Muted, 14);
   DrawOrderButtons();
 }
 
@@ -356,6 +358,7 @@ void DrawGame() {
   DrawOutcome();
   DrawOrderArea();
   if (!ComputerActing()) DrawOrderMenu();
+  DrawAdvisor();
 }
 
 // ---- Order menu ---------------------------------------------------------------

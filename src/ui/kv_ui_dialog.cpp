@@ -109,12 +109,23 @@ const char* OptionText() {
   return Pending.Extra == 0 ? "Gold" : "Metal";
 }
 
+// Every choice by name, the chosen one in brackets: "Solicit: [Gold] / Metal".
 std::string OptionCaption() {
-  switch (FieldsOf(Pending.Kind).Option) {
-    case OPolicyKind: return std::string("Governor policy: ") + OptionText() + " / change";
-    case OFoodFur: return std::string("Hunt for: ") + OptionText() + " / change";
-    default: return std::string("Solicit: ") + OptionText() + " / change";
+  struct TChoices {
+    const char* Heading;
+    std::vector<const char*> Names;
+  };
+  static const TChoices Options[] = {{"", {}},
+                                     {"Hunt for: ", {"Food", "Fur"}},
+                                     {"Solicit: ", {"Gold", "Metal"}},
+                                     {"Governor policy: ", {"Balanced", "Develop", "Expand"}}};
+  const TChoices& C = Options[FieldsOf(Pending.Kind).Option];
+  std::string Caption = C.Heading;
+  for (size_t I = 0; I < C.Names.size(); ++I) {
+    const bool Chosen = C.Names[I] == std::string(OptionText());
+    Caption += std::string(I ? " / " : "") + (Chosen ? "[" : "") + C.Names[I] + (Chosen ? "]" : "");
   }
+  return Caption;
 }
 
 
@@ -204,6 +215,8 @@ std::string OrderRefusal(TOrder Kind) {
   const TCommand Start = DefaultCommand(Kind);
   const std::string Refusal = G.Check(Start);
   if (Refusal.empty()) return "";
+  // With no rival beside the province there is nowhere to march: say so, not which target to choose.
+  if (Kind == OWar && !NoRivalBorders().empty()) return NoRivalBorders();
   // The smallest quantity and every option are tried besides the defaults:
   // the order stays on offer while any choice the dialog allows would pass.
   const TFields& F = FieldsOf(Kind);
@@ -421,7 +434,7 @@ void DrawDialog() {
   std::string Preview =
       Closing ? "End your visit and return to the lair. Confirmed transactions are retained. This closes the province "
                 "order."
-              : G.Describe(Pending);
+              : NamedPreview(Pending, G.Describe(Pending));
   if (Pending.Kind == OTreaty) Preview += " " + TreatyTerms();
   Wrapped(420, 126, 776, Preview, Cream, 18, 5);
 

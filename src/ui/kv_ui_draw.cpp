@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -200,19 +201,34 @@ void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) 
   if (!Font) return;
   int32_t Cell = GlyphCell;
   SDL_Texture* Sheet = SheetFor(Size, C & 0xFFFFFF, Cell);
-  int32_t Column = 0;
-  for (size_t I = 0; I < S.size(); ++I, ++Column) {
-    int32_t K = static_cast<unsigned char>(S[I]), Raise = 0;
-    // The middle dot that separates when, who and where: a full stop raised to mid-height.
-    if (K == 0xC2 && I + 1 < S.size() && static_cast<unsigned char>(S[I + 1]) == 0xB7) {
-      K = '.';
-      Raise = Size * 5 / 16;
-      ++I;
-    }
+  const auto Glyph = [&](int32_t K, int32_t Left, int32_t Raise) {
     if (K < FirstGlyph || K > LastGlyph) K = '?';
     const TSDLRect From{K % 16 * Cell, (K - FirstGlyph) / 16 * Cell, Cell, Cell};
-    const TSDLRect To{X + Column * Advance(Size), Y - Raise, Size, Size};
+    const TSDLRect To{Left, Y - Raise, Size, Size};
     SDL_RenderCopy(Ren, Sheet, &From, &To);
+  };
+  const auto Follows = [&](size_t I, const char* Bytes) { return S.compare(I, std::strlen(Bytes), Bytes) == 0; };
+  int32_t Column = 0;
+  for (size_t I = 0; I < S.size(); ++I, ++Column) {
+    const int32_t Left = X + Column * Advance(Size);
+    if (Follows(I, "\xC2\xB7")) {
+      // The middle dot that separates when, who and where: a full stop raised to mid-height.
+      Glyph('.', Left, Size * 5 / 16);
+      I += 1;
+    } else if (Follows(I, "\xE2\x86\x92")) {
+      // The arrow from a figure's old value to its new one: a shaft of two
+      // dashes, the chevron moved right so that the shaft shows before its tip.
+      Glyph('-', Left - Size / 8, 0);
+      Glyph('-', Left + Size / 16, 0);
+      Glyph('>', Left + Size / 8, 0);
+      I += 2;
+    } else if (Follows(I, "\xE2\x80\xA6")) {
+      // The ellipsis that ends a cut row: three full stops in one cell.
+      for (int32_t Dot = -1; Dot <= 1; ++Dot) Glyph('.', Left + Dot * Size / 4, 0);
+      I += 2;
+    } else {
+      Glyph(static_cast<unsigned char>(S[I]), Left, 0);
+    }
   }
 }
 

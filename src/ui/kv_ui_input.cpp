@@ -23,6 +23,7 @@ bool InScope(TKeyScope Scope) {
     case KRoster: return Screen == SCRoster;
     case KBattle: return InBattleScreen();
     case KComputer: return ComputerActing();
+    case KOrders: return AdviceOffered();
     default: return true;
   }
 }
@@ -99,6 +100,8 @@ bool Back(int32_t KeyCode) {
   } else if (Screen == SCGame && CommandGroup >= 0) {
     CommandGroup = -1;
     Focus = 0;
+  } else if (Screen == SCGame && AdviceShown()) {
+    Activate(BTCloseAdvice);
   } else if (Screen != SCCaptive && Screen != SCRiot) {
     GoBack();
   }
@@ -162,7 +165,9 @@ void NewCampaign() {
   FastAI = FullSpeed = ObservePaused = false;
   SelectedProvince = int32_t(G.Province());
   Screen = SCGame;
-  MessageText = "Your chronicle begins. See Help for the first steps.";
+  MessageText = Observed() ? "The chronicle begins. Every fellowship plays itself; Escape opens the menu."
+                           : "Your chronicle begins. See View > How to play; " + KeyName(Bindings[AdviceBinding]) +
+                                 " asks for Advice.";
   Focus = 0;
   Christen(SetupScenario);
   SaveAs(ContinuousSaveFile);
@@ -316,6 +321,7 @@ void Dispatch(int32_t ID) {
     return;
   }
   CommandGroup = -1;
+  if (ID >= BTAdvice && ID <= BTCloseAdvice) return AdviceActivate(ID);
   if (IsOrderId(ID)) return OpenDialog(TOrder(ID - BTFirstOrder));
   if (ID >= BTFirstRefusedOrder && ID < BTFirstRefusedOrder + OrderCount) {
     // A dimmed order is not offered: it says again why not.
@@ -412,6 +418,7 @@ void Dispatch(int32_t ID) {
     case BTSharpPixels: SharpPixels = !SharpPixels; ApplyScreenMode(); SaveSettings(); break;
     case BTFullscreen: Fullscreen = !Fullscreen; ApplyScreenMode(); SaveSettings(); break;
     case BTFellowshipMarks: FellowshipMarks = !FellowshipMarks; SaveSettings(); break;
+    case BTFirstSteps: FirstSteps = !FirstSteps; SaveSettings(); break;
     case BTPayRiot: case BTRefuseRiot: Riot(ID == BTPayRiot); break;
     case BTRosterSort: RosterSort = (RosterSort + 1) % 8; RosterOffset = 0; break;
     case BTRosterFilter: RosterFilter = (RosterFilter + 1) % 4; RosterOffset = 0; break;
@@ -463,6 +470,7 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   if (Guide) return OpenGuide();
   if (PersonsInput()) Outcome.clear();
   if (Shortcut(KeyCode)) return;
+  if (KeyCode == BindingTable[AdviceBinding].Standard && AdviceOffered()) return Activate(BTAdvice);
   if (Back(KeyCode)) return;
   if (Screen == SCGame && !InBattleScreen() && KeyCode == 'l') {
     Screen = SCChronicle;

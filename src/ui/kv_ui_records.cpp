@@ -26,7 +26,9 @@ const char* const FilterNames[4] = {"All people", "Your fellowship", "Free resid
 constexpr uint32_t Alarm = 0xE0705C;  // the beast's threat and the food it took
 
 std::string Value(const TJson* O, const TKey& Key) { return std::to_string(TGame::N(O, Key)); }
-const char* Flag(bool V) { return V ? "True" : "False"; }
+// A setting is switched on or off; a person has a thing or not.
+const char* Flag(bool V) { return V ? "On" : "Off"; }
+const char* Has(bool V) { return V ? "yes" : "no"; }
 
 
 }  // namespace
@@ -79,8 +81,8 @@ void DrawCharacter() {
   }
 
   Wrapped(190, 536, 890,
-          CharacterStory(SelectedActor, Profession) + " Navigation: " + Flag(TGame::B(Ch, "navigator")) +
-              ". Ship: " + Flag(TGame::B(Ch, "ship")) + ".",
+          CharacterStory(SelectedActor, Profession) + " Navigation: " + Has(TGame::B(Ch, "navigator")) +
+              ". Ship: " + Has(TGame::B(Ch, "ship")) + ".",
           Muted, 18, 4);
   Button(190, 650, 890, 42, BTBack, "Back to roster");
 }
@@ -156,7 +158,7 @@ void DrawChronicle() {
       Fill(78, Y + 2, 14, 14, A.Fellowship > 0 ? BannerColor(int32_t(A.Fellowship)) : Muted);
       Text(102, Y, TurnHeading(A), Gold, 16);
     } else {
-      Wrapped(102, Y, 1090, G.Log[Row.Line], Cream, 16, 1);
+      Text(102, Y, OneRow(ReaderLine(Row.Line), 1090, 16), Cream, 16);
     }
   }
   if (Count == 0) Text(78, 136, "Nothing in the chronicle for this choice.", Cream, 16);
@@ -332,10 +334,11 @@ void DrawSettings() {
   Button(240, 412, 800, 42, BTSharpPixels, std::string("Sharp pixels: ") + Flag(SharpPixels));
   Button(240, 460, 800, 42, BTFullscreen, std::string("Fullscreen (F11): ") + Flag(Fullscreen));
   Button(240, 508, 800, 42, BTFellowshipMarks, std::string("Fellowship marks: ") + Flag(FellowshipMarks));
-  Wrapped(242, 562, 790,
-          "Resizable window / logical 1280 x 800; sharp pixels scale it by whole numbers. Fellowship marks tell "
-          "every fellowship apart without its colour.",
-          Muted, 18, 3);
+  Button(240, 556, 800, 42, BTFirstSteps, std::string("First steps (hints in a first campaign): ") + Flag(FirstSteps));
+  Wrapped(242, 606, 790,
+          "Sharp pixels scale the 1280 x 800 picture by whole numbers; fellowship marks tell fellowships apart "
+          "without colour.",
+          Muted, 16, 2);
   Button(240, 656, 800, 48, BTBack, "Back");
 }
 

@@ -21,7 +21,7 @@ struct TFlagMember {
 };
 const TFlagMember FlagMembers[] = {{"muted", &MutedMusic},         {"fastAI", &FastAI},
                                    {"sharpPixels", &SharpPixels},  {"fullscreen", &Fullscreen},
-                                   {"fellowshipMarks", &FellowshipMarks}};
+                                   {"fellowshipMarks", &FellowshipMarks}, {"firstSteps", &FirstSteps}};
 
 // The settings member of binding I: "key0", "key1", ...
 std::string BindingMember(int32_t I) { return "key" + std::to_string(I); }

@@ -240,6 +240,7 @@ void AutoSwitch() {
 bool ComputerTick(uint32_t Now) {
   if (!ComputerMayRun()) return false;
   if (G.Finished()) {
+    FirstCampaignEnded();
     Screen = SCEnd;
     return true;
   }

@@ -20,7 +20,7 @@ int32_t CaptiveId, CaptiveFaction, SelectedProvince;
 bool ReducedMotion;
 int32_t EffectsVolume, MusicVolume;
 bool MutedMusic;
-bool SharpPixels, Fullscreen, FellowshipMarks;
+bool SharpPixels, Fullscreen, FellowshipMarks, FirstSteps;
 // Left, Right, Up, Down, Confirm and Back come first: settings files written
 // before the rest were added name them key0..key5.
 const TBinding BindingTable[BindingCount] = {
@@ -33,9 +33,9 @@ const TBinding BindingTable[BindingCount] = {
     {"Roster: show", 'f', KRoster},        {"Battle: next ready unit", 'n', KBattle},
     {"Battle: rest", 'r', KBattle},        {"Battle: act at cursor", 'e', KBattle},
     {"Battle: select at cursor", 32, KBattle}, {"Battle: auto resolve", 'a', KBattle},
-    {"Battle: eleventh action", 'b', KBattle}, {"Computer: pause", 'p', KComputer},
+    {"Battle: reinforce", 'b', KBattle},   {"Computer: pause", 'p', KComputer},
     {"Computer: speed", 'f', KComputer},   {"Computer: main menu", 'm', KComputer},
-    {"Computer: roster", 'r', KComputer},
+    {"Computer: roster", 'r', KComputer},  {"Advice", 'a', KOrders},
 };
 int32_t Bindings[BindingCount];
 
@@ -114,9 +114,11 @@ void ResetInterfaceState() {
   MutedMusic = false;
   SharpPixels = Fullscreen = false;
   FellowshipMarks = true;  // colour is never the only sign of who holds a province or a standard
+  FirstSteps = true;
   ResetBindings();
   Audio.MusicTrack = -1;
 
+  ForgetAdvice();
   Outcome.clear();
   OutcomeOf = 0;
   Elsewhere.clear();

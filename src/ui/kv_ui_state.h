@@ -59,16 +59,18 @@ extern bool ReducedMotion;
 extern int32_t EffectsVolume, MusicVolume;
 extern bool MutedMusic;
 extern bool SharpPixels, Fullscreen, FellowshipMarks;
+extern bool FirstSteps;  // the hints of a person's first campaign; off once one has ended
 // Where a key binding acts: everywhere, or only on one screen or in one state.
-enum TKeyScope : uint8_t { KAnywhere, KRoster, KBattle, KComputer };
+enum TKeyScope : uint8_t { KAnywhere, KRoster, KBattle, KComputer, KOrders };
 // Every action that has a key: its name, the key it has by default, where it acts.
 struct TBinding {
   const char* Name;
   int32_t Standard;
   TKeyScope Scope;
 };
-constexpr int32_t BindingCount = 23;
+constexpr int32_t BindingCount = 24;
 constexpr int32_t BackBinding = 5;  // Back stays on Escape, the one key that ends any capture
+constexpr int32_t AdviceBinding = 23;
 extern const TBinding BindingTable[BindingCount];
 extern int32_t Bindings[BindingCount];  // the key each action has now, in the table's order
 // Every binding back to its default key.
@@ -186,6 +188,8 @@ void PlayCue(bool Positive);
 // Turns, outcomes and hand-overs.
 // "July 318 · Rusk Varga fellowship · Fennick Hollow", or "July 318 · Month-end".
 std::string TurnHeading(const TAttribution& A);
+// The queue entry a turn is known by: a new month or a new entry is a new turn.
+int64_t TurnNumber();
 // The computer plays the current turn: the order menu gives way to its panel.
 bool ComputerActing();
 // A key of that panel: pause, speed, the records and the main menu.
@@ -204,6 +208,8 @@ void ForgetTurns();
 void DrawHandOver();
 void DrawComputerTurn();
 void DrawOutcome();
+// Where the outcome of a person's deed begins over the map, or where it would.
+int32_t OutcomeTop();
 
 // Input.
 void Key(int32_t KeyCode, uint16_t Mods);
@@ -310,6 +316,42 @@ bool ReportDue();
 void DrawBattleReport();
 // Leaves the report for the campaign (and any captive decision).
 void CloseReport();
+
+// The advisor and the first steps (kv_ui_advice.cpp).
+// Asking is offered: the campaign screen on a person's own turn in a province or on the road.
+bool AdviceOffered();
+// The planning style's order for the current turn, asked once a turn; Given is false when none is due.
+const TAdvice& CurrentAdvice();
+// "Hunt, by Corran Vale" for the advised order.
+std::string AdvisedOrder(const TCommand& Cmd);
+// Ids 7100..7102: ask, open the advised order's dialog filled in (never confirmed), put the advice away.
+void AdviceActivate(int32_t ID);
+// The advice is open over the map.
+bool AdviceShown();
+// The advice button beside the orders, the advice when asked, or the first steps' hint.
+void DrawAdvisor();
+// The campaign's first six months, while the first-steps setting is on and a person plays.
+bool FirstStepsDue();
+// Forgets the advice asked and its turn: a new campaign, a load, a fresh interface.
+void ForgetAdvice();
+// A person's campaign has ended: the first steps are behind them.
+void FirstCampaignEnded();
+
+// Words that explain themselves (kv_ui_words.cpp).
+// Whose eyes the chronicle's lines are read with: the person in the seat, or nobody (0) when nobody plays.
+int64_t Reader();
+// Line I of the log as Reader() reads it: "your" named for other fellowships, with the figures it changed.
+std::string ReaderLine(size_t I);
+// S as one row W wide at Size: whole when it fits, else cut after a word with an ellipsis.
+std::string OneRow(const std::string& S, int32_t W, int32_t Size);
+// S as Wrapped lays it W wide at Size in at most MaxRows rows: whole when it fits, else cut as OneRow cuts.
+std::string InRows(const std::string& S, int32_t W, int32_t Size, int32_t MaxRows);
+// The model's preview of Cmd with its choices named rather than numbered.
+std::string NamedPreview(const TCommand& Cmd, const std::string& Preview);
+// A line of the interface with the model's bracketed province numbers named: "Ada Wren (in Frostmere)".
+std::string NamedLeads(const std::string& Line);
+// "No rival borders Frostmere" when War has no province to reach from the acting one; "" otherwise.
+std::string NoRivalBorders();
 
 // Observed campaigns: the speed, the Escape menu, the end screen (kv_ui_observe.cpp).
 // No person plays: every fellowship is the computer's.

@@ -25,12 +25,6 @@ int64_t HumanFellowships() {
   return Count;
 }
 
-// The queue entry a turn is known by: a new month or a new entry is a new turn.
-int64_t TurnNumber() {
-  const TJson* Doc = G.Data.get();
-  return (TGame::N(Doc, "year") * 12 + TGame::N(Doc, "month")) * 100 + TGame::N(Doc, "queueIndex");
-}
-
 // Whose outcome is shown: with several people at the machine, by name.
 std::string OutcomeHeading() {
   return HumanFellowships() > 1 ? Upper(CharacterName(OutcomeOf)) + "'S LAST ORDER" : "YOUR LAST ORDER";
@@ -41,10 +35,15 @@ std::string ShortLine(size_t I) {
   const TAttribution& A = G.Attributions[I];
   std::string Who = A.Fellowship > 0 ? CharacterName(A.Fellowship) : "Month-end";
   if (A.Province > 0) Who += " / " + ProvinceName(A.Province);
-  return Who + ": " + G.Log[I];
+  return Who + ": " + ReaderLine(I);
 }
 
 }  // namespace
+
+int64_t TurnNumber() {
+  const TJson* Doc = G.Data.get();
+  return (TGame::N(Doc, "year") * 12 + TGame::N(Doc, "month")) * 100 + TGame::N(Doc, "queueIndex");
+}
 
 std::string TurnHeading(const TAttribution& A) {
   const std::string When = MonthName(A.Month) + " " + std::to_string(A.Year) + " \xC2\xB7 ";
@@ -69,8 +68,9 @@ bool ComputerActing() {
 
 void KeepOutcome(uint64_t NotedBefore, const std::string& Result) {
   const uint64_t Fresh = std::min<uint64_t>(G.Noted - NotedBefore, G.Log.size());
-  Outcome.assign(G.Log.end() - std::ptrdiff_t(Fresh), G.Log.end());
-  if (Outcome.empty()) Outcome.push_back(Result);
+  Outcome.clear();
+  for (size_t I = G.Log.size() - size_t(Fresh); I < G.Log.size(); ++I) Outcome.push_back(ReaderLine(I));
+  if (Outcome.empty()) Outcome.push_back(NamedLeads(Result));
   OutcomeOf = Seated;
   LogSeen = G.Noted;
 }
@@ -113,6 +113,7 @@ void ForgetTurns() {
   Seated = 0;
   HandedTurn = -1;
   LogSeen = G.Noted;
+  ForgetAdvice();
   // A battle fought before this campaign was begun or loaded is not this person's to read about.
   ReportedBattle = G.Story.Serial;
 }
@@ -121,23 +122,57 @@ void ForgetTurns() {
 
 namespace {
 
-constexpr size_t HandOverRows = 11;
+// The hand-over's list runs from here to where the last order's box begins.
+constexpr int32_t SinceTop = 296, SinceBottom = 592, SinceRow = 21, SinceGap = 5;
+
+// Month-end events in F's provinces that noted no sentence (snow, a festival,
+// an epidemic's second month), after the last event noted before line Since
+// (counted as TGame::Noted counts): what befell F since its last turn.
+std::vector<std::string> UnnotedEvents(int64_t F, uint64_t Since) {
+  std::vector<std::string> Out;
+  for (const TEventFigures& E : G.Figures) {
+    if (E.Line > 0 && E.Line < Since)
+      Out.clear();
+    else if (E.Line == 0 && TGame::N(G.P(E.Province), "owner") == F)
+      Out.push_back("Month-end: " + G.Described(E));
+  }
+  return Out;
+}
+
+// Each line since F's last turn, with the figures each changed, then the events that noted none.
+std::vector<std::string> SinceLines(int64_t F) {
+  const std::vector<size_t> Lines = G.SinceLastTurn(F);
+  std::vector<std::string> Out;
+  for (const size_t I : Lines) Out.push_back(ShortLine(I));
+  if (!Lines.empty()) {
+    const std::vector<std::string> Unnoted = UnnotedEvents(F, G.Noted - (G.Log.size() - 1 - Lines[0]));
+    Out.insert(Out.end(), Unnoted.begin(), Unnoted.end());
+  }
+  return Out;
+}
 
 void DrawSinceLastTurn(int64_t F) {
-  const std::vector<size_t> Lines = G.SinceLastTurn(F);
+  const std::vector<std::string> Lines = SinceLines(F);
   Text(330, 262, "SINCE YOUR LAST TURN", Gold, 18);
   if (Lines.empty()) {
-    Text(330, 296, "Nothing has befallen your fellowship.", Cream, 16);
+    Text(330, SinceTop, "Nothing has befallen your fellowship.", Cream, 16);
     return;
   }
-  // The newest lines; the chronicle keeps the rest.
-  const size_t First = Lines.size() > HandOverRows ? Lines.size() - HandOverRows : 0;
-  int32_t Y = 296;
+  // The newest lines that fit, each wrapped whole; the chronicle keeps the rest.
+  const auto Height = [](const std::string& Line) {
+    return std::min(3, WrappedRows(Line, 860, 14)) * SinceRow + SinceGap;
+  };
+  const int32_t Note = SinceRow + SinceGap;
+  size_t First = Lines.size();
+  for (int32_t Room = SinceBottom - SinceTop; First > 0 && Height(Lines[First - 1]) <= Room - (First > 1 ? Note : 0);)
+    Room -= Height(Lines[--First]);
+  int32_t Y = SinceTop;
   if (First > 0) {
     Text(330, Y, Num(int32_t(First)) + " earlier lines are in the chronicle.", Muted, 14);
-    Y += 26;
+    Y += Note;
   }
-  for (size_t I = First; I < Lines.size(); ++I, Y += 26) Wrapped(330, Y, 860, ShortLine(Lines[I]), Cream, 14, 1);
+  for (size_t I = First; I < Lines.size(); Y += Height(Lines[I++]))
+    Wrapped(330, Y, 860, InRows(Lines[I], 860, 14, 3), Cream, 14, 3);
 }
 
 // The outcome the hand-over interrupted, so that the one who gave the order still reads it.
@@ -146,7 +181,7 @@ void DrawLastOrder(int64_t F) {
   Fill(100, 600, 1080, 56, Panel);
   Outline(100, 600, 1080, 56, Gold);
   Text(112, 606, OutcomeOf == F ? "YOUR LAST ORDER" : OutcomeHeading(), Gold, 14);
-  Wrapped(112, 628, 1056, Outcome[0], Cream, 16, 1);
+  Text(112, 628, OneRow(Outcome[0], 1056, 16), Cream, 16);
 }
 
 }  // namespace
@@ -188,21 +223,49 @@ void DrawComputerTurn() {
                                                   : K.Caption;
     MenuItem(K.X, K.Y, 186, 34, K.ID, K.Key, Caption, true);
   }
-  Wrapped(684, 746, 566, Elsewhere, Muted, 14, 1);
+  Text(684, 746, OneRow(Elsewhere, 566, 14), Muted, 14);
 }
 
 // ---- A person's outcome -----------------------------------------------------------
 
+namespace {
+
+// The box holds six rows; a line takes two at most, the rest of it cut after a word.
+constexpr int32_t OutcomeRows = 6, OutcomeLineRows = 2;
+
+int32_t RowsOf(const std::string& Line) { return std::min(OutcomeLineRows, WrappedRows(Line, 656, 16)); }
+
+// How many of the outcome's lines the box shows, with the rows they take.
+size_t OutcomeLinesShown(int32_t& Rows) {
+  Rows = 0;
+  size_t Lines = 0;
+  for (; Lines < Outcome.size() && Rows + RowsOf(Outcome[Lines]) <= OutcomeRows; ++Lines)
+    Rows += RowsOf(Outcome[Lines]);
+  return Lines;
+}
+
+int32_t OutcomeHeight() {
+  if (Outcome.empty()) return 0;
+  int32_t Rows = 0;
+  const size_t Lines = OutcomeLinesShown(Rows);
+  return 34 + 24 * Rows + (Lines < Outcome.size() ? 22 : 0);
+}
+
+}  // namespace
+
+int32_t OutcomeTop() { return 528 - OutcomeHeight(); }
+
 void DrawOutcome() {
   if (Outcome.empty()) return;
-  constexpr size_t Rows = 6;
-  const size_t Shown = std::min(Outcome.size(), Rows);
-  const int32_t H = 34 + 24 * int32_t(Shown) + (Outcome.size() > Rows ? 22 : 0), Y = 528 - H;
+  int32_t Rows = 0;
+  const size_t Shown = OutcomeLinesShown(Rows);
+  const int32_t H = OutcomeHeight(), Y = OutcomeTop();
   Fill(576, Y, 680, H, Panel);
   Outline(576, Y, 680, H, Gold);
   Text(588, Y + 8, OutcomeHeading(), Gold, 14);
-  for (size_t I = 0; I < Shown; ++I) Wrapped(588, Y + 30 + 24 * int32_t(I), 656, Outcome[I], Cream, 16, 1);
-  if (Outcome.size() > Rows)
-    Text(588, Y + 30 + 24 * int32_t(Rows), Num(int32_t(Outcome.size() - Rows)) + " more lines: the chronicle (L).",
-         Muted, 14);
+  int32_t Row = 0;
+  for (size_t I = 0; I < Shown; Row += RowsOf(Outcome[I++]))
+    Wrapped(588, Y + 30 + 24 * Row, 656, InRows(Outcome[I], 656, 16, OutcomeLineRows), Cream, 16, OutcomeLineRows);
+  if (Shown < Outcome.size())
+    Text(588, Y + 30 + 24 * Rows, Num(int32_t(Outcome.size() - Shown)) + " more lines: the chronicle (L).", Muted, 14);
 }
