@@ -129,16 +129,18 @@ TEST_F(SetupScreen, ChoicesNameTheSettingsAndOneRowPerPlayer) {
   struct TCase {
     int32_t Scenario, Players, Difficulty;
     uint32_t Seed;
-    std::string Scene, Humans, Level, World, Note;
+    std::string Scene, Situation, Suits, Humans, Level, World, Note;
   };
   const std::vector<TCase> Cases = {
-      {1, 1, 2, 730127, "Scenario: 1 / The Exiles", "Human players: 1 (0 = observation)", "Difficulty: Standard",
+      {1, 1, 2, 730127, "Scenario: 1 / The Exiles", "Ten fellowships start landless on the road",
+       "Suits a first campaign", "Human players: 1 (0 = observation)", "Difficulty: Standard",
        "World seed: 730127 / fixed attributes", "Rivals play by the book; up to eight sworn companions."},
-      {3, 0, 5, 4294967295u, "Scenario: 3 / Verses of Defiance", "Human players: 0 (0 = observation)",
-       "Difficulty: Relentless", "World seed: 4294967295 / fixed attributes",
+      {3, 0, 5, 4294967295u, "Scenario: 3 / Verses of Defiance", "Two provinces each", "For those who know the orders",
+       "Human players: 0 (0 = observation)", "Difficulty: Relentless", "World seed: 4294967295 / fixed attributes",
        "Rivals plan for the Writ and strike at narrow odds; five sworn."},
-      {4, 7, 1, 0, "Scenario: 4 / The Broken Banner", "Human players: 7 (0 = observation)", "Difficulty: Gentle",
-       "World seed: 0 / fixed attributes", "Rivals play by the book; you may swear up to nine companions."},
+      {4, 7, 1, 0, "Scenario: 4 / The Broken Banner", "Three provinces each", "The hardest start",
+       "Human players: 7 (0 = observation)", "Difficulty: Gentle", "World seed: 0 / fixed attributes",
+       "Rivals play by the book; you may swear up to nine companions."},
   };
   const std::string Players[7] = {"Garrick Thorne", "Osric Brand", "Idris Fenwick", "Corran Vale",
                                   "Wren Calloway",  "Evan Rook",   "Haldor Crane"};
@@ -151,14 +153,16 @@ TEST_F(SetupScreen, ChoicesNameTheSettingsAndOneRowPerPlayer) {
     ButtonCount = 0;
     DrawSetup();
     ASSERT_EQ(ButtonCount, 4 + C.Players + 2);
-    ExpectButton(0, {54, 130, 670, 45, 20, C.Scene, 0});
-    ExpectButton(1, {54, 190, 670, 45, 21, C.Humans, 0});
-    ExpectButton(2, {54, 250, 670, 45, 22, C.Level, 0});
-    ExpectButton(3, {54, 310, 670, 45, 23, C.World, 0});
-    // What the difficulty does, in the gap under its button.
-    EXPECT_TRUE(Shows(66, 297, C.Note, Cream, 12));
+    ExpectButton(0, {54, 124, 670, 40, 20, C.Scene, 0});
+    ExpectButton(1, {54, 214, 670, 40, 21, C.Humans, 0});
+    ExpectButton(2, {54, 262, 670, 40, 22, C.Level, 0});
+    ExpectButton(3, {54, 330, 670, 40, 23, C.World, 0});
+    // The scenario's two lines under its button, what the difficulty does under its own.
+    EXPECT_TRUE(Shows(66, 170, C.Situation, Cream, 14));
+    EXPECT_TRUE(Shows(66, 190, C.Suits, Cream, 14));
+    EXPECT_TRUE(Shows(66, 308, C.Note, Cream, 14));
     for (int I = 0; I < C.Players; ++I)
-      ExpectButton(4 + I, {54, 378 + 37 * I, 670, 31, 30 + I, "Player " + std::to_string(I + 1) + ": " + Players[I], 0});
+      ExpectButton(4 + I, {54, 382 + 37 * I, 670, 31, 30 + I, "Player " + std::to_string(I + 1) + ": " + Players[I], 0});
     ExpectButton(4 + C.Players, {804, 642, 196, 48, 24, "Begin", 0});
     ExpectButton(5 + C.Players, {1018, 642, 202, 48, 8, "Back", 0});
   }

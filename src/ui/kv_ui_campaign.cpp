@@ -138,13 +138,6 @@ namespace {
 
 const char* const ScenarioTitles[4] = {"The Exiles", "Gathering Rain", "Verses of Defiance", "The Broken Banner"};
 const char* const DifficultyNames[5] = {"Gentle", "Standard", "Resolute", "Severe", "Relentless"};
-// What each difficulty does, in one line under its button.
-const char* const DifficultyNotes[5] = {
-    "Rivals play by the book; you may swear up to nine companions.",
-    "Rivals play by the book; up to eight sworn companions.",
-    "Rivals plan for the Writ and gather their armies; seven sworn.",
-    "Rivals plan for the Writ and march at good odds; six sworn.",
-    "Rivals plan for the Writ and strike at narrow odds; five sworn."};
 
 }  // namespace
 
@@ -157,15 +150,18 @@ int32_t PlayerRows() { return int32_t(Bound(SetupPlayers, 0, 7)); }
 
 void DrawSetupChoices() {
   Frame(30, 98, 720, 632, "CAMPAIGN SETUP");
-  Button(54, 130, 670, 45, BTScenario,
+  Button(54, 124, 670, 40, BTScenario,
          "Scenario: " + Num(SetupScenario) + " / " + ScenarioTitles[Bound(SetupScenario, 1, 4) - 1]);
-  Button(54, 190, 670, 45, BTPlayers, "Human players: " + Num(SetupPlayers) + " (0 = observation)");
-  Button(54, 250, 670, 45, BTDifficulty,
+  Text(66, 170, ScenarioNote(SetupScenario, 0), Cream, 14);
+  Text(66, 190, ScenarioNote(SetupScenario, 1), Cream, 14);
+  Button(54, 214, 670, 40, BTPlayers, "Human players: " + Num(SetupPlayers) + " (0 = observation)");
+  Button(54, 262, 670, 40, BTDifficulty,
          std::string("Difficulty: ") + DifficultyNames[Bound(SetupDifficulty, 1, 5) - 1]);
-  Text(66, 297, DifficultyNotes[Bound(SetupDifficulty, 1, 5) - 1], Cream, 12);
-  Button(54, 310, 670, 45, BTSeed, "World seed: " + std::to_string(SetupSeed) + " / fixed attributes");
+  Text(66, 308, DifficultyNote(SetupDifficulty), Cream, 14);
+  Button(54, 330, 670, 40, BTSeed, "World seed: " + std::to_string(SetupSeed) + " / fixed attributes");
   for (int32_t I = 0; I < PlayerRows(); ++I)
-    Button(54, 378 + 37 * I, 670, 31, BTFirstLeader + I, "Player " + Num(I + 1) + ": " + LeaderName(Leaders[I]));
+    Button(54, 382 + 37 * I, 670, 31, BTFirstLeader + I, "Player " + Num(I + 1) + ": " + LeaderName(Leaders[I]));
+  Text(66, 652, "Tab or Up/Down chooses a line; Left/Right or Return changes it.", Muted, 14);
 }
 
 // Element Id of a world book list, or nullptr: the book is data a player may
