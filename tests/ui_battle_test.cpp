@@ -179,7 +179,7 @@ TEST_F(UiBattle, TheFieldCarriesHeadingCountsAndCursorLine) {
   EXPECT_TRUE(Shows(238, 434, "3 / 30", Bronze, 20));
   EXPECT_TRUE(Shows(238, 466, "Rain", Navy, 20));
   EXPECT_TRUE(Shows(238, 402, "Plain", Navy, 20));
-  EXPECT_TRUE(Shows(ScreenX(9, 5) - 9, ScreenY(9, 5) + 8, "30", White, 12));
+  EXPECT_TRUE(Shows(ScreenX(9, 5) - 10, ScreenY(9, 5) + 7, "30", White, 14));
   // The enemy beside it holds the unit to the cells next to its own, each costing 3.
   EXPECT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3 of 11", Cream, 16));
 

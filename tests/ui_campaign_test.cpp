@@ -580,7 +580,7 @@ TEST_F(GameScreen, TheFellowshipPanelKeepsTheGoalInView) {
          SetAt(G, "/month", 12);
          SetAt(G, "/year", 326);
        },
-       "Popularity 97 / 250 and a home: the Writ comes in January.", "The north invades in January 327: 1 month"},
+       "Popularity 97 / 250 and a home: Writ in January.", "The north invades in January 327: 1 month"},
       {"the rules file moves both figures", [] {
          SetAt(G, "/rules", ParseJson(R"({"writPopularity":300,"invasionYear":330})"));
          SetAt(G, "/month", 1);
@@ -596,9 +596,9 @@ TEST_F(GameScreen, TheFellowshipPanelKeepsTheGoalInView) {
     TGame::Put(G.F(1), "popularity", 97);
     R.Change();
     Redraw();
-    EXPECT_TRUE(Shows(32, 508, R.Progress, Plum, FitSize(512, R.Progress, 12, 16)));
+    EXPECT_TRUE(Shows(24, 508, R.Progress, Plum, FitSize(528, R.Progress, 16)));
     if (!R.Invasion.empty()) {
-      EXPECT_TRUE(Shows(32, 534, R.Invasion, Navy, FitSize(512, R.Invasion, 12, 16)));
+      EXPECT_TRUE(Shows(24, 534, R.Invasion, Navy, FitSize(528, R.Invasion, 16)));
     }
   }
 }
@@ -629,8 +629,8 @@ TEST_F(GameScreen, ProvinceNumbersWidenForTwoDigits) {
     DrawMap();
     int X = 0, Y = 0;
     MapPosition(ID, X, Y);
-    const int W = ID < 10 ? 9 : 18;
-    EXPECT_TRUE(Shows(X - W / 2, Y - 8, std::to_string(ID), White, 12));
+    const int W = ID < 10 ? 10 : 20;  // at the font's own size
+    EXPECT_TRUE(Shows(X - W / 2, Y - 7, std::to_string(ID), White, 14));
     EXPECT_EQ(PixelAt(X - W / 2 - 5, Y), Gold);
     EXPECT_EQ(PixelAt(X - W / 2 + W + 4, Y), Gold);
     EXPECT_EQ(PixelAt(X - W / 2 - 3, Y), Panel);

@@ -175,9 +175,10 @@ void DrawSoldierCounts() {
     int32_t CX = 0, CY = 0;
     TField::Centre(TGame::N(U, "q"), TGame::N(U, "r"), CX, CY);
     const std::string Count = Text64(TGame::N(UnitCharacter(I), "soldiers"));
-    const int32_t X = 2 * CX + FieldX - 9 * int32_t(Count.size()) / 2;
-    Fill(X - 2, 2 * CY + 23, 9 * int32_t(Count.size()) + 4, 14, Panel);
-    Text(X, 2 * CY + 24, Count, White, 12);
+    const int32_t W = Columns(Count) * SmallestText * 3 / 4;
+    const int32_t X = 2 * CX + FieldX - W / 2;
+    Fill(X - 2, 2 * CY + 22, W + 4, 16, Panel);
+    Text(X, 2 * CY + 23, Count, White, SmallestText);
   }
 }
 

@@ -227,10 +227,10 @@ void DrawObservedFellowships() {
     const std::string Place = TGame::S(BookRecord(Scenario, "provinces", TGame::N(Leader, "province")), "name");
     Fill(804, Y + 3, 12, 12, BannerColor(int32_t(L)));
     Text(824, Y, TGame::S(Leader, "name"), Gold, 16);
-    Text(824, Y + 20,
-         (TGame::N(Fellowship, "home") == 0 ? "On the road in " : "Home: ") + Place + " / " + Num(Companions) +
-             (Companions == 1 ? " companion" : " companions"),
-         Cream, 12);
+    TextIn(824, Y + 20, 416,
+           (TGame::N(Fellowship, "home") == 0 ? "On the road in " : "Home: ") + Place + " / " + Num(Companions) +
+               (Companions == 1 ? " companion" : " companions"),
+           Cream, SmallestText);
     Y += 46;
   }
   Button(804, 642, 196, 48, BTBegin, "Begin");
@@ -421,11 +421,7 @@ constexpr int32_t MapX = 568, MapY = 16;
 void DrawProvinceNumber(int32_t ID) {
   int32_t X = 0, Y = 0;
   MapPosition(ID, X, Y);
-  const std::string Label = Num(ID);
-  const int32_t W = 9 * int32_t(Label.size());
-  Fill(X - W / 2 - 3, Y - 9, W + 6, 19, Panel);
-  if (ID == SelectedProvince) Outline(X - W / 2 - 5, Y - 11, W + 10, 23, Gold);
-  Text(X - W / 2, Y - 8, Label, White, 12);
+  NumberChip(X, Y, ID, Panel, White, ID == SelectedProvince);
 }
 
 // A small house with a gold eave beside the acting fellowship's lair.
@@ -458,7 +454,7 @@ void DrawMap() {
     NotePicture(MapX, MapY, 2 * AtlasW, 2 * AtlasH);
   }
   Outline(MapX, MapY, 2 * AtlasW, 2 * AtlasH, Ink);
-  Fill(576, 22, 150, 52, Panel);
+  Fill(576, 22, 160, 52, Panel);
   Text(584, 26, "KESTMARCH", Cream, 20);
   Text(584, 50, "RIVERLANDS", Cream, 20);
   for (int32_t ID = 1; ID <= 49; ++ID) DrawProvinceNumber(ID);
@@ -572,8 +568,8 @@ void DrawFellowship(int64_t Shown) {
   Text(448, 476, TGame::B(Fellowship, "writ") ? "Granted" : "None", Red, 18);
   // The goal, across the panel under the portrait: how near the Writ is and how long the north waits.
   const std::string Progress = WritProgress(F), Invasion = InvasionLine();
-  Text(32, 508, Progress, Plum, FitSize(512, Progress, 12, 16));
-  Text(32, 534, Invasion, Navy, FitSize(512, Invasion, 12, 16));
+  TextIn(24, 508, 528, Progress, Plum, FitSize(528, Progress, 16));
+  TextIn(24, 534, 528, Invasion, Navy, FitSize(528, Invasion, 16));
 }
 
 // The governor of the shown province; on the road, the leader who carries the party.

@@ -285,6 +285,7 @@ void Draw() {
   ++FramesDrawn;
   ButtonCount = 0;
   ForgetGrounds();
+  CutTexts.clear();
   ClearBorder();
   // The campaign, town and battle screens lay the pattern over the whole window themselves.
   if (Screen != SCGame) Backdrop();
