@@ -2,10 +2,12 @@
 // phase, whose side the panel speaks for, presses on the field, the battle
 // keys and buttons, the selection across battles, and a battle fought by hand.
 #include "fixture.h"
+#include "kv_ui_motion.h"
 #include "ui_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -547,3 +549,76 @@ TEST_F(UiBattle, ABattleFoughtByHandToItsEnd) {
 }
 
 }  // namespace
+
+// ---- Motion ------------------------------------------------------------------
+
+namespace {
+
+// Where the soldier count of a unit whose banner stands at field cell centre (CX, CY) shows.
+bool CountAt(int CX, int CY, const std::string& Count) {
+  return bool(Shows(392 + CX - 10, 16 + CY + 7, Count, White, 14));
+}
+
+uint32_t FieldPixel(int X, int Y) { return Field->Art.Get(X, Y) & 0xFFFFFF; }
+
+}  // namespace
+
+TEST_F(UiBattle, AMoveSlidesFromTheCellItLeftAndAnyKeyEndsIt) {
+  NoticeMotion(1000);  // the look before the move
+  G.BattleAction(0, -1, 11, 5, "move");
+  ASSERT_EQ(TGame::N(Unit(0), "q"), 11);
+  NoticeMotion(2000);
+  int32_t FromX = 0, FromY = 0, ToX = 0, ToY = 0;
+  TField::Centre(10, 5, FromX, FromY);
+  TField::Centre(11, 5, ToX, ToY);
+  // Half way there at half its time: the banner with its plate, and its count, between the cells.
+  FrameClock = 2100;
+  Show();
+  const int MidX = FromX + ToX, MidY = FromY + ToY;  // canvas pixels, the field drawn twice its size
+  EXPECT_TRUE(CountAt(MidX, MidY, "30"));
+  EXPECT_EQ(FieldPixel(MidX - 13, MidY + 10), 0x202B29u);   // the plate under the banner
+  EXPECT_NE(FieldPixel(2 * ToX + 13, 2 * ToY + 10), 0x202B29u);  // not yet home
+  EXPECT_TRUE(MotionPlaying(2100));
+  // At its end, in the cell it took.
+  FrameClock = 2200;
+  Show();
+  EXPECT_TRUE(CountAt(2 * ToX, 2 * ToY, "30"));
+  EXPECT_FALSE(MotionPlaying(2200));
+
+  // Any key ends it at once.
+  FrameClock = 2100;
+  ASSERT_EQ(FieldMotion().Sliding, 0);
+  Key(SDLK_F12, 0);
+  EXPECT_EQ(FieldMotion().Sliding, -1);
+  EXPECT_FALSE(MotionPlaying(2100));
+}
+
+TEST_F(UiBattle, ABlowLightsTheUnitItStruckForAMoment) {
+  NoticeMotion(1000);
+  G.BattleAction(0, 1, 9, 5, "melee");
+  ASSERT_FALSE(G.Story.Events.back().Hits.empty());
+  NoticeMotion(2000);
+  int32_t X = 0, Y = 0;
+  TField::Centre(9, 5, X, Y);
+  // The ring's right-hand edge, clear of the banner and its marks.
+  FrameClock = 2100;
+  Show();
+  const std::vector<int64_t> Struck = FieldMotion().Struck;
+  EXPECT_NE(std::find(Struck.begin(), Struck.end(), 1), Struck.end());
+  EXPECT_EQ(FieldPixel(2 * X + 23, 2 * Y), 0xFFFFFFu);
+  FrameClock = 2200;
+  Show();
+  EXPECT_NE(FieldPixel(2 * X + 23, 2 * Y), 0xFFFFFFu);
+}
+
+TEST_F(UiBattle, NoMotionAtFastSpeedsOrWithReducedMotion) {
+  for (bool* Setting : {&FastAI, &FullSpeed, &ReducedMotion}) {
+    *Setting = true;
+    NoticeMotion(1000);
+    G.BattleAction(0, -1, TGame::N(Unit(0), "q") == 10 ? 11 : 10, 5, "move");
+    TGame::Put(Unit(0), "spent", false);
+    NoticeMotion(2000);
+    EXPECT_FALSE(MotionPlaying(2050));
+    *Setting = false;
+  }
+}

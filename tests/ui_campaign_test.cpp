@@ -2,6 +2,7 @@
 // checked through the button table of the frame and the pixels of key texts.
 #include "fixture.h"
 #include "kv_assets.h"
+#include "kv_ui_motion.h"
 #include "ui_fixture.h"
 
 #include <gtest/gtest.h>
@@ -620,6 +621,34 @@ TEST_F(GameScreen, AFellowshipWithoutProvincesCountsItsPurse) {
   EXPECT_TRUE(Shows(32, 172, "Men 73", Ink, 20));
   EXPECT_TRUE(Shows(380, 448, "17 / 9", Ink, 18));
   EXPECT_TRUE(Shows(448, 476, "None", Red, 18));
+}
+
+TEST_F(GameScreen, AProvinceThatChangesHandsFlashesOnce) {
+  // A pixel of province 5's land, clear of its number.
+  int X = -1, Y = -1;
+  for (int Row = 0; Row < AtlasH && X < 0; ++Row)
+    for (int Col = 0; Col < AtlasW && X < 0; ++Col)
+      if (Atlas->At(Col, Row) == 5 && Atlas->At(Col + 3, Row) == 5) X = 568 + 2 * Col, Y = 16 + 2 * Row;
+  ASSERT_GE(X, 0);
+  const auto Brightness = [](uint32_t C) { return (C >> 16 & 255) + (C >> 8 & 255) + (C & 255); };
+  NoticeMotion(1000);
+  Own(G, 5, 2, 2);
+  NoticeMotion(2000);
+  FrameClock = 2240;  // its moment past: the new owner's colour
+  DrawMap();
+  const uint32_t Owned = PixelAt(X, Y);
+  FrameClock = 2000;
+  DrawMap();
+  EXPECT_GT(Brightness(PixelAt(X, Y)), Brightness(Owned) + 100);
+  EXPECT_TRUE(MotionPlaying(2239));
+  EXPECT_FALSE(MotionPlaying(2240));
+  // A campaign begun or loaded changed no hands: nothing flashes.
+  NoticeMotion(3000);
+  NewFixtureCampaign(G);
+  Own(G, 6, 2, 2);
+  ForgetTurns();
+  NoticeMotion(3000);
+  EXPECT_FALSE(MotionPlaying(3000));
 }
 
 TEST_F(GameScreen, ProvinceNumbersWidenForTwoDigits) {

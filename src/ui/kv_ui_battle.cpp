@@ -4,6 +4,7 @@
 // deployment or the grid of actions). Also the screen's side of input: presses
 // on the battlefield, the battle keys and the battle buttons.
 #include "kv_model_rules.h"
+#include "kv_ui_motion.h"
 #include "kv_ui_state.h"
 
 #include <array>
@@ -156,7 +157,7 @@ void DrawBattleLines(int64_t Ours) {
 }
 
 void DrawField() {
-  Field->Update(G, BattleUnit, CursorQ, CursorR, BattleMode, FellowshipMarks);
+  Field->Update(G, BattleUnit, CursorQ, CursorR, BattleMode, FellowshipMarks, FieldMotion());
   Field->Art.Draw(Ren, FieldX, FieldY, 2 * FieldW, 2 * FieldH);
   NotePicture(FieldX, FieldY, 2 * FieldW, 2 * FieldH);
   const std::string Name = ProvinceName(BattleValue("destination"));
@@ -169,16 +170,18 @@ void DrawField() {
 
 // Each banner's soldier count, centred on the plate under it.
 void DrawSoldierCounts() {
+  const TFieldMotion Motion = FieldMotion();
   for (int64_t I = 0; I < UnitCount(); ++I) {
     const TJson* U = G.UnitObj(I);
     if (!TGame::B(U, "active")) continue;
     int32_t CX = 0, CY = 0;
     TField::Centre(TGame::N(U, "q"), TGame::N(U, "r"), CX, CY);
+    const bool Sliding = I == Motion.Sliding;  // the count rides with its banner
     const std::string Count = Text64(TGame::N(UnitCharacter(I), "soldiers"));
     const int32_t W = Columns(Count) * SmallestText * 3 / 4;
-    const int32_t X = 2 * CX + FieldX - W / 2;
-    Fill(X - 2, 2 * CY + 22, W + 4, 16, Panel);
-    Text(X, 2 * CY + 23, Count, White, SmallestText);
+    const int32_t X = 2 * CX + FieldX - W / 2 + (Sliding ? Motion.DX : 0), Y = 2 * CY + (Sliding ? Motion.DY : 0);
+    Fill(X - 2, Y + 22, W + 4, 16, Panel);
+    Text(X, Y + 23, Count, White, SmallestText);
   }
 }
 

@@ -4,6 +4,7 @@
 // These screens only read the campaign document and the world book; every
 // button they record is acted on by Activate (kv_ui_input.cpp).
 #include "kv_assets.h"
+#include "kv_ui_motion.h"
 #include "kv_ui_state.h"
 
 #include <algorithm>
@@ -452,6 +453,7 @@ void DrawMap() {
     Atlas->Update(G, SelectedProvince, FellowshipMarks);
     Atlas->Art.Draw(Ren, MapX, MapY, 2 * AtlasW, 2 * AtlasH);
     NotePicture(MapX, MapY, 2 * AtlasW, 2 * AtlasH);
+    DrawProvinceFlashes(MapX, MapY);
   }
   Outline(MapX, MapY, 2 * AtlasW, 2 * AtlasH, Ink);
   Fill(576, 22, 160, 52, Panel);

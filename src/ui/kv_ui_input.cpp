@@ -3,6 +3,7 @@
 // every button of a frame can be reached in three ways.
 #include "kv_files.h"
 #include "kv_saves.h"
+#include "kv_ui_motion.h"
 #include "kv_ui_state.h"
 
 #include <algorithm>
@@ -423,6 +424,7 @@ void Activate(int32_t ID) {
 }
 
 void Key(int32_t KeyCode, uint16_t Mods) {
+  SkipMotion();  // whoever presses a key has seen enough of it
   if (!Notice.empty()) {
     if (KeyCode == Return || KeyCode == Space || KeyCode == Escape || KeyCode == Bindings[4] || KeyCode == Bindings[5])
       Notice.clear();
