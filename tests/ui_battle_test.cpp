@@ -46,10 +46,10 @@ void Show() {
   DrawBattle();
 }
 
-const std::vector<TWant> Council = {{28, 628, 160, 38, 42, "Save", 0},
-                                    {204, 628, 154, 38, 43, "Load", 0},
-                                    {28, 674, 160, 38, 6100, "Next ready (N)", 0},
-                                    {204, 674, 154, 38, 45, "Settings", 0},
+const std::vector<TWant> Council = {{28, 628, 172, 38, 42, "Save", 0},
+                                    {212, 628, 146, 38, 43, "Load", 0},
+                                    {28, 674, 172, 38, 6100, "Next ready (N)", 0},
+                                    {212, 674, 146, 38, 45, "Settings", 0},
                                     {28, 720, 330, 38, 44, "How to fight", 0}};
 
 // Defender 1 (unit 0, faction 1, human) at (10, 5) faces attacker 2 (unit 1,
@@ -92,7 +92,7 @@ TEST_F(UiBattle, EachPhaseDrawsItsControlsBelowTheCouncil) {
                            {692, 748, 138, 32, 3008, "RETREAT", '9'},
                            {834, 748, 138, 32, 3009, "REST", '0'},
                            {976, 748, 138, 32, 3010, "REINFORCE", 'b'},
-                           {1118, 748, 138, 32, 91, "Auto resolve", 'a'}});
+                           {1118, 748, 138, 32, 91, "Resolve", 'a'}});
   struct TRow {
     bool Prompt, Deploying;
     const std::vector<TWant>* Want;

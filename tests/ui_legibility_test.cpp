@@ -32,9 +32,17 @@ class Legibility : public ::testing::Test {
   void Look(TScreen S) {
     Screen = S;
     DrawFrame();
+    ExpectCaptionsWhole();
     const int32_t Count = ButtonCount;
     for (Focus = 1; Focus < Count; ++Focus) DrawFrame();
     Focus = 0;
+  }
+
+  // A long sentence may end in "…", but a button says in full what it does.
+  static void ExpectCaptionsWhole() {
+    for (const TCutText& Cut : CutTexts)
+      for (int32_t I = 0; I < ButtonCount; ++I)
+        EXPECT_NE(Buttons[I].Caption, Cut.Whole) << "a button's caption is cut";
   }
 
   void Campaign() {
@@ -148,7 +156,7 @@ TEST_F(Legibility, APlayedCampaign) {
       Look(Screen);
       Activate(Screen == SCBeastEvent ? BTBeastUnderstood : Screen == SCCaptive ? 4001 : BTRefuseRiot);
     } else if (G.InBattle()) {
-      DrawFrame();
+      Look(SCGame);
       if (G.BattleHuman() || TGame::B(G.Battle(), "defensePrompt") || TGame::B(G.Battle(), "deploy")) Key('2', 0);
     } else if (Screen == SCGame && G.AwaitsPlayer()) {
       Look(SCGame);

@@ -202,10 +202,11 @@ void DrawCursorLine() {
 void DrawCouncil() {
   Fill(16, 576, 360, 208, Ink);
   Text(28, 588, "BATTLE COUNCIL", Gold, 22);
-  Button(28, 628, 160, 38, BTSave, "Save");
-  Button(204, 628, 154, 38, BTLoad, "Load");
-  Button(28, 674, 160, 38, BTNextReady, "Next ready (N)");
-  Button(204, 674, 154, 38, BTSettings, "Settings");
+  // The left column is wide enough for "Next ready (N)" at the font's own size.
+  Button(28, 628, 172, 38, BTSave, "Save");
+  Button(212, 628, 146, 38, BTLoad, "Load");
+  Button(28, 674, 172, 38, BTNextReady, "Next ready (N)");
+  Button(212, 674, 146, 38, BTSettings, "Settings");
   Button(28, 720, 330, 38, BTHelp, "How to fight");
 }
 
@@ -260,7 +261,7 @@ void DrawActionGrid() {
     const std::string Caption = (BattleMode == Actions[I] ? ">" : "") + Upper(Actions[I]);
     MenuItem(408 + I % 6 * 142, 712 + I / 6 * 36, 138, 32, BTFirstAction + I, ActionKey(I), Caption, true);
   }
-  MenuItem(1118, 748, 138, 32, BTResolve, 'a', "Auto resolve", true);
+  MenuItem(1118, 748, 138, 32, BTResolve, 'a', "Resolve", true);
 }
 
 // ---- Acting ------------------------------------------------------------------

@@ -320,7 +320,7 @@ namespace {
 
 constexpr const char* Ellipsis = "\xE2\x80\xA6";
 
-// Where S is cut: the shown part, with "…" and a whole that differs from it when cut.
+// Notes a text that had to be cut: where it stands and how it reads whole, for the hover.
 void NoteCut(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& Whole) {
   CutTexts.push_back({X, Y, W, H, Whole});
   if (DrawnTexts && !DrawnTexts->empty()) DrawnTexts->back().Whole = Whole;
