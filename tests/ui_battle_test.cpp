@@ -593,6 +593,28 @@ TEST_F(UiBattle, AMoveSlidesFromTheCellItLeftAndAnyKeyEndsIt) {
   EXPECT_FALSE(MotionPlaying(2100));
 }
 
+TEST_F(UiBattle, AMoveOfTwoCellsPassesOverACellBetweenThem) {
+  // Not in a line: half way, a straight slide would stand on the edge between two cells.
+  NoticeMotion(1000);
+  G.BattleAction(0, -1, 11, 6, "move");
+  ASSERT_EQ(TGame::N(Unit(0), "r"), 6);
+  NoticeMotion(2000);
+  FrameClock = 2100;  // half its time: one step of its two
+  const TFieldMotion M = FieldMotion();
+  ASSERT_EQ(M.Sliding, 0);
+  int32_t EndX = 0, EndY = 0;
+  TField::Centre(11, 6, EndX, EndY);
+  int Between = 0;
+  for (int R = 0; R < FieldRows; ++R)
+    for (int Q = 0; Q < FieldCols; ++Q) {
+      int32_t X = 0, Y = 0;
+      TField::Centre(Q, R, X, Y);
+      if (2 * X == 2 * EndX + M.DX && 2 * Y == 2 * EndY + M.DY)
+        Between += TGame::HexDistance(Q, R, 10, 5) == 1 && TGame::HexDistance(Q, R, 11, 6) == 1;
+    }
+  EXPECT_EQ(Between, 1);
+}
+
 TEST_F(UiBattle, ABlowLightsTheUnitItStruckForAMoment) {
   NoticeMotion(1000);
   G.BattleAction(0, 1, 9, 5, "melee");

@@ -2,6 +2,7 @@
 // motions it started, and how each stands at the frame's time.
 #include "kv_ui_motion.h"
 
+#include "kv_model_battle.h"
 #include "kv_ui_state.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@ namespace {
 // How long each motion lasts, in milliseconds: long enough to follow, short
 // enough never to hold up the next order.
 constexpr uint32_t SlideTime = 200, StrikeTime = 200, ChangeTime = 240;
+
+using Battlefield::CellOf, Battlefield::OnField, Battlefield::StepQ, Battlefield::StepR;
 
 bool Playing(uint32_t Start, uint32_t Length, uint32_t Now) { return Now - Start < Length; }
 
@@ -33,7 +36,7 @@ std::array<int64_t, 50> SeenOwners{};
 // The motions under way.
 struct TSlide {
   int64_t Unit = -1;
-  TCell From;
+  std::vector<TCell> Way;  // the cells it passes, from the one it left to the one it took
   uint32_t Start = 0;
 } Slide;
 std::vector<int64_t> Struck;
@@ -50,13 +53,34 @@ std::vector<TCell> UnitCells() {
   return Cells;
 }
 
+// The cells a unit that has moved from From to To, where it stands, went
+// through: from From, each step goes down the rules' costs from To until they
+// reach nothing; where they know no way (a river, a hostile neighbour, an
+// allowance spent), it went straight.
+std::vector<TCell> WayTaken(int64_t Unit, bool Charge, TCell From, TCell To) {
+  const TReachCosts Costs = G.Reachable(Unit, Charge);
+  const auto Cost = [&Costs](TCell C) { return Costs[size_t(CellOf(C.Q, C.R))]; };
+  std::vector<TCell> Way{From};
+  while (Way.size() <= size_t(FieldCells) && (Way.back().Q != To.Q || Way.back().R != To.R)) {
+    const TCell At = Way.back();
+    TCell Next = At;
+    for (int K = 0; K < 6; ++K) {
+      const TCell Near{At.Q + StepQ[K], At.R + StepR[K]};
+      if (OnField(Near.Q, Near.R) && Cost(Near) < Cost(Next)) Next = Near;
+    }
+    if (Next.Q == At.Q && Next.R == At.R) return {From, To};
+    Way.push_back(Next);
+  }
+  return Way;
+}
+
 // The motion of one thing the battle's story tells: a move slides, a blow lights.
 void StartEvent(const TBattleEvent& E, const std::vector<TCell>& Now, uint32_t At) {
   const bool Moves = E.Kind == "move" || E.Kind == "charge";
   const size_t U = size_t(E.Unit);
-  if (Moves && E.Unit >= 0 && U < SeenCells.size() && U < Now.size() &&
-      (SeenCells[U].Q != Now[U].Q || SeenCells[U].R != Now[U].R))
-    Slide = {E.Unit, SeenCells[U], At};
+  if (Moves && E.Unit >= 0 && U < SeenCells.size() && U < Now.size() && OnField(SeenCells[U].Q, SeenCells[U].R) &&
+      OnField(Now[U].Q, Now[U].R) && (SeenCells[U].Q != Now[U].Q || SeenCells[U].R != Now[U].R))
+    Slide = {E.Unit, WayTaken(E.Unit, E.Kind == "charge", SeenCells[U], Now[U]), At};
   if (E.Hits.empty()) return;
   Struck.clear();
   for (const TBattleHit& H : E.Hits) Struck.push_back(H.Unit);
@@ -119,16 +143,19 @@ void ForgetMotion() {
 
 TFieldMotion FieldMotion() {
   TFieldMotion M;
-  const TJson* U = G.UnitObj(Slide.Unit);
-  if (U && Playing(Slide.Start, SlideTime, FrameClock)) {
-    // The way still to go, from the cell the unit took back towards the one it left.
-    int32_t FromX = 0, FromY = 0, ToX = 0, ToY = 0;
-    TField::Centre(Slide.From.Q, Slide.From.R, FromX, FromY);
-    TField::Centre(TGame::N(U, "q"), TGame::N(U, "r"), ToX, ToY);
-    const int32_t Left = int32_t(SlideTime - (FrameClock - Slide.Start));
+  if (G.UnitObj(Slide.Unit) && Slide.Way.size() >= 2 && Playing(Slide.Start, SlideTime, FrameClock)) {
+    // Each step of the way takes an equal share of the time; the picture
+    // draws the unit in its cell, so the motion is where it stands now less that.
+    const int32_t Steps = int32_t(Slide.Way.size()) - 1, Along = int32_t(FrameClock - Slide.Start) * Steps;
+    const TCell A = Slide.Way[size_t(Along / int32_t(SlideTime))], B = Slide.Way[size_t(Along / int32_t(SlideTime) + 1)];
+    const int32_t Part = Along % int32_t(SlideTime);
+    int32_t AX = 0, AY = 0, BX = 0, BY = 0, EndX = 0, EndY = 0;
+    TField::Centre(A.Q, A.R, AX, AY);
+    TField::Centre(B.Q, B.R, BX, BY);
+    TField::Centre(Slide.Way.back().Q, Slide.Way.back().R, EndX, EndY);
     M.Sliding = Slide.Unit;
-    M.DX = 2 * (FromX - ToX) * Left / int32_t(SlideTime);
-    M.DY = 2 * (FromY - ToY) * Left / int32_t(SlideTime);
+    M.DX = 2 * (AX - EndX) + 2 * (BX - AX) * Part / int32_t(SlideTime);
+    M.DY = 2 * (AY - EndY) + 2 * (BY - AY) * Part / int32_t(SlideTime);
   }
   if (Playing(StruckAt, StrikeTime, FrameClock)) M.Struck = Struck;
   return M;

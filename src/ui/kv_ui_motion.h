@@ -1,5 +1,5 @@
-// Motion that shows what just happened: a battle move slides its unit from the
-// cell it left to the cell it took, a blow lights the unit it struck, and a
+// Motion that shows what just happened: a battle move slides its unit cell by
+// cell along the way it went, a blow lights the unit it struck, and a
 // province that changes hands flashes once on the map. Each lasts a moment,
 // any key ends it, and at fast speeds or with reduced motion none starts.
 //
