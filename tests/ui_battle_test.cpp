@@ -579,11 +579,13 @@ TEST_F(UiBattle, AMoveSlidesFromTheCellItLeftAndAnyKeyEndsIt) {
   EXPECT_EQ(FieldPixel(MidX - 13, MidY + 10), 0x202B29u);   // the plate under the banner
   EXPECT_NE(FieldPixel(2 * ToX + 13, 2 * ToY + 10), 0x202B29u);  // not yet home
   EXPECT_TRUE(MotionPlaying(2100));
-  // At its end, in the cell it took.
+  // At its end, in the cell it took; the loop draws that frame too, then rests.
   FrameClock = 2200;
   Show();
   EXPECT_TRUE(CountAt(2 * ToX, 2 * ToY, "30"));
   EXPECT_FALSE(MotionPlaying(2200));
+  EXPECT_EQ(std::vector<bool>({MotionFrameDue(2100), MotionFrameDue(2200), MotionFrameDue(2300)}),
+            std::vector<bool>({true, true, false}));
 
   // Any key ends it at once.
   FrameClock = 2100;

@@ -42,6 +42,7 @@ struct TSlide {
 std::vector<int64_t> Struck;
 uint32_t StruckAt = 0;
 std::vector<std::pair<int32_t, uint32_t>> Changes;  // province, when it changed hands
+bool Moved = false;  // the last frame the motion asked for showed it moving
 
 std::vector<TCell> UnitCells() {
   std::vector<TCell> Cells;
@@ -129,6 +130,12 @@ bool MotionPlaying(uint32_t Now) {
   return std::any_of(Changes.begin(), Changes.end(), [Now](const auto& C) { return Playing(C.second, ChangeTime, Now); });
 }
 
+bool MotionFrameDue(uint32_t Now) {
+  const bool Moving = MotionPlaying(Now), Due = Moving || Moved;
+  Moved = Moving;
+  return Due;
+}
+
 void SkipMotion() {
   Slide.Unit = -1;
   Struck.clear();
@@ -137,6 +144,7 @@ void SkipMotion() {
 
 void ForgetMotion() {
   SkipMotion();
+  Moved = false;
   SeenCampaign = nullptr;
   SeenCells.clear();
 }

@@ -19,8 +19,11 @@ extern uint32_t FrameClock;
 // Looks at the campaign at time Now and starts the motion of what changed
 // since the last look.
 void NoticeMotion(uint32_t Now);
-// Whether any motion still plays at Now: until none does, the loop keeps drawing.
+// Whether any motion still plays at Now.
 bool MotionPlaying(uint32_t Now);
+// Whether the motion wants a frame at Now: while any plays, and once more
+// after the last has ended, so that the picture comes to rest where it ends.
+bool MotionFrameDue(uint32_t Now);
 // Ends every motion at once.
 void SkipMotion();
 // Ends every motion and forgets what was seen: a campaign begun or loaded has changed nothing yet.

@@ -343,7 +343,7 @@ bool LoopPass() {
   const uint32_t Now = SDL_GetTicks();
   Changed = ComputerTick(Now) || Changed || Screen != Before || FrameWanted;
   NoticeMotion(Now);
-  Changed = Changed || MotionPlaying(Now);
+  Changed = MotionFrameDue(Now) || Changed;
   if (Changed) {
     FrameClock = Now;
     Draw();
