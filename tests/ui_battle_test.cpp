@@ -2,10 +2,12 @@
 // phase, whose side the panel speaks for, presses on the field, the battle
 // keys and buttons, the selection across battles, and a battle fought by hand.
 #include "fixture.h"
+#include "kv_ui_motion.h"
 #include "ui_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,10 +46,10 @@ void Show() {
   DrawBattle();
 }
 
-const std::vector<TWant> Council = {{28, 628, 160, 38, 42, "Save", 0},
-                                    {204, 628, 154, 38, 43, "Load", 0},
-                                    {28, 674, 160, 38, 6100, "Next ready (N)", 0},
-                                    {204, 674, 154, 38, 45, "Settings", 0},
+const std::vector<TWant> Council = {{28, 628, 172, 38, 42, "Save", 0},
+                                    {212, 628, 146, 38, 43, "Load", 0},
+                                    {28, 674, 172, 38, 6100, "Next ready (N)", 0},
+                                    {212, 674, 146, 38, 45, "Settings", 0},
                                     {28, 720, 330, 38, 44, "How to fight", 0}};
 
 // Defender 1 (unit 0, faction 1, human) at (10, 5) faces attacker 2 (unit 1,
@@ -90,7 +92,7 @@ TEST_F(UiBattle, EachPhaseDrawsItsControlsBelowTheCouncil) {
                            {692, 748, 138, 32, 3008, "RETREAT", '9'},
                            {834, 748, 138, 32, 3009, "REST", '0'},
                            {976, 748, 138, 32, 3010, "REINFORCE", 'b'},
-                           {1118, 748, 138, 32, 91, "Auto resolve", 'a'}});
+                           {1118, 748, 138, 32, 91, "Resolve", 'a'}});
   struct TRow {
     bool Prompt, Deploying;
     const std::vector<TWant>* Want;
@@ -179,7 +181,7 @@ TEST_F(UiBattle, TheFieldCarriesHeadingCountsAndCursorLine) {
   EXPECT_TRUE(Shows(238, 434, "3 / 30", Bronze, 20));
   EXPECT_TRUE(Shows(238, 466, "Rain", Navy, 20));
   EXPECT_TRUE(Shows(238, 402, "Plain", Navy, 20));
-  EXPECT_TRUE(Shows(ScreenX(9, 5) - 9, ScreenY(9, 5) + 8, "30", White, 12));
+  EXPECT_TRUE(Shows(ScreenX(9, 5) - 10, ScreenY(9, 5) + 7, "30", White, 14));
   // The enemy beside it holds the unit to the cells next to its own, each costing 3.
   EXPECT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3 of 11", Cream, 16));
 
@@ -547,3 +549,100 @@ TEST_F(UiBattle, ABattleFoughtByHandToItsEnd) {
 }
 
 }  // namespace
+
+// ---- Motion ------------------------------------------------------------------
+
+namespace {
+
+// Where the soldier count of a unit whose banner stands at field cell centre (CX, CY) shows.
+bool CountAt(int CX, int CY, const std::string& Count) {
+  return bool(Shows(392 + CX - 10, 16 + CY + 7, Count, White, 14));
+}
+
+uint32_t FieldPixel(int X, int Y) { return Field->Art.Get(X, Y) & 0xFFFFFF; }
+
+}  // namespace
+
+TEST_F(UiBattle, AMoveSlidesFromTheCellItLeftAndAnyKeyEndsIt) {
+  NoticeMotion(1000);  // the look before the move
+  G.BattleAction(0, -1, 11, 5, "move");
+  ASSERT_EQ(TGame::N(Unit(0), "q"), 11);
+  NoticeMotion(2000);
+  int32_t FromX = 0, FromY = 0, ToX = 0, ToY = 0;
+  TField::Centre(10, 5, FromX, FromY);
+  TField::Centre(11, 5, ToX, ToY);
+  // Half way there at half its time: the banner with its plate, and its count, between the cells.
+  FrameClock = 2100;
+  Show();
+  const int MidX = FromX + ToX, MidY = FromY + ToY;  // canvas pixels, the field drawn twice its size
+  EXPECT_TRUE(CountAt(MidX, MidY, "30"));
+  EXPECT_EQ(FieldPixel(MidX - 13, MidY + 10), 0x202B29u);   // the plate under the banner
+  EXPECT_NE(FieldPixel(2 * ToX + 13, 2 * ToY + 10), 0x202B29u);  // not yet home
+  EXPECT_TRUE(MotionPlaying(2100));
+  // At its end, in the cell it took; the loop draws that frame too, then rests.
+  FrameClock = 2200;
+  Show();
+  EXPECT_TRUE(CountAt(2 * ToX, 2 * ToY, "30"));
+  EXPECT_FALSE(MotionPlaying(2200));
+  EXPECT_EQ(std::vector<bool>({MotionFrameDue(2100), MotionFrameDue(2200), MotionFrameDue(2300)}),
+            std::vector<bool>({true, true, false}));
+
+  // Any key ends it at once.
+  FrameClock = 2100;
+  ASSERT_EQ(FieldMotion().Sliding, 0);
+  Key(SDLK_F12, 0);
+  EXPECT_EQ(FieldMotion().Sliding, -1);
+  EXPECT_FALSE(MotionPlaying(2100));
+}
+
+TEST_F(UiBattle, AMoveOfTwoCellsPassesOverACellBetweenThem) {
+  // Not in a line: half way, a straight slide would stand on the edge between two cells.
+  NoticeMotion(1000);
+  G.BattleAction(0, -1, 11, 6, "move");
+  ASSERT_EQ(TGame::N(Unit(0), "r"), 6);
+  NoticeMotion(2000);
+  FrameClock = 2100;  // half its time: one step of its two
+  const TFieldMotion M = FieldMotion();
+  ASSERT_EQ(M.Sliding, 0);
+  int32_t EndX = 0, EndY = 0;
+  TField::Centre(11, 6, EndX, EndY);
+  int Between = 0;
+  for (int R = 0; R < FieldRows; ++R)
+    for (int Q = 0; Q < FieldCols; ++Q) {
+      int32_t X = 0, Y = 0;
+      TField::Centre(Q, R, X, Y);
+      if (2 * X == 2 * EndX + M.DX && 2 * Y == 2 * EndY + M.DY)
+        Between += TGame::HexDistance(Q, R, 10, 5) == 1 && TGame::HexDistance(Q, R, 11, 6) == 1;
+    }
+  EXPECT_EQ(Between, 1);
+}
+
+TEST_F(UiBattle, ABlowLightsTheUnitItStruckForAMoment) {
+  NoticeMotion(1000);
+  G.BattleAction(0, 1, 9, 5, "melee");
+  ASSERT_FALSE(G.Story.Events.back().Hits.empty());
+  NoticeMotion(2000);
+  int32_t X = 0, Y = 0;
+  TField::Centre(9, 5, X, Y);
+  // The ring's right-hand edge, clear of the banner and its marks.
+  FrameClock = 2100;
+  Show();
+  const std::vector<int64_t> Struck = FieldMotion().Struck;
+  EXPECT_NE(std::find(Struck.begin(), Struck.end(), 1), Struck.end());
+  EXPECT_EQ(FieldPixel(2 * X + 23, 2 * Y), 0xFFFFFFu);
+  FrameClock = 2200;
+  Show();
+  EXPECT_NE(FieldPixel(2 * X + 23, 2 * Y), 0xFFFFFFu);
+}
+
+TEST_F(UiBattle, NoMotionAtFastSpeedsOrWithReducedMotion) {
+  for (bool* Setting : {&FastAI, &FullSpeed, &ReducedMotion}) {
+    *Setting = true;
+    NoticeMotion(1000);
+    G.BattleAction(0, -1, TGame::N(Unit(0), "q") == 10 ? 11 : 10, 5, "move");
+    TGame::Put(Unit(0), "spent", false);
+    NoticeMotion(2000);
+    EXPECT_FALSE(MotionPlaying(2050));
+    *Setting = false;
+  }
+}

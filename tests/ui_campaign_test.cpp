@@ -2,6 +2,7 @@
 // checked through the button table of the frame and the pixels of key texts.
 #include "fixture.h"
 #include "kv_assets.h"
+#include "kv_ui_motion.h"
 #include "ui_fixture.h"
 
 #include <gtest/gtest.h>
@@ -129,16 +130,18 @@ TEST_F(SetupScreen, ChoicesNameTheSettingsAndOneRowPerPlayer) {
   struct TCase {
     int32_t Scenario, Players, Difficulty;
     uint32_t Seed;
-    std::string Scene, Humans, Level, World, Note;
+    std::string Scene, Situation, Suits, Humans, Level, World, Note;
   };
   const std::vector<TCase> Cases = {
-      {1, 1, 2, 730127, "Scenario: 1 / The Exiles", "Human players: 1 (0 = observation)", "Difficulty: Standard",
+      {1, 1, 2, 730127, "Scenario: 1 / The Exiles", "Ten fellowships start landless on the road",
+       "Suits a first campaign", "Human players: 1 (0 = observation)", "Difficulty: Standard",
        "World seed: 730127 / fixed attributes", "Rivals play by the book; up to eight sworn companions."},
-      {3, 0, 5, 4294967295u, "Scenario: 3 / Verses of Defiance", "Human players: 0 (0 = observation)",
-       "Difficulty: Relentless", "World seed: 4294967295 / fixed attributes",
+      {3, 0, 5, 4294967295u, "Scenario: 3 / Verses of Defiance", "Two provinces each", "For those who know the orders",
+       "Human players: 0 (0 = observation)", "Difficulty: Relentless", "World seed: 4294967295 / fixed attributes",
        "Rivals plan for the Writ and strike at narrow odds; five sworn."},
-      {4, 7, 1, 0, "Scenario: 4 / The Broken Banner", "Human players: 7 (0 = observation)", "Difficulty: Gentle",
-       "World seed: 0 / fixed attributes", "Rivals play by the book; you may swear up to nine companions."},
+      {4, 7, 1, 0, "Scenario: 4 / The Broken Banner", "Three provinces each", "The hardest start",
+       "Human players: 7 (0 = observation)", "Difficulty: Gentle", "World seed: 0 / fixed attributes",
+       "Rivals play by the book; you may swear up to nine companions."},
   };
   const std::string Players[7] = {"Garrick Thorne", "Osric Brand", "Idris Fenwick", "Corran Vale",
                                   "Wren Calloway",  "Evan Rook",   "Haldor Crane"};
@@ -151,14 +154,16 @@ TEST_F(SetupScreen, ChoicesNameTheSettingsAndOneRowPerPlayer) {
     ButtonCount = 0;
     DrawSetup();
     ASSERT_EQ(ButtonCount, 4 + C.Players + 2);
-    ExpectButton(0, {54, 130, 670, 45, 20, C.Scene, 0});
-    ExpectButton(1, {54, 190, 670, 45, 21, C.Humans, 0});
-    ExpectButton(2, {54, 250, 670, 45, 22, C.Level, 0});
-    ExpectButton(3, {54, 310, 670, 45, 23, C.World, 0});
-    // What the difficulty does, in the gap under its button.
-    EXPECT_TRUE(Shows(66, 297, C.Note, Cream, 12));
+    ExpectButton(0, {54, 124, 670, 40, 20, C.Scene, 0});
+    ExpectButton(1, {54, 214, 670, 40, 21, C.Humans, 0});
+    ExpectButton(2, {54, 262, 670, 40, 22, C.Level, 0});
+    ExpectButton(3, {54, 330, 670, 40, 23, C.World, 0});
+    // The scenario's two lines under its button, what the difficulty does under its own.
+    EXPECT_TRUE(Shows(66, 170, C.Situation, Cream, 14));
+    EXPECT_TRUE(Shows(66, 190, C.Suits, Cream, 14));
+    EXPECT_TRUE(Shows(66, 308, C.Note, Cream, 14));
     for (int I = 0; I < C.Players; ++I)
-      ExpectButton(4 + I, {54, 378 + 37 * I, 670, 31, 30 + I, "Player " + std::to_string(I + 1) + ": " + Players[I], 0});
+      ExpectButton(4 + I, {54, 382 + 37 * I, 670, 31, 30 + I, "Player " + std::to_string(I + 1) + ": " + Players[I], 0});
     ExpectButton(4 + C.Players, {804, 642, 196, 48, 24, "Begin", 0});
     ExpectButton(5 + C.Players, {1018, 642, 202, 48, 8, "Back", 0});
   }
@@ -577,7 +582,7 @@ TEST_F(GameScreen, TheFellowshipPanelKeepsTheGoalInView) {
          SetAt(G, "/month", 12);
          SetAt(G, "/year", 326);
        },
-       "Popularity 97 / 250 and a home: the Writ comes in January.", "The north invades in January 327: 1 month"},
+       "Popularity 97 / 250 and a home: Writ in January.", "The north invades in January 327: 1 month"},
       {"the rules file moves both figures", [] {
          SetAt(G, "/rules", ParseJson(R"({"writPopularity":300,"invasionYear":330})"));
          SetAt(G, "/month", 1);
@@ -593,9 +598,9 @@ TEST_F(GameScreen, TheFellowshipPanelKeepsTheGoalInView) {
     TGame::Put(G.F(1), "popularity", 97);
     R.Change();
     Redraw();
-    EXPECT_TRUE(Shows(32, 508, R.Progress, Plum, FitSize(512, R.Progress, 12, 16)));
+    EXPECT_TRUE(Shows(24, 508, R.Progress, Plum, FitSize(528, R.Progress, 16)));
     if (!R.Invasion.empty()) {
-      EXPECT_TRUE(Shows(32, 534, R.Invasion, Navy, FitSize(512, R.Invasion, 12, 16)));
+      EXPECT_TRUE(Shows(24, 534, R.Invasion, Navy, FitSize(528, R.Invasion, 16)));
     }
   }
 }
@@ -619,6 +624,34 @@ TEST_F(GameScreen, AFellowshipWithoutProvincesCountsItsPurse) {
   EXPECT_TRUE(Shows(448, 476, "None", Red, 18));
 }
 
+TEST_F(GameScreen, AProvinceThatChangesHandsFlashesOnce) {
+  // A pixel of province 5's land, clear of its number.
+  int X = -1, Y = -1;
+  for (int Row = 0; Row < AtlasH && X < 0; ++Row)
+    for (int Col = 0; Col < AtlasW && X < 0; ++Col)
+      if (Atlas->At(Col, Row) == 5 && Atlas->At(Col + 3, Row) == 5) X = 568 + 2 * Col, Y = 16 + 2 * Row;
+  ASSERT_GE(X, 0);
+  const auto Brightness = [](uint32_t C) { return (C >> 16 & 255) + (C >> 8 & 255) + (C & 255); };
+  NoticeMotion(1000);
+  Own(G, 5, 2, 2);
+  NoticeMotion(2000);
+  FrameClock = 2240;  // its moment past: the new owner's colour
+  DrawMap();
+  const uint32_t Owned = PixelAt(X, Y);
+  FrameClock = 2000;
+  DrawMap();
+  EXPECT_GT(Brightness(PixelAt(X, Y)), Brightness(Owned) + 100);
+  EXPECT_TRUE(MotionPlaying(2239));
+  EXPECT_FALSE(MotionPlaying(2240));
+  // A campaign begun or loaded changed no hands: nothing flashes.
+  NoticeMotion(3000);
+  NewFixtureCampaign(G);
+  Own(G, 6, 2, 2);
+  ForgetTurns();
+  NoticeMotion(3000);
+  EXPECT_FALSE(MotionPlaying(3000));
+}
+
 TEST_F(GameScreen, ProvinceNumbersWidenForTwoDigits) {
   for (int ID : {9, 10, 49}) {
     SCOPED_TRACE(ID);
@@ -626,8 +659,8 @@ TEST_F(GameScreen, ProvinceNumbersWidenForTwoDigits) {
     DrawMap();
     int X = 0, Y = 0;
     MapPosition(ID, X, Y);
-    const int W = ID < 10 ? 9 : 18;
-    EXPECT_TRUE(Shows(X - W / 2, Y - 8, std::to_string(ID), White, 12));
+    const int W = ID < 10 ? 10 : 20;  // at the font's own size
+    EXPECT_TRUE(Shows(X - W / 2, Y - 7, std::to_string(ID), White, 14));
     EXPECT_EQ(PixelAt(X - W / 2 - 5, Y), Gold);
     EXPECT_EQ(PixelAt(X - W / 2 + W + 4, Y), Gold);
     EXPECT_EQ(PixelAt(X - W / 2 - 3, Y), Panel);

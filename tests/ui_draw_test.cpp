@@ -55,6 +55,26 @@ bool LitBy(const std::vector<TRun>& Runs, int X, int Y, uint32_t& C) {
   return Any;
 }
 
+// The runs that show S at (X, Y) at 16: an ellipsis in it is three full stops
+// in one column, a quarter of a cell apart.
+std::vector<TRun> RunsOf(int X, int Y, const std::string& S, uint32_t C) {
+  const std::string Ellipsis = "\xE2\x80\xA6";
+  std::vector<TRun> Runs;
+  std::string Plain;
+  int Column = 0;
+  for (size_t I = 0; I < S.size(); ++Column) {
+    if (S.compare(I, Ellipsis.size(), Ellipsis) == 0) {
+      for (int Shift : {-3, 1, 5}) Runs.push_back({X + 12 * Column + Shift, Y, ".", C});
+      Plain += ' ';
+      I += Ellipsis.size();
+    } else {
+      Plain += S[I++];
+    }
+  }
+  Runs.push_back({X, Y, Plain, C});
+  return Runs;
+}
+
 // Every pixel of the rectangle: a glyph pixel of the runs in its colour, else Back.
 void ExpectPicture(int X, int Y, int W, int H, const std::vector<TRun>& Runs, uint32_t Back = Backing) {
   int Wrong = 0;
@@ -122,10 +142,10 @@ TEST_F(DrawText, WrappedBreaksRowsAndStopsAtMaxLines) {
       {"aa bb cc", 95, 5, {"aa bb", "cc"}},
       {"aa\nbb", 200, 5, {"aa bb"}},
       {"aa  bb", 200, 5, {"aa  bb"}},     // the empty word between the spaces is kept
-      {"abcdef gh", 30, 5, {"", "abcdef", "gh"}},
-      {"abcdef", 30, 1, {}},              // the blank row uses up the only line
-      {"aa bb cc", 40, 1, {"aa"}},
-      {"aa bb cc", 40, 2, {"aa", "bb"}},
+      {"abcdef gh", 30, 5, {"", "a\xE2\x80\xA6", "gh"}},  // a word too wide for any row is cut to it
+      {"abcdef", 30, 1, {"\xE2\x80\xA6"}},       // the blank row uses up the only line, and says more follows
+      {"aa bb cc", 40, 1, {"aa\xE2\x80\xA6"}},
+      {"aa bb cc", 40, 2, {"aa", "bb\xE2\x80\xA6"}},
       {"aa bb cc", 40, 3, {"aa", "bb", "cc"}},
       {"aa bb", 200, 1, {"aa bb"}},
   };
@@ -134,9 +154,54 @@ TEST_F(DrawText, WrappedBreaksRowsAndStopsAtMaxLines) {
     SetUp();
     Wrapped(40, 40, C.W, C.S, White, 16, C.MaxLines);
     std::vector<TRun> Runs;
-    for (size_t L = 0; L < C.Rows.size(); ++L) Runs.push_back({40, 40 + 23 * int(L), C.Rows[L], White});
+    for (size_t L = 0; L < C.Rows.size(); ++L) {
+      const std::vector<TRun> Row = RunsOf(40, 40 + 23 * int(L), C.Rows[L], White);
+      Runs.insert(Runs.end(), Row.begin(), Row.end());
+    }
     ExpectPicture(30, 30, 220, 140, Runs);
   }
+}
+
+TEST_F(DrawText, TextThatDoesNotFitIsCutWithAnEllipsisAndKeptWhole) {
+  struct TCase {
+    std::string S;
+    int W;
+    std::string Shown;
+  };
+  const std::string Ellipsis = "\xE2\x80\xA6", Dot = "\xC2\xB7";
+  const std::vector<TCase> Cases = {
+      {"Recruit", 84, "Recruit"},                                        // exactly as wide as the room
+      {"Recruit soldiers", 100, "Recruit" + Ellipsis},
+      {"Go  far away", 60, "Go" + Ellipsis},                              // no spaces before the ellipsis
+      {"A" + Dot + "B" + Dot + "C" + Dot + "D", 60, "A" + Dot + "B" + Dot + Ellipsis},  // the dot takes one column
+      {"Recruit", 5, Ellipsis},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.S + " in " + std::to_string(C.W));
+    SetUp();
+    CutTexts.clear();
+    std::vector<TDrawnText> Drawn;
+    DrawnTexts = &Drawn;
+    TextIn(60, 40, C.W, C.S, White, 16);
+    DrawnTexts = nullptr;
+    ASSERT_EQ(Drawn.size(), 1u);
+    EXPECT_EQ(Drawn[0].S, C.Shown);
+    EXPECT_LE(Columns(C.Shown) * 12, std::max(C.W, 12));
+    if (C.Shown == C.S) {
+      EXPECT_TRUE(CutTexts.empty());
+      EXPECT_EQ(Drawn[0].Whole, "");
+    } else {
+      // Where the hover can show it whole.
+      ASSERT_EQ(CutTexts.size(), 1u);
+      EXPECT_EQ(std::vector<int>({CutTexts[0].X, CutTexts[0].Y, CutTexts[0].W, CutTexts[0].H}),
+                std::vector<int>({60, 40, C.W, 16}));
+      EXPECT_EQ(CutTexts[0].Whole, C.S);
+      EXPECT_EQ(Drawn[0].Whole, C.S);
+    }
+  }
+  SetUp();
+  TextIn(60, 40, 100, "Recruit soldiers", White, 16);
+  ExpectPicture(50, 30, 200, 40, RunsOf(60, 40, "Recruit" + Ellipsis, White));
 }
 
 // ---- Buttons ---------------------------------------------------------------
@@ -155,22 +220,24 @@ TEST_F(UiButtons, ButtonsAreRecordedInDrawingOrder) {
   EXPECT_EQ(B.Caption, "Quit");
 }
 
-TEST_F(UiButtons, CaptionSizeFitsTheRoomWithinItsClamp) {
+TEST_F(UiButtons, CaptionSizeFitsTheRoomNeverBelowTheFont) {
   struct TCase {
-    int Room, Lo, Hi;
+    int Room, Hi;
     std::string Caption;
     int Size;
   };
   const std::vector<TCase> Cases = {
-      {40 - 24, 12, 20, "Recruit", 12},  // narrow: the lower clamp
-      {200 - 24, 12, 20, "Go", 20},      // wide: the upper clamp
-      {80 - 24, 12, 20, "Begin", 14},    // 224 / 15, truncated
-      {10 - 24, 12, 20, "Go", 12},       // no room at all
-      {100, 12, 20, "", 20},             // an empty caption divides by one
-      {300 - 32, 14, 24, "Recruit", 24},
-      {120 - 32, 14, 24, "Recruit", 16},
+      {40 - 24, 20, "Recruit", 14},   // narrow: the font's own size, and the caption is cut
+      {200 - 24, 20, "Go", 20},       // wide: the upper clamp
+      {80 - 24, 20, "Begin", 14},     // 224 / 15, truncated
+      {10 - 24, 20, "Go", 14},        // no room at all
+      {100, 20, "", 20},              // an empty caption divides by one
+      {300 - 32, 24, "Recruit", 24},
+      {120 - 32, 24, "Recruit", 16},
+      {120 - 32, 24, "A\xC2\xB7" "B\xE2\x80\xA6", 24},  // the middle dot and the ellipsis take one column each
+      {100, 12, "Go", 14},            // a smaller ceiling still gives the font's size
   };
-  for (const TCase& C : Cases) EXPECT_EQ(FitSize(C.Room, C.Caption, C.Lo, C.Hi), C.Size) << C.Caption << " " << C.Room;
+  for (const TCase& C : Cases) EXPECT_EQ(FitSize(C.Room, C.Caption, C.Hi), C.Size) << C.Caption << " " << C.Room;
 }
 
 TEST_F(UiButtons, CaptionStandsTwelveInAndCentredOnPanel) {
@@ -458,11 +525,29 @@ TEST(MessagesFit, PathsShrinkToTheFileName) {
   for (const auto& [Before, After] : Cases) EXPECT_EQ(Briefly(Before), After);
 }
 
-TEST_F(DrawPanels, WrappedInShrinksTheTextUntilItFits) {
-  const std::string Long(40, 'x');
+TEST_F(DrawPanels, WrappedInShrinksTheTextToTheFontsSizeThenCutsIt) {
+  const std::string Long(25, 'x');
   const std::string Sentence = Long + " " + Long + " " + Long;
-  Fill(0, 0, 800, 200, 0x000000);
-  // Three rows of 40 letters fit 400 pixels only at cell 13 (9 pixels a letter), in 3 x 20 - 7 = 53 rows of pixels.
-  WrappedIn(10, 10, 400, 53, Sentence, Gold, 18);
-  EXPECT_TRUE(ShowsDrawn(10, 10, 400, 60, Gold, [&] { Wrapped(10, 10, 400, Sentence, Gold, 13, 3); }));
+  // Three rows of 25 letters, one word a row: 3 x Size + 14 rows of pixels.
+  struct TCase {
+    int H, Size, Rows;
+    bool Cut;
+  };
+  const std::vector<TCase> Cases = {
+      {68, 18, 3, false},  // room enough at the size asked
+      {60, 15, 3, false},  // shrunk until it fits
+      {40, 14, 2, true},   // never below the font's size: two rows, the second cut
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.H);
+    SetUp();
+    CutTexts.clear();
+    Fill(0, 0, 800, 200, 0x000000);
+    WrappedIn(10, 10, 400, C.H, Sentence, Gold, 18);
+    EXPECT_EQ(CutTexts.size(), C.Cut ? 1u : 0u);
+    if (C.Cut) {
+      EXPECT_EQ(CutTexts[0].Whole, Sentence);
+    }
+    EXPECT_TRUE(ShowsDrawn(10, 10, 400, 80, Gold, [&] { Wrapped(10, 10, 400, Sentence, Gold, C.Size, C.Rows); }));
+  }
 }

@@ -33,9 +33,17 @@ class Legibility : public ::testing::Test {
   void Look(TScreen S) {
     Screen = S;
     DrawFrame();
+    ExpectCaptionsWhole();
     const int32_t Count = ButtonCount;
     for (Focus = 1; Focus < Count; ++Focus) DrawFrame();
     Focus = 0;
+  }
+
+  // A long sentence may end in "…", but a button says in full what it does.
+  static void ExpectCaptionsWhole() {
+    for (const TCutText& Cut : CutTexts)
+      for (int32_t I = 0; I < ButtonCount; ++I)
+        EXPECT_NE(Buttons[I].Caption, Cut.Whole) << "a button's caption is cut";
   }
 
   void Campaign() {
@@ -48,6 +56,8 @@ class Legibility : public ::testing::Test {
   }
 
   void Expect(const std::vector<TInkOnGround>& Pairs) {
+    // No text below the font's size, and none running past the window or off its panel.
+    for (const std::string& Fault : TextFaults()) ADD_FAILURE() << Fault;
     ASSERT_FALSE(Pairs.empty());
     for (const TInkOnGround& P : Pairs) {
       SCOPED_TRACE("\"" + P.Sample + "\" in " + Hex(P.Ink));
@@ -68,7 +78,10 @@ TEST(ContrastRatio, FollowsRelativeLuminance) {
 }
 
 TEST_F(Legibility, TheMenusAndRecords) {
-  for (TScreen S : {SCTitle, SCSetup, SCSettings, SCBindings, SCHelp}) Look(S);
+  for (TScreen S : {SCTitle, SCSetup, SCSettings, SCBindings}) Look(S);
+  for (HelpPage = 0; HelpPage < 6; ++HelpPage) Look(SCHelp);
+  for (SetupPlayers = 0; SetupPlayers <= 7; SetupPlayers += 7)
+    for (SetupScenario = 1; SetupScenario <= 4; ++SetupScenario) Look(SCSetup);
   SlotMode = 1;
   Look(SCSlots);
   Campaign();
@@ -135,6 +148,51 @@ TEST_F(Legibility, TheTips) {
   RestPointer(600, 200);
   Look(SCGame);
   HideTip();
+  Expect(StopLegibilityAudit());
+}
+
+// Two people share the world book's own campaign, rest each turn and let the
+// computer fight its battles: every screen they meet, with the names and the
+// sentences of a real campaign, the hand-over's month-end lines among them.
+TEST_F(Legibility, APlayedCampaign) {
+  Root = std::string(KV_ASSETS) + "/../";
+  SetupScenario = 4;
+  SetupPlayers = 2;
+  SetupDifficulty = 5;  // rivals that march: battles, reports and captives
+  Activate(BTBegin);
+  ASSERT_TRUE(G.Data) << MessageText;
+  uint32_t Now = 0;
+  for (int Pass = 0; Pass < 3000 && TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month") < 322 * 12 + 3;
+       ++Pass) {
+    AutoSwitch();
+    ComputerTick(Now += 200);
+    if (Screen == SCHandOver) {
+      Look(SCHandOver);
+      Screen = SCGame;
+    } else if (Screen == SCBattleReport) {
+      Look(SCBattleReport);
+      CloseReport();
+    } else if (Screen == SCBeastEvent || Screen == SCCaptive || Screen == SCRiot) {
+      Look(Screen);
+      Activate(Screen == SCBeastEvent ? BTBeastUnderstood : Screen == SCCaptive ? 4001 : BTRefuseRiot);
+    } else if (G.InBattle()) {
+      Look(SCGame);
+      if (G.BattleHuman() || TGame::B(G.Battle(), "defensePrompt") || TGame::B(G.Battle(), "deploy")) Key('2', 0);
+    } else if (Screen == SCGame && G.AwaitsPlayer()) {
+      Look(SCGame);
+      Activate(OrderId(ORest));
+      Look(SCDialog);
+      Activate(BTConfirmOrder);
+    } else if (Pass % 10 == 0) {
+      DrawFrame();
+    }
+    ASSERT_FALSE(G.Finished());
+  }
+  Look(SCChronicle);
+  Look(SCRoster);
+  OpenLoadList();
+  SlotMode = 0;
+  Look(SCSlots);
   Expect(StopLegibilityAudit());
 }
 

@@ -321,7 +321,7 @@ TEST_F(UiRecords, AChronicleLineLongerThanTheRowIsCut) {
   G.Note("Next entry");
   Screen = SCChronicle;
   DrawFrame();
-  EXPECT_TRUE(Shows(102, 168, std::string(60, 'a') + "\xE2\x80\xA6", Cream, 16));
+  EXPECT_TRUE(Shows(102, 168, std::string(60, 'a') + "\xE2\x80\xA6", Cream, 16));  // and it says so
   EXPECT_TRUE(Shows(102, 200, "Next entry", Cream, 16));
 }
 

@@ -588,6 +588,41 @@ TEST_F(UiShell, SetupChoicesCycle) {
   EXPECT_EQ(Leaders[0], 1);
 }
 
+TEST_F(UiShell, LeftAndRightStepTheFocusedSetupValue) {
+  struct TCase {
+    int32_t ID, KeyCode;
+    int32_t* Value;
+    int32_t Before, After;
+  };
+  // Leaders 2..7 are held by the other slots, so slot 0 steps from 1 to 10 or 8.
+  const std::vector<TCase> Cases = {
+      {BTScenario, SDLK_LEFT, &SetupScenario, 1, 4},    {BTScenario, SDLK_RIGHT, &SetupScenario, 4, 1},
+      {BTPlayers, SDLK_LEFT, &SetupPlayers, 0, 7},      {BTPlayers, SDLK_RIGHT, &SetupPlayers, 1, 2},
+      {BTDifficulty, SDLK_LEFT, &SetupDifficulty, 1, 5}, {BTDifficulty, SDLK_RIGHT, &SetupDifficulty, 2, 3},
+      {BTFirstLeader, SDLK_LEFT, &Leaders[0], 1, 10},   {BTFirstLeader, SDLK_RIGHT, &Leaders[0], 1, 8},
+      {BTBegin, SDLK_LEFT, &SetupScenario, 2, 2},       // not a value: nothing steps, no campaign begins
+  };
+  Screen = SCSetup;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE("button " + std::to_string(C.ID) + (C.KeyCode == SDLK_LEFT ? " Left" : " Right"));
+    *C.Value = C.Before;
+    DrawFrame();
+    Focus = int32_t(FindButton(C.ID) - Buttons);
+    Key(C.KeyCode, 0);
+    EXPECT_EQ(*C.Value, C.After);
+    EXPECT_EQ(Screen, SCSetup);
+    EXPECT_EQ(Buttons[Focus].ID, C.ID);  // the focus stays on the value it steps
+  }
+  DrawFrame();
+  Focus = int32_t(FindButton(BTSeed) - Buttons);
+  SetupSeed = 0;
+  Key(SDLK_LEFT, 0);
+  EXPECT_EQ(SetupSeed, 4294967295u);
+  Key(SDLK_RIGHT, 0);
+  Key(SDLK_RIGHT, 0);
+  EXPECT_EQ(SetupSeed, 1u);
+}
+
 TEST_F(UiShell, VolumesCycleInTensThroughZero) {
   std::vector<int32_t> Music;
   for (int I = 0; I < 6; ++I) {

@@ -196,7 +196,7 @@ std::string FrameJson(const std::vector<TDrawnText>& Texts) {
     const TDrawnText& T = Texts[I];
     Out += std::string(I ? ",\n  " : "\n  ") + "{\"x\": " + std::to_string(T.X) + ", \"y\": " + std::to_string(T.Y) +
            ", \"size\": " + std::to_string(T.Size) + ", \"colour\": " + Hex(T.Colour) + ", \"text\": " + Quoted(T.S) +
-           "}";
+           (T.Whole.empty() ? "" : ", \"whole\": " + Quoted(T.Whole)) + "}";
   }
   Out += "],\n \"buttons\": [";
   for (int32_t I = 0; I < ButtonCount; ++I) {

@@ -54,6 +54,15 @@ class TAtlas {
 
 constexpr int FieldW = 436, FieldH = 272;
 
+// One moment of the motion that shows what just happened on the field: a unit
+// drawn DX, DY canvas pixels off its cell on its way there, and the units a
+// blow has just struck, lit up.
+struct TFieldMotion {
+  int64_t Sliding = -1;  // a unit index, or none
+  int32_t DX = 0, DY = 0;
+  std::vector<int64_t> Struck;
+};
+
 class TField {
  public:
   std::vector<int16_t> Cells;          // cell index r * 18 + q of field pixel (x, y) at y * FieldW + x, -1 outside
@@ -72,9 +81,10 @@ class TField {
   // The cell under canvas pixel (X, Y); -1 outside the field.
   int Cell(int64_t X, int64_t Y) const;
   // Redraws Art for the battle of G. Selected is a unit index or -1; Mode an
-  // action name; with Marks each unit shows its fellowship's mark.
+  // action name; with Marks each unit shows its fellowship's mark; Motion moves
+  // and lights units for the moment it stands for.
   void Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t CursorR, const std::string& Mode,
-              bool Marks = false);
+              bool Marks = false, const TFieldMotion& Motion = {});
   // Where the mark of the unit in cell (Q, R) stands on the picture (its top-left corner).
   static void MarkPlace(int64_t Q, int64_t R, int32_t& X, int32_t& Y);
 
@@ -92,5 +102,6 @@ class TField {
   void Prepare();
   void BuildTerrain(const std::array<int32_t, FieldCells>& Ground);
   void MarkCells(const std::array<bool, FieldCells>& Lit, int CursorCell, int SelectedCell);
-  void DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_t, FieldCells>& Ground, bool Marks);
+  void DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_t, FieldCells>& Ground, bool Marks,
+                 const TFieldMotion& Motion);
 };

@@ -159,7 +159,7 @@ void TField::MarkPlace(int64_t Q, int64_t R, int32_t& X, int32_t& Y) {
 }
 
 void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t CursorR, const std::string& Mode,
-                    bool Marks) {
+                    bool Marks, const TFieldMotion& Motion) {
   const TJson* Bt = G.Battle();
   const TJson* Units = TGame::List(Bt, "units");
 
@@ -247,7 +247,7 @@ void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t C
   }
 
   // 7. Units.
-  DrawUnits(G, Selected, Ground, Marks);
+  DrawUnits(G, Selected, Ground, Marks, Motion);
 }
 
 void TField::MarkCells(const std::array<bool, FieldCells>& Lit, int CursorCell, int SelectedCell) {
@@ -266,7 +266,7 @@ void TField::MarkCells(const std::array<bool, FieldCells>& Lit, int CursorCell, 
 }
 
 void TField::DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_t, FieldCells>& Ground,
-                       bool Marks) {
+                       bool Marks, const TFieldMotion& Motion) {
   const TJson* Bt = G.Battle();
   const TJson* Units = TGame::List(Bt, "units");
   const bool Sheet = TerrainSpriteReady();
@@ -282,8 +282,9 @@ void TField::DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_
     const int32_t Owner = int32_t(std::clamp<int64_t>(TGame::N(Bt, Attacker ? "attacker" : "defender"), 0, INT32_MAX));
     int32_t CX, CY;
     Centre(Q, R, CX, CY);
-    CX *= 2;
-    CY *= 2;
+    const bool Sliding = int64_t(I) == Motion.Sliding;
+    CX = 2 * CX + (Sliding ? Motion.DX : 0);
+    CY = 2 * CY + (Sliding ? Motion.DY : 0);
 
     if (IsSelected)
       for (int DY = -22; DY <= 22; ++DY)
@@ -312,7 +313,14 @@ void TField::DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_
     if (Marks) {
       int32_t MX, MY;
       MarkPlace(Q, R, MX, MY);
-      FellowshipMark(Art, MX, MY, Owner);
+      FellowshipMark(Art, MX + (Sliding ? Motion.DX : 0), MY + (Sliding ? Motion.DY : 0), Owner);
     }
+    // A unit just struck stands in a white ring, wider than the selection's.
+    if (std::find(Motion.Struck.begin(), Motion.Struck.end(), int64_t(I)) != Motion.Struck.end())
+      for (int DY = -26; DY <= 26; ++DY)
+        for (int DX = -23; DX <= 23; ++DX) {
+          const int D = 676 * DX * DX + 529 * DY * DY;
+          if (D >= 300000 && D <= 357604) Art.Put(CX + DX, CY + DY, 0xFFFFFF);
+        }
   }
 }

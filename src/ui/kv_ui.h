@@ -71,11 +71,16 @@ void Outline(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C);
 // the arrow U+2192 (a dash through a chevron) and the ellipsis (three stops).
 // No clipping.
 void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size);
+// The font's own cell size: no text is drawn smaller, so every text stays easy to read at 1x.
+constexpr int32_t SmallestText = 14;
+// The glyph columns Text gives S.
+int32_t Columns(const std::string& S);
 // Every text a frame draws, as the headless driver reports it.
 struct TDrawnText {
   int32_t X, Y, Size;
   uint32_t Colour;
   std::string S;
+  std::string Whole;  // when S is cut short with "…", the text as it would read in full
 };
 // While set, each Text call appends what it drew here.
 extern std::vector<TDrawnText>* DrawnTexts;
@@ -83,14 +88,27 @@ extern std::vector<TDrawnText>* DrawnTexts;
 void ForgetGlyphSheets();
 // S word-wrapped into a column W wide, rows Size + 7 apart, at most MaxLines
 // rows once wrapping starts. A word that is too wide for an empty row leaves
-// a blank row before it.
+// a blank row before it and is cut to the row; when rows are left over, the
+// last row shown ends in "…" and the whole text is noted in CutTexts.
 void Wrapped(int32_t X, int32_t Y, int32_t W, const std::string& S, uint32_t C, int32_t Size, int32_t MaxLines);
-// S wrapped into a box W x H: at Size, or smaller (down to 12) when that is what fits.
+// S wrapped into a box W x H: at Size, or smaller (down to SmallestText) when that is what fits, else cut.
 void WrappedIn(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& S, uint32_t C, int32_t Size);
 // S with every file path shortened to the file's name: "Unable to open quick.json".
 std::string Briefly(const std::string& S);
-// The cell size that fits S into Room pixels at three-quarter advance, within Lo..Hi.
-int32_t FitSize(int32_t Room, const std::string& S, int32_t Lo, int32_t Hi);
+// The cell size that fits S into Room pixels at three-quarter advance, within SmallestText..Hi.
+int32_t FitSize(int32_t Room, const std::string& S, int32_t Hi);
+// S as it fits W pixels at Size: whole, or cut with "…" at its end.
+std::string CutToFit(const std::string& S, int32_t W, int32_t Size);
+// One line of text within W pixels: S, or S cut with "…" and noted in CutTexts.
+void TextIn(int32_t X, int32_t Y, int32_t W, const std::string& S, uint32_t C, int32_t Size);
+// A text the frame had to cut, where it stands and how it reads in full: a
+// hover there can show it whole.
+struct TCutText {
+  int32_t X, Y, W, H;
+  std::string Whole;
+};
+// The texts cut in the frame being drawn; the frame routine empties it.
+extern std::vector<TCutText> CutTexts;
 
 void Paper(int32_t X, int32_t Y, int32_t W, int32_t H);
 void PatternFrame(int32_t X, int32_t Y, int32_t W, int32_t H);
@@ -109,6 +127,9 @@ struct TInkOnGround {
 void StartLegibilityAudit();
 // The pairs noted since the start, each once; ends the audit.
 std::vector<TInkOnGround> StopLegibilityAudit();
+// The texts of the last audit drawn below SmallestText, or running past the
+// window or off the ground they start on, each once with what is wrong.
+std::vector<std::string> TextFaults();
 // A new frame lays its grounds afresh.
 void ForgetGrounds();
 // A picture drawn at X, Y, W x H: noted as a ground text must not stand on.
@@ -147,5 +168,7 @@ std::string MonthName(int64_t Month);
 std::string YearText();
 // Where the centre of province ID shows on the campaign map (ID clamped to 1..49).
 void MapPosition(int32_t ID, int32_t& X, int32_t& Y);
+// A province's number centred on (X, Y) in a chip of Ground, ringed in gold when Ringed.
+void NumberChip(int32_t X, int32_t Y, int32_t ID, uint32_t Ground, uint32_t C, bool Ringed);
 // A gold label with its value beside it.
 void Stat(int32_t X, int32_t Y, const std::string& LabelText, int32_t V);

@@ -5,6 +5,7 @@
 // on the battlefield, the battle keys and the battle buttons.
 #include "kv_model_battle.h"
 #include "kv_model_rules.h"
+#include "kv_ui_motion.h"
 #include "kv_ui_state.h"
 #include "kv_ui_tips.h"
 
@@ -169,7 +170,7 @@ void DrawBattleLines(int64_t Ours) {
 }
 
 void DrawField() {
-  Field->Update(G, BattleUnit, CursorQ, CursorR, BattleMode, FellowshipMarks);
+  Field->Update(G, BattleUnit, CursorQ, CursorR, BattleMode, FellowshipMarks, FieldMotion());
   Field->Art.Draw(Ren, FieldX, FieldY, 2 * FieldW, 2 * FieldH);
   NotePicture(FieldX, FieldY, 2 * FieldW, 2 * FieldH);
   const std::string Name = ProvinceName(BattleValue("destination"));
@@ -182,15 +183,18 @@ void DrawField() {
 
 // Each banner's soldier count, centred on the plate under it.
 void DrawSoldierCounts() {
+  const TFieldMotion Motion = FieldMotion();
   for (int64_t I = 0; I < UnitCount(); ++I) {
     const TJson* U = G.UnitObj(I);
     if (!TGame::B(U, "active")) continue;
     int32_t CX = 0, CY = 0;
     TField::Centre(TGame::N(U, "q"), TGame::N(U, "r"), CX, CY);
+    const bool Sliding = I == Motion.Sliding;  // the count rides with its banner
     const std::string Count = Text64(TGame::N(UnitCharacter(I), "soldiers"));
-    const int32_t X = 2 * CX + FieldX - 9 * int32_t(Count.size()) / 2;
-    Fill(X - 2, 2 * CY + 23, 9 * int32_t(Count.size()) + 4, 14, Panel);
-    Text(X, 2 * CY + 24, Count, White, 12);
+    const int32_t W = Columns(Count) * SmallestText * 3 / 4;
+    const int32_t X = 2 * CX + FieldX - W / 2 + (Sliding ? Motion.DX : 0), Y = 2 * CY + (Sliding ? Motion.DY : 0);
+    Fill(X - 2, Y + 22, W + 4, 16, Panel);
+    Text(X, Y + 23, Count, White, SmallestText);
   }
 }
 
@@ -211,10 +215,11 @@ void DrawCursorLine() {
 void DrawCouncil() {
   Fill(16, 576, 360, 208, Ink);
   Text(28, 588, "BATTLE COUNCIL", Gold, 22);
-  Button(28, 628, 160, 38, BTSave, "Save");
-  Button(204, 628, 154, 38, BTLoad, "Load");
-  Button(28, 674, 160, 38, BTNextReady, "Next ready (N)");
-  Button(204, 674, 154, 38, BTSettings, "Settings");
+  // The left column is wide enough for "Next ready (N)" at the font's own size.
+  Button(28, 628, 172, 38, BTSave, "Save");
+  Button(212, 628, 146, 38, BTLoad, "Load");
+  Button(28, 674, 172, 38, BTNextReady, "Next ready (N)");
+  Button(212, 674, 146, 38, BTSettings, "Settings");
   Button(28, 720, 330, 38, BTHelp, "How to fight");
 }
 
@@ -269,7 +274,7 @@ void DrawActionGrid() {
     const std::string Caption = (BattleMode == Actions[I] ? ">" : "") + Upper(Actions[I]);
     MenuItem(408 + I % 6 * 142, 712 + I / 6 * 36, 138, 32, BTFirstAction + I, ActionKey(I), Caption, true);
   }
-  MenuItem(1118, 748, 138, 32, BTResolve, 'a', "Auto resolve", true);
+  MenuItem(1118, 748, 138, 32, BTResolve, 'a', "Resolve", true);
 }
 
 // ---- Acting ------------------------------------------------------------------

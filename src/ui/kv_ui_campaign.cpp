@@ -4,6 +4,7 @@
 // These screens only read the campaign document and the world book; every
 // button they record is acted on by Activate (kv_ui_input.cpp).
 #include "kv_assets.h"
+#include "kv_ui_motion.h"
 #include "kv_ui_state.h"
 #include "kv_ui_tips.h"
 
@@ -139,13 +140,6 @@ namespace {
 
 const char* const ScenarioTitles[4] = {"The Exiles", "Gathering Rain", "Verses of Defiance", "The Broken Banner"};
 const char* const DifficultyNames[5] = {"Gentle", "Standard", "Resolute", "Severe", "Relentless"};
-// What each difficulty does, in one line under its button.
-const char* const DifficultyNotes[5] = {
-    "Rivals play by the book; you may swear up to nine companions.",
-    "Rivals play by the book; up to eight sworn companions.",
-    "Rivals plan for the Writ and gather their armies; seven sworn.",
-    "Rivals plan for the Writ and march at good odds; six sworn.",
-    "Rivals plan for the Writ and strike at narrow odds; five sworn."};
 
 }  // namespace
 
@@ -158,15 +152,18 @@ int32_t PlayerRows() { return int32_t(Bound(SetupPlayers, 0, 7)); }
 
 void DrawSetupChoices() {
   Frame(30, 98, 720, 632, "CAMPAIGN SETUP");
-  Button(54, 130, 670, 45, BTScenario,
+  Button(54, 124, 670, 40, BTScenario,
          "Scenario: " + Num(SetupScenario) + " / " + ScenarioTitles[Bound(SetupScenario, 1, 4) - 1]);
-  Button(54, 190, 670, 45, BTPlayers, "Human players: " + Num(SetupPlayers) + " (0 = observation)");
-  Button(54, 250, 670, 45, BTDifficulty,
+  Text(66, 170, ScenarioNote(SetupScenario, 0), Cream, 14);
+  Text(66, 190, ScenarioNote(SetupScenario, 1), Cream, 14);
+  Button(54, 214, 670, 40, BTPlayers, "Human players: " + Num(SetupPlayers) + " (0 = observation)");
+  Button(54, 262, 670, 40, BTDifficulty,
          std::string("Difficulty: ") + DifficultyNames[Bound(SetupDifficulty, 1, 5) - 1]);
-  Text(66, 297, DifficultyNotes[Bound(SetupDifficulty, 1, 5) - 1], Cream, 12);
-  Button(54, 310, 670, 45, BTSeed, "World seed: " + std::to_string(SetupSeed) + " / fixed attributes");
+  Text(66, 308, DifficultyNote(SetupDifficulty), Cream, 14);
+  Button(54, 330, 670, 40, BTSeed, "World seed: " + std::to_string(SetupSeed) + " / fixed attributes");
   for (int32_t I = 0; I < PlayerRows(); ++I)
-    Button(54, 378 + 37 * I, 670, 31, BTFirstLeader + I, "Player " + Num(I + 1) + ": " + LeaderName(Leaders[I]));
+    Button(54, 382 + 37 * I, 670, 31, BTFirstLeader + I, "Player " + Num(I + 1) + ": " + LeaderName(Leaders[I]));
+  Text(66, 652, "Tab or Up/Down chooses a line; Left/Right or Return changes it.", Muted, 14);
 }
 
 // Element Id of a world book list, or nullptr: the book is data a player may
@@ -237,10 +234,10 @@ void DrawObservedFellowships() {
     const std::string Place = TGame::S(BookRecord(Scenario, "provinces", TGame::N(Leader, "province")), "name");
     Fill(804, Y + 3, 12, 12, BannerColor(int32_t(L)));
     Text(824, Y, TGame::S(Leader, "name"), Gold, 16);
-    Text(824, Y + 20,
-         (TGame::N(Fellowship, "home") == 0 ? "On the road in " : "Home: ") + Place + " / " + Num(Companions) +
-             (Companions == 1 ? " companion" : " companions"),
-         Cream, 12);
+    TextIn(824, Y + 20, 416,
+           (TGame::N(Fellowship, "home") == 0 ? "On the road in " : "Home: ") + Place + " / " + Num(Companions) +
+               (Companions == 1 ? " companion" : " companions"),
+           Cream, SmallestText);
     Y += 46;
   }
   Button(804, 642, 196, 48, BTBegin, "Begin");
@@ -441,11 +438,7 @@ constexpr int32_t MapX = 568, MapY = 16;
 void DrawProvinceNumber(int32_t ID) {
   int32_t X = 0, Y = 0;
   MapPosition(ID, X, Y);
-  const std::string Label = Num(ID);
-  const int32_t W = 9 * int32_t(Label.size());
-  Fill(X - W / 2 - 3, Y - 9, W + 6, 19, Panel);
-  if (ID == SelectedProvince) Outline(X - W / 2 - 5, Y - 11, W + 10, 23, Gold);
-  Text(X - W / 2, Y - 8, Label, White, 12);
+  NumberChip(X, Y, ID, Panel, White, ID == SelectedProvince);
 }
 
 // A small house with a gold eave beside the acting fellowship's lair.
@@ -476,9 +469,10 @@ void DrawMap() {
     Atlas->Update(G, SelectedProvince, FellowshipMarks);
     Atlas->Art.Draw(Ren, MapX, MapY, 2 * AtlasW, 2 * AtlasH);
     NotePicture(MapX, MapY, 2 * AtlasW, 2 * AtlasH);
+    DrawProvinceFlashes(MapX, MapY);
   }
   Outline(MapX, MapY, 2 * AtlasW, 2 * AtlasH, Ink);
-  Fill(576, 22, 150, 52, Panel);
+  Fill(576, 22, 160, 52, Panel);
   Text(584, 26, "KESTMARCH", Cream, 20);
   Text(584, 50, "RIVERLANDS", Cream, 20);
   for (int32_t ID = 1; ID <= 49; ++ID) DrawProvinceNumber(ID);
@@ -612,10 +606,10 @@ void DrawFellowship(int64_t Shown) {
   for (int32_t I = 0; I < 4; ++I) Explain(190, 390 + 28 * I, 354, 26, Figures[I]);
   // The goal, across the panel under the portrait: how near the Writ is and how long the north waits.
   const std::string Progress = WritProgress(F), Invasion = InvasionLine();
-  Text(32, 508, Progress, Plum, FitSize(512, Progress, 12, 16));
-  Text(32, 534, Invasion, Navy, FitSize(512, Invasion, 12, 16));
-  Explain(32, 506, 512, 20, TGame::B(Fellowship, "writ") ? "Royal Writ" : "Popularity");
-  Explain(32, 532, 512, 20, "The north");
+  TextIn(24, 508, 528, Progress, Plum, FitSize(528, Progress, 16));
+  TextIn(24, 534, 528, Invasion, Navy, FitSize(528, Invasion, 16));
+  Explain(24, 506, 528, 20, TGame::B(Fellowship, "writ") ? "Royal Writ" : "Popularity");
+  Explain(24, 532, 528, 20, "The north");
 }
 
 // The governor of the shown province; on the road, the leader who carries the party.

@@ -528,11 +528,9 @@ void DrawPickProvince() {
   Atlas->Art.Draw(Ren, 412, 124, 696, 544);
   NotePicture(412, 124, 696, 544);
   for (int32_t I = 1; I <= 49; ++I) {
-    const int32_t X = 412 + 2 * Atlas->CX[I], Y = 124 + 2 * Atlas->CY[I], W = 9 * int32_t(Num(I).size());
     const bool Reachable = TargetRefusal(I).empty();
-    Fill(X - W / 2 - 3, Y - 9, W + 6, 19, Reachable ? Reach : Panel);
-    if (I == T) Outline(X - W / 2 - 5, Y - 11, W + 10, 23, Gold);
-    Text(X - W / 2, Y - 8, Num(I), Reachable ? Ink : Muted, 12);
+    NumberChip(412 + 2 * Atlas->CX[I], 124 + 2 * Atlas->CY[I], I, Reachable ? Reach : Panel, Reachable ? Ink : Muted,
+               I == T);
   }
   Fill(1116, 132, 18, 18, Reach);
   Wrapped(1116, 160, 116, "Gold numbers: your order can reach them.", Cream, 14, 6);

@@ -57,6 +57,7 @@ struct TGroundRect {
 bool Auditing = false;
 std::vector<TGroundRect> Grounds;
 std::vector<TInkOnGround> Pairs;
+std::vector<std::string> Faults;
 
 void NoteGround(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t C) {
   if (Auditing) Grounds.push_back({X, Y, W, H, C});
@@ -71,9 +72,21 @@ uint32_t GroundAt(int32_t X, int32_t Y) {
   return NoGround;
 }
 
+void NoteFault(const std::string& S, const std::string& Why) {
+  const std::string Fault = "\"" + S + "\" " + Why;
+  if (std::find(Faults.begin(), Faults.end(), Fault) == Faults.end()) Faults.push_back(Fault);
+}
+
 void NoteText(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) {
   if (!Auditing || S.find_first_not_of(' ') == std::string::npos) return;
-  const uint32_t Ground = GroundAt(X + int32_t(S.find_first_not_of(' ')) * Size * 3 / 4 + Size / 2, Y + Size / 2);
+  // Grounds are read under the middle of the first and the last glyph that show.
+  const int32_t First = int32_t(S.find_first_not_of(' ')), Last = Columns(S.substr(0, S.find_last_not_of(' ') + 1)) - 1;
+  const uint32_t Ground = GroundAt(X + First * Advance(Size) + Size / 2, Y + Size / 2);
+  if (Size < SmallestText) NoteFault(S, "is drawn at " + std::to_string(Size) + " px");
+  if (X < 0 || Y < 0 || X + Columns(S) * Advance(Size) > Width || Y + Size > Height)
+    NoteFault(S, "runs past the window");
+  else if (GroundAt(X + Last * Advance(Size) + Size / 2, Y + Size / 2) != Ground)
+    NoteFault(S, "runs off its panel");
   for (const TInkOnGround& P : Pairs)
     if (P.Ink == C && P.Ground == Ground) return;
   Pairs.push_back({C, Ground, S});
@@ -93,6 +106,7 @@ void StartLegibilityAudit() {
   Auditing = true;
   Grounds.clear();
   Pairs.clear();
+  Faults.clear();
 }
 
 std::vector<TInkOnGround> StopLegibilityAudit() {
@@ -100,6 +114,8 @@ std::vector<TInkOnGround> StopLegibilityAudit() {
   Grounds.clear();
   return std::move(Pairs);
 }
+
+std::vector<std::string> TextFaults() { return Faults; }
 
 void ForgetGrounds() { Grounds.clear(); }
 
@@ -195,39 +211,69 @@ void ForgetGlyphSheets() {
 
 std::vector<TDrawnText>* DrawnTexts = nullptr;
 
+namespace {
+
+// How a glyph is laid: as drawn, raised to mid-height, three times across its
+// cell, or as the head of an arrow.
+enum class TLay { Plain, Raised, Thrice, Arrow };
+struct TGlyph {
+  int32_t Code;  // the font sheet's character
+  size_t Bytes;  // of S it stands for
+  TLay Lay;
+};
+
+// The glyph at byte I of S. The middle dot that separates when, who and where
+// is a raised full stop; the ellipsis that ends a cut text, three small ones;
+// the arrow from a figure's old value to its new one, a chevron on a shaft.
+TGlyph GlyphAt(const std::string& S, size_t I) {
+  const auto Byte = [&S](size_t J) { return J < S.size() ? static_cast<unsigned char>(S[J]) : 0; };
+  if (Byte(I) == 0xC2 && Byte(I + 1) == 0xB7) return {'.', 2, TLay::Raised};
+  if (Byte(I) == 0xE2 && Byte(I + 1) == 0x80 && Byte(I + 2) == 0xA6) return {'.', 3, TLay::Thrice};
+  if (Byte(I) == 0xE2 && Byte(I + 1) == 0x86 && Byte(I + 2) == 0x92) return {'>', 3, TLay::Arrow};
+  const int32_t K = Byte(I);
+  return {K < FirstGlyph || K > LastGlyph ? '?' : K, 1, TLay::Plain};
+}
+
+}  // namespace
+
+int32_t Columns(const std::string& S) {
+  int32_t Count = 0;
+  for (size_t I = 0; I < S.size(); I += GlyphAt(S, I).Bytes) ++Count;
+  return Count;
+}
+
 void Text(int32_t X, int32_t Y, const std::string& S, uint32_t C, int32_t Size) {
   NoteText(X, Y, S, C & 0xFFFFFF, Size);
-  if (DrawnTexts) DrawnTexts->push_back({X, Y, Size, C & 0xFFFFFF, S});
+  if (DrawnTexts) DrawnTexts->push_back({X, Y, Size, C & 0xFFFFFF, S, ""});
   if (!Font) return;
   int32_t Cell = GlyphCell;
   SDL_Texture* Sheet = SheetFor(Size, C & 0xFFFFFF, Cell);
-  const auto Glyph = [&](int32_t K, int32_t Left, int32_t Raise) {
-    if (K < FirstGlyph || K > LastGlyph) K = '?';
-    const TSDLRect From{K % 16 * Cell, (K - FirstGlyph) / 16 * Cell, Cell, Cell};
-    const TSDLRect To{Left, Y - Raise, Size, Size};
-    SDL_RenderCopy(Ren, Sheet, &From, &To);
-  };
-  const auto Follows = [&](size_t I, const char* Bytes) { return S.compare(I, std::strlen(Bytes), Bytes) == 0; };
   int32_t Column = 0;
-  for (size_t I = 0; I < S.size(); ++I, ++Column) {
-    const int32_t Left = X + Column * Advance(Size);
-    if (Follows(I, "\xC2\xB7")) {
-      // The middle dot that separates when, who and where: a full stop raised to mid-height.
-      Glyph('.', Left, Size * 5 / 16);
-      I += 1;
-    } else if (Follows(I, "\xE2\x86\x92")) {
-      // The arrow from a figure's old value to its new one: a shaft of two
-      // dashes, the chevron moved right so that the shaft shows before its tip.
-      Glyph('-', Left - Size / 8, 0);
-      Glyph('-', Left + Size / 16, 0);
-      Glyph('>', Left + Size / 8, 0);
-      I += 2;
-    } else if (Follows(I, "\xE2\x80\xA6")) {
-      // The ellipsis that ends a cut row: three full stops in one cell.
-      for (int32_t Dot = -1; Dot <= 1; ++Dot) Glyph('.', Left + Dot * Size / 4, 0);
-      I += 2;
-    } else {
-      Glyph(static_cast<unsigned char>(S[I]), Left, 0);
+  for (size_t I = 0; I < S.size(); ++Column) {
+    const TGlyph Glyph = GlyphAt(S, I);
+    I += Glyph.Bytes;
+    const TSDLRect From{Glyph.Code % 16 * Cell, (Glyph.Code - FirstGlyph) / 16 * Cell, Cell, Cell};
+    TSDLRect To{X + Column * Advance(Size), Y, Size, Size};
+    if (Glyph.Lay == TLay::Raised) To.y -= Size * 5 / 16;
+    if (Glyph.Lay == TLay::Plain || Glyph.Lay == TLay::Raised) {
+      SDL_RenderCopy(Ren, Sheet, &From, &To);
+      continue;
+    }
+    if (Glyph.Lay == TLay::Arrow) {
+      // A shaft of two dashes, the chevron moved right so that the shaft shows before its tip.
+      const TSDLRect Dash{'-' % 16 * Cell, ('-' - FirstGlyph) / 16 * Cell, Cell, Cell};
+      for (int32_t Shift : {-2, 1}) {
+        const TSDLRect Shaft{To.x + Size * Shift / 16, To.y, Size, Size};
+        SDL_RenderCopy(Ren, Sheet, &Dash, &Shaft);
+      }
+      To.x += Size / 8;
+      SDL_RenderCopy(Ren, Sheet, &From, &To);
+      continue;
+    }
+    // The full stop stands a quarter in from its cell's left: three of them, a quarter apart, fill the column.
+    for (int32_t Shift : {-3, 1, 5}) {
+      const TSDLRect Dot{To.x + Size * Shift / 16, To.y, Size, Size};
+      SDL_RenderCopy(Ren, Sheet, &From, &Dot);
     }
   }
 }
@@ -249,7 +295,7 @@ std::vector<std::string> Rows(int32_t W, const std::string& S, int32_t Size) {
   }
   std::string Row;
   for (const std::string& Word : Words) {
-    if (int64_t(Advance(Size)) * int64_t(Row.size() + Word.size() + 1) > W) {
+    if (int64_t(Advance(Size)) * (Columns(Row) + Columns(Word) + 1) > W) {
       Laid.push_back(Row);
       Row.clear();
     }
@@ -263,8 +309,7 @@ std::vector<std::string> Rows(int32_t W, const std::string& S, int32_t Size) {
 }  // namespace
 
 void WrappedIn(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& S, uint32_t C, int32_t Size) {
-  constexpr int32_t Smallest = 12;
-  while (Size > Smallest && int32_t(Rows(W, S, Size).size()) * (Size + 7) - 7 > H) --Size;
+  while (Size > SmallestText && int32_t(Rows(W, S, Size).size()) * (Size + 7) - 7 > H) --Size;
   Wrapped(X, Y, W, S, C, Size, std::max(1, (H + 7) / (Size + 7)));
 }
 
@@ -284,14 +329,60 @@ std::string Briefly(const std::string& S) {
   return Out;
 }
 
-void Wrapped(int32_t X, int32_t Y, int32_t W, const std::string& S, uint32_t C, int32_t Size, int32_t MaxLines) {
-  const std::vector<std::string> Laid = Rows(W, S, Size);
-  for (int32_t L = 0; L < MaxLines && L < int32_t(Laid.size()); ++L) Text(X, Y + L * (Size + 7), Laid[size_t(L)], C, Size);
+std::vector<TCutText> CutTexts;
+
+namespace {
+
+constexpr const char* Ellipsis = "\xE2\x80\xA6";
+
+// Notes a text that had to be cut: where it stands and how it reads whole, for the hover.
+void NoteCut(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& Whole) {
+  CutTexts.push_back({X, Y, W, H, Whole});
+  if (DrawnTexts && !DrawnTexts->empty()) DrawnTexts->back().Whole = Whole;
 }
 
-int32_t FitSize(int32_t Room, const std::string& S, int32_t Lo, int32_t Hi) {
-  const int32_t Size = Room * 4 / std::max<int32_t>(1, 3 * int32_t(S.size()));
-  return std::clamp(Size, Lo, Hi);
+// The first glyphs of S that take at most Count columns, without the spaces they end in.
+std::string Leading(const std::string& S, int32_t Count) {
+  size_t End = 0;
+  for (int32_t Column = 0; End < S.size() && Column < Count; ++Column) End += GlyphAt(S, End).Bytes;
+  const size_t Kept = S.find_last_not_of(' ', End == 0 ? 0 : End - 1);
+  return End == 0 || Kept == std::string::npos ? "" : S.substr(0, Kept + 1);
+}
+
+// S with "…" after it, as much of S as lets both fit W pixels at Size.
+std::string Continued(const std::string& S, int32_t W, int32_t Size) {
+  return Leading(S, W / Advance(Size) - 1) + Ellipsis;
+}
+
+}  // namespace
+
+std::string CutToFit(const std::string& S, int32_t W, int32_t Size) {
+  return Columns(S) * Advance(Size) <= W ? S : Continued(S, W, Size);
+}
+
+void TextIn(int32_t X, int32_t Y, int32_t W, const std::string& S, uint32_t C, int32_t Size) {
+  const std::string Shown = CutToFit(S, W, Size);
+  Text(X, Y, Shown, C, Size);
+  if (Shown != S) NoteCut(X, Y, W, Size, S);
+}
+
+void Wrapped(int32_t X, int32_t Y, int32_t W, const std::string& S, uint32_t C, int32_t Size, int32_t MaxLines) {
+  const std::vector<std::string> Laid = Rows(W, S, Size);
+  const int32_t Shown = std::min(MaxLines, int32_t(Laid.size()));
+  const bool More = Shown < int32_t(Laid.size());
+  bool Cut = false;
+  for (int32_t L = 0; L < Shown; ++L) {
+    const std::string& Row = Laid[size_t(L)];
+    const std::string Drawn = More && L == Shown - 1 ? Continued(Row, W, Size) : CutToFit(Row, W, Size);
+    Text(X, Y + L * (Size + 7), Drawn, C, Size);
+    Cut = Cut || Drawn != Row;
+  }
+  if (Cut) NoteCut(X, Y, W, Shown * (Size + 7) - 7, S);
+}
+
+int32_t FitSize(int32_t Room, const std::string& S, int32_t Hi) {
+  const int32_t Size = Room * 4 / std::max<int32_t>(1, 3 * Columns(S));
+  return std::clamp(Size, SmallestText, std::max(Hi, SmallestText));
 }
 
 // ---- Panels ------------------------------------------------------------
@@ -371,8 +462,8 @@ void Button(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, const std::s
     Fill(X, Y, W, H, FocusFill);
     Outline(X, Y, W, H, Gold);
   }
-  const int32_t Size = FitSize(W - 24, Caption, 12, 20);
-  Text(X + 12, Y + (H - Size) / 2, Caption, White, Size);
+  const int32_t Size = FitSize(W - 24, Caption, 20);
+  TextIn(X + 12, Y + (H - Size) / 2, W - 24, Caption, White, Size);
   ++ButtonCount;
 }
 
@@ -386,8 +477,8 @@ void MenuItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t Ke
     Buttons[ButtonCount - 1].Enabled = Enabled;
   }
   if (KeyCode > 0) Text(X + 6, Y + 5, std::string(1, char(std::toupper(KeyCode & 255))), Enabled ? Gold : Disabled, 24);
-  const int32_t Size = FitSize(W - 32, Caption, 14, 24);
-  Text(X + 32, Y + 5, Caption, Enabled ? White : Disabled, Size);
+  const int32_t Size = FitSize(W - 32, Caption, 24);
+  TextIn(X + 32, Y + 5, W - 32, Caption, Enabled ? White : Disabled, Size);
 }
 
 void RefusedItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t KeyCode, const std::string& Caption,
@@ -510,6 +601,14 @@ void MapPosition(int32_t ID, int32_t& X, int32_t& Y) {
   ID = int32_t(Bound(ID, 1, 49));
   X = MapX + 2 * (Atlas ? Atlas->CX[ID] : 0);
   Y = MapY + 2 * (Atlas ? Atlas->CY[ID] : 0);
+}
+
+void NumberChip(int32_t X, int32_t Y, int32_t ID, uint32_t Ground, uint32_t C, bool Ringed) {
+  const std::string Label = Num(ID);
+  const int32_t W = Columns(Label) * Advance(SmallestText);
+  Fill(X - W / 2 - 3, Y - 10, W + 6, 21, Ground);
+  if (Ringed) Outline(X - W / 2 - 5, Y - 12, W + 10, 25, Gold);
+  Text(X - W / 2, Y - 7, Label, C, SmallestText);
 }
 
 void Stat(int32_t X, int32_t Y, const std::string& LabelText, int32_t V) {

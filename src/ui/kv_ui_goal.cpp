@@ -18,15 +18,16 @@ int64_t InvasionYearFrom(int64_t Year) { return std::max(Rules::InvasionYear(G),
 
 std::string WritProgress(int64_t F) {
   const TJson* Fellowship = G.F(F);
-  if (F == Rules::Chancellor) return "The Chancellor's court: the Writ is granted against it.";
+  if (F == Rules::Chancellor) return "The Chancellor's court: the Writ is against it.";
   if (TGame::B(Fellowship, "writ")) {
     const int64_t Court = TGame::N(G.F(Rules::Chancellor), "home");
     return Court > 0 ? "Writ granted: defeat the Chancellor at " + ProvinceName(Court) + "."
                      : "Writ granted: defeat the Chancellor.";
   }
-  const bool Settled = TGame::N(Fellowship, "home") > 0;
-  return "Popularity " + std::to_string(TGame::N(Fellowship, "popularity")) + " / " +
-         std::to_string(Rules::WritPopularity(G)) + (Settled ? "" : " and a home") + ": the Writ comes in January.";
+  // Short enough for the panel's one line at the font's size.
+  const std::string Needed = "Popularity " + std::to_string(TGame::N(Fellowship, "popularity")) + " / " +
+                             std::to_string(Rules::WritPopularity(G));
+  return TGame::N(Fellowship, "home") > 0 ? Needed + ": the Writ comes in January." : Needed + " and a home: Writ in January.";
 }
 
 std::string InvasionLine() {

@@ -4,6 +4,7 @@
 #include "kv_files.h"
 #include "kv_saves.h"
 #include "kv_ui_glossary.h"
+#include "kv_ui_motion.h"
 #include "kv_ui_state.h"
 #include "kv_ui_tips.h"
 
@@ -171,16 +172,6 @@ void NewCampaign() {
   Focus = 0;
   Christen(SetupScenario);
   SaveAs(ContinuousSaveFile);
-}
-
-// Each slot skips the leaders the other six slots hold, shown or not.
-void CycleLeader(int32_t Slot) {
-  SetupPlayer = Slot;
-  for (bool Taken = true; Taken;) {
-    Leaders[Slot] = Leaders[Slot] % 10 + 1;
-    Taken = false;
-    for (int32_t J = 0; J < 7; ++J) Taken = Taken || (J != Slot && Leaders[J] == Leaders[Slot]);
-  }
 }
 
 // Answered: the second question an order that cannot be undone asks has had its yes.
@@ -354,7 +345,7 @@ void Dispatch(int32_t ID) {
     SaveSettings();
     return;
   }
-  if (ID >= BTFirstLeader && ID <= BTLastLeader) return CycleLeader(ID - BTFirstLeader);
+  if (StepSetup(ID, 1)) return;
   if (ID >= BTFirstTownPage && ID <= BTLastTownPage) {
     TownPage = ID - BTFirstTownPage + 1;
     return;
@@ -368,10 +359,6 @@ void Dispatch(int32_t ID) {
     case BTTitleHelp: ReturnScreen = SCTitle; HelpPage = 0; Screen = SCHelp; break;
     case BTQuit: Running = false; break;
     case BTBack: GoBack(); break;
-    case BTScenario: SetupScenario = SetupScenario % 4 + 1; break;
-    case BTPlayers: SetupPlayers = (SetupPlayers + 1) % 8; break;
-    case BTDifficulty: SetupDifficulty = SetupDifficulty % 5 + 1; break;
-    case BTSeed: ++SetupSeed; break;
     case BTBegin: NewCampaign(); break;
     case BTRoster: Screen = SCRoster; RosterOffset = 0; break;
     case BTSave: case BTLoad:
@@ -450,6 +437,7 @@ void Activate(int32_t ID) {
 
 void Key(int32_t KeyCode, uint16_t Mods) {
   HideTip();
+  SkipMotion();  // whoever presses a key has seen enough of it
   if (!Notice.empty()) {
     if (KeyCode == Return || KeyCode == Space || KeyCode == Escape || KeyCode == Bindings[4] || KeyCode == Bindings[5])
       Notice.clear();
@@ -493,6 +481,9 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   if (KeyCode == F9) return QuickLoad();
   if (InBattleScreen() && BattleKey(KeyCode)) return;
   if (KeyCode == SDLK_UP || KeyCode == SDLK_DOWN) return StepFocus(KeyCode == SDLK_UP ? -1 : 1);
+  // Left and Right step the focused setup value back and on.
+  if (Screen == SCSetup && (KeyCode == SDLK_LEFT || KeyCode == SDLK_RIGHT) && Focus < ButtonCount)
+    if (StepSetup(Buttons[Focus].ID, KeyCode == SDLK_LEFT ? -1 : 1)) return;
   if ((KeyCode == Return || KeyCode == Space) && Focus >= 0 && Focus < ButtonCount) Activate(Buttons[Focus].ID);
 }
 

@@ -4,9 +4,11 @@
 #include "kv_assets.h"
 #include "kv_files.h"
 #include "kv_saves.h"
+#include "kv_ui_motion.h"
 #include "kv_ui_state.h"
 #include "kv_ui_tips.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <exception>
 #include <filesystem>
@@ -115,9 +117,12 @@ bool ComputerMayRun() { return Screen == SCGame && G.Data && !ObservePaused && !
 bool HandleEvents() {
   constexpr uint32_t MusicWait = 100;
   const uint32_t Since = SDL_GetTicks() - LastAITick;
+  // While something moves on screen, a frame is due every few milliseconds.
+  constexpr uint32_t MotionWait = 15;
   const uint32_t Wait = !ComputerMayRun() ? MusicWait : Since < Pace() ? Pace() - Since : Pace() == 0 ? 0 : MusicWait;
   SDL_Event E;
-  if (!SDL_WaitEventTimeout(&E, int(std::min(Wait, MusicWait)))) return false;
+  if (!SDL_WaitEventTimeout(&E, int(std::min({Wait, MusicWait, MotionPlaying(SDL_GetTicks()) ? MotionWait : MusicWait}))))
+    return false;
   bool Changed = false;
   do {
     if (E.type == SDL_EVENT_QUIT) {
@@ -291,6 +296,7 @@ void Draw() {
   ButtonCount = 0;
   ForgetTips();
   ForgetGrounds();
+  CutTexts.clear();
   ClearBorder();
   // The campaign, town and battle screens lay the pattern over the whole window themselves.
   if (Screen != SCGame) Backdrop();
@@ -341,8 +347,14 @@ bool LoopPass() {
   bool Changed = HandleEvents();
   const TScreen Before = Screen;
   AutoSwitch();
-  Changed = ComputerTick(SDL_GetTicks()) || Changed || Screen != Before || FrameWanted || TipDue(SDL_GetTicks());
-  if (Changed) Draw();
+  const uint32_t Now = SDL_GetTicks();
+  Changed = ComputerTick(Now) || Changed || Screen != Before || FrameWanted || TipDue(Now);
+  NoticeMotion(Now);
+  Changed = MotionFrameDue(Now) || Changed;
+  if (Changed) {
+    FrameClock = Now;
+    Draw();
+  }
   FrameWanted = false;
   AudioTick(Audio, G, AudioSettings());
   return Changed;

@@ -1,4 +1,5 @@
 // The interface's module state and the values it has when the program starts.
+#include "kv_ui_motion.h"
 #include "kv_ui_state.h"
 #include "kv_ui_tips.h"
 
@@ -96,6 +97,8 @@ uint64_t ReportedBattle;
 
 void ResetInterfaceState() {
   Running = true;
+  ForgetMotion();
+  FrameClock = 0;
   Screen = ReturnScreen = SCTitle;
   MessageText = "Welcome, wayfarer. The river remembers every oath.";
   Notice.clear();

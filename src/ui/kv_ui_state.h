@@ -229,6 +229,14 @@ void DrawProvince();
 void DrawOrderMenu();
 std::string LeaderName(int64_t Id);
 
+// The setup (kv_ui_setup_notes.cpp, kv_ui_setup_values.cpp).
+// Line 0 of scenario N's note: its situation and who is strong; line 1: whom it suits.
+std::string ScenarioNote(int64_t Scenario, int32_t Line);
+// What difficulty N does to the rivals and the sworn companions.
+std::string DifficultyNote(int64_t Difficulty);
+// Steps the setup value of button ID By choices (+1 as a press does); false when ID is no setup value.
+bool StepSetup(int32_t ID, int32_t By);
+
 // The goal (kv_ui_goal.cpp).
 // "Popularity 97 / 250: the Writ comes in January", or what fellowship F must do with the Writ it holds.
 std::string WritProgress(int64_t F);

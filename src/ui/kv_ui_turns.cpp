@@ -2,6 +2,7 @@
 // in view, the quieter line about everyone else's, the panel shown while the
 // computer plays, and the hand-over that passes the seat and tells a person
 // what happened to their fellowship since their last turn.
+#include "kv_ui_motion.h"
 #include "kv_ui_state.h"
 
 namespace {
@@ -116,6 +117,7 @@ void ForgetTurns() {
   ForgetAdvice();
   // A battle fought before this campaign was begun or loaded is not this person's to read about.
   ReportedBattle = G.Story.Serial;
+  ForgetMotion();
 }
 
 // ---- The hand-over screen -------------------------------------------------------
