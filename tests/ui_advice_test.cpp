@@ -298,10 +298,7 @@ TEST(UiWords, RowsAreCutAfterAWordAndLeadsNameTheirProvince) {
       {"Land 56" + Arrow + "46, Wealth 38" + Arrow + "30", 18 * 12, "Land 56" + Arrow + "46" + Ellipsis},
       {"Unbreakable", 6 * 12, "Unbre" + Ellipsis},
   };
-  for (const TRowCase& R : Rows) EXPECT_EQ(OneRow(R.S, R.W, 16), R.Want) << R.S << " in " << R.W;
-  // Two rows of sixteen: the second is cut after the last whole word that leaves room for the ellipsis.
-  EXPECT_EQ(InRows("Typhoon strikes Frostmere: Land 56 to 46", 16 * 12, 16, 2), "Typhoon strikes Frostmere" + Ellipsis);
-  EXPECT_EQ(InRows("Typhoon strikes Frostmere", 16 * 12, 16, 2), "Typhoon strikes Frostmere");
+  for (const TRowCase& R : Rows) EXPECT_EQ(CutToFit(R.S, R.W, 16), R.Want) << R.S << " in " << R.W;
 
   FreshInterface("UiWords");
   NewFixtureCampaign(G);

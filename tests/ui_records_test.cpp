@@ -5,6 +5,7 @@
 // key bindings and the save and load slots.
 #include "fixture.h"
 #include "kv_files.h"
+#include "kv_ui_glossary.h"
 #include "ui_fixture.h"
 
 #include <gtest/gtest.h>
@@ -609,6 +610,19 @@ TEST_F(UiRecords, TheGuideShowsSixPagesWholeAndWrapsAround) {
   EXPECT_EQ(HelpPage, 11);
   Key(27, 0);
   EXPECT_EQ(Screen, SCGame);
+}
+
+// The guide's numbers are the campaign's rules: a world book that changes a rule changes its explanation.
+TEST_F(UiRecords, TheGuideReadsTheCampaignsOwnRules) {
+  TJson* Rules = TGame::Obj(G.Data.get(), "rules");
+  if (!Rules) Rules = TGame::PutObj(G.Data.get(), "rules");
+  TGame::Put(Rules, "writPopularity", 300);
+  TGame::Put(Rules, "invasionYear", 330);
+  TGame::Put(Rules, "oathLoyalty", 90);
+  EXPECT_NE(GuideRulePage(0).find("before January 330. The writ is awarded in January to settled leaders with "
+                                  "Popularity 300."),
+            std::string::npos);
+  EXPECT_NE(GuideRulePage(3).find("A follower with Loyalty 90 and compatibility 70"), std::string::npos);
 }
 
 TEST_F(UiRecords, SettingsShowEachChangeAndKeepIt) {

@@ -318,6 +318,18 @@ TEST_F(UiTips, TheTipStaysOnScreenBesideWhatItExplainsInLegibleText) {
   }
 }
 
+// A line cut short to fit its place reads whole in its tip.
+TEST_F(UiTips, ATextCutShortReadsWholeOnHover) {
+  MessageText = "Marlow Tolley joins Morvane's fellowship, and Anwen Oakes declines the invitation that Corran Vale "
+                "sent from Willowmere at the end of a long winter.";
+  Frame();
+  const auto Cut = std::find_if(Drawn.begin(), Drawn.end(), [](const TDrawnText& T) { return !T.Whole.empty(); });
+  ASSERT_NE(Cut, Drawn.end());
+  EXPECT_EQ(Cut->Whole, MessageText);
+  EXPECT_EQ(HoverAt(Cut->X + 40, Cut->Y + Cut->Size / 2), MessageText);
+  ExpectBeside(Cut->X + 40, Cut->Y + Cut->Size / 2);
+}
+
 // ---- The pointer's rest and the keyboard ---------------------------------------------------
 
 TEST_F(UiTips, ATipWaitsForThePointerToRestAndGoesWithAKeyOrAMove) {

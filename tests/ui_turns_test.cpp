@@ -90,7 +90,7 @@ TEST_F(UiTurns, APersonsOutcomeOutlivesTheComputersTurnsUntilTheirNextInput) {
   EXPECT_TRUE(Shows(588, Top + 8, "YOUR LAST ORDER", Gold, 14));
   EXPECT_TRUE(Shows(588, Top + 30, Outcome[0], Cream, 16));
   // The computer's deed goes to the quieter line, with who and where.
-  EXPECT_TRUE(Shows(684, 746, OneRow("Character 2 / Province 2: " + ReaderLine(G.Log.size() - 1), 566, 14), Muted, 14));
+  EXPECT_TRUE(Shows(684, 746, CutToFit("Character 2 / Province 2: " + ReaderLine(G.Log.size() - 1), 566, 14), Muted, 14));
   Key(SDLK_DOWN, 0);  // not the person's turn: their outcome stays
   EXPECT_FALSE(Outcome.empty());
 

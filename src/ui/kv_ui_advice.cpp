@@ -68,7 +68,7 @@ void DrawAdvice() {
   if (!A.Given) {
     Wrapped(700, 214, 504, "No order is due here now.", Cream, 18, 2);
   } else {
-    Text(700, 214, OneRow(AdvisedOrder(A.Order), 504, 20), Gold, 20);
+    TextIn(700, 214, 504, AdvisedOrder(A.Order), Gold, 20);
     Wrapped(700, 250, 504, NamedPreview(A.Order, A.Preview), Cream, 16, 5);
     Wrapped(700, 372, 504, A.Why, White, 16, 3);
     MenuItem(698, 452, 250, 42, BTFollowAdvice, 0, "Open this order", true);

@@ -325,13 +325,12 @@ void DrawOrderArea() {
   if (CommandGroup < 0) {
     const std::string Prompt =
         Briefly(MessageText.empty() ? CharacterName(G.Faction()) + ": your orders?" : MessageText);
-    // A long message shrinks to fit its one line, and past the smallest size ends after a word.
-    const int32_t Size = FitSize(664, Prompt, 14, 18);
-    Text(584, 584, OneRow(Prompt, 664, Size), Cream, Size);
+    // A long message shrinks to fit its one line, and past the smallest size is cut.
+    TextIn(584, 584, 664, Prompt, Cream, FitSize(664, Prompt, 18));
   } else {
     Text(584, 584, "Choose an order. 0 returns.", Cream, 20);
   }
-  Text(584, 610, OneRow(Elsewhere, 664, 14), Muted, 14);
+  TextIn(584, 610, 664, Elsewhere, Muted, 14);
   DrawOrderButtons();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -341,12 +342,18 @@ void NoteCut(int32_t X, int32_t Y, int32_t W, int32_t H, const std::string& Whol
   if (DrawnTexts && !DrawnTexts->empty()) DrawnTexts->back().Whole = Whole;
 }
 
-// The first glyphs of S that take at most Count columns, without the spaces they end in.
+// The first glyphs of S that take at most Count columns, ending after a whole
+// word where S goes on (half a word reads as another word), without the
+// spaces and stops they end in.
 std::string Leading(const std::string& S, int32_t Count) {
-  size_t End = 0;
-  for (int32_t Column = 0; End < S.size() && Column < Count; ++Column) End += GlyphAt(S, End).Bytes;
-  const size_t Kept = S.find_last_not_of(' ', End == 0 ? 0 : End - 1);
-  return End == 0 || Kept == std::string::npos ? "" : S.substr(0, Kept + 1);
+  size_t End = 0, LastSpace = 0;
+  for (int32_t Column = 0; End < S.size() && Column < Count; ++Column) {
+    if (S[End] == ' ') LastSpace = End;
+    End += GlyphAt(S, End).Bytes;
+  }
+  if (End < S.size() && S[End] != ' ' && LastSpace > 0) End = LastSpace;
+  while (End > 0 && std::string_view(" ,;:").find(S[End - 1]) != std::string_view::npos) --End;
+  return S.substr(0, End);
 }
 
 // S with "…" after it, as much of S as lets both fit W pixels at Size.

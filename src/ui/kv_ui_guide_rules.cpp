@@ -5,6 +5,24 @@
 #include "kv_ui.h"
 #include "kv_ui_glossary.h"
 
+#include <cctype>
+
+namespace {
+
+// A small count as the guide writes it, "ten"; a larger one in digits.
+std::string Spelled(int64_t V) {
+  static const char* const Words[] = {"no",    "one",  "two", "three",  "four",   "five",  "six",
+                                      "seven", "eight", "nine", "ten", "eleven", "twelve"};
+  return V >= 0 && V <= 12 ? Words[V] : std::to_string(V);
+}
+
+std::string Capitalised(std::string S) {
+  if (!S.empty()) S[0] = char(std::toupper(static_cast<unsigned char>(S[0])));
+  return S;
+}
+
+}  // namespace
+
 std::string GuideRulePage(int32_t Page) {
   auto Rule = [](TRuleId R) { return std::to_string(G.Rule(R)); };
   auto Number = [](int64_t V) { return std::to_string(V); };
@@ -39,8 +57,8 @@ std::string GuideRulePage(int32_t Page) {
     default:
       return "CONTROLS AND SAVES. Tab / Shift-Tab selects a button. Enter activates. Escape returns or cancels. Mouse "
              "clicks work on all buttons and map cells. Order dialogs use Left/Right to cycle companion and target; "
-             "type quantities in the quantity field. F5 quicksaves and F9 quickloads. " + Number(SlotCount) +
-             " manual slots and " + Number(AutosaveCount) + " rotating autosaves store the queue, random state and "
+             "type quantities in the quantity field. F5 quicksaves and F9 quickloads. " + Capitalised(Spelled(SlotCount)) +
+             " manual slots and " + Spelled(AutosaveCount) + " rotating autosaves store the queue, random state and "
              "ongoing battle. Town purchases persist until Return to lair.";
   }
 }

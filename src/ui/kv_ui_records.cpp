@@ -158,7 +158,7 @@ void DrawChronicle() {
       Fill(78, Y + 2, 14, 14, A.Fellowship > 0 ? BannerColor(int32_t(A.Fellowship)) : Muted);
       Text(102, Y, TurnHeading(A), Gold, 16);
     } else {
-      Text(102, Y, OneRow(ReaderLine(Row.Line), 1090, 16), Cream, 16);
+      TextIn(102, Y, 1090, ReaderLine(Row.Line), Cream, 16);
     }
   }
   if (Count == 0) Text(78, 136, "Nothing in the chronicle for this choice.", Cream, 16);

@@ -350,10 +350,6 @@ void FirstCampaignEnded();
 int64_t Reader();
 // Line I of the log as Reader() reads it: "your" named for other fellowships, with the figures it changed.
 std::string ReaderLine(size_t I);
-// S as one row W wide at Size: whole when it fits, else cut after a word with an ellipsis.
-std::string OneRow(const std::string& S, int32_t W, int32_t Size);
-// S as Wrapped lays it W wide at Size in at most MaxRows rows: whole when it fits, else cut as OneRow cuts.
-std::string InRows(const std::string& S, int32_t W, int32_t Size, int32_t MaxRows);
 // The model's preview of Cmd with its choices named rather than numbered.
 std::string NamedPreview(const TCommand& Cmd, const std::string& Preview);
 // A line of the interface with the model's bracketed province numbers named: "Ada Wren (in Frostmere)".

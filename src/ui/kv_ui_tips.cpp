@@ -186,10 +186,24 @@ std::string TipAt(int32_t X, int32_t Y, TSDLRect& Over) {
         Over = Areas[I].Area;
         return Areas[I].Text;
       }
+  // A text cut short to fit its place reads whole in its tip.
+  std::string Whole;
+  TSDLRect Cut{};
+  for (const TCutText& C : CutTexts)
+    if (Inside({C.X, C.Y, C.W, C.H}, X, Y)) {
+      Whole = C.Whole;
+      Cut = {C.X, C.Y, C.W, C.H};
+    }
   for (int32_t I = ButtonCount - 1; I >= 0; --I) {
     const TButton& B = Buttons[I];
     Over = {B.X, B.Y, B.W, B.H};
-    if (Inside(Over, X, Y)) return ButtonTip(B);
+    if (!Inside(Over, X, Y)) continue;
+    const std::string Tip = ButtonTip(B);
+    return Tip.empty() ? Whole : Tip;
+  }
+  if (!Whole.empty()) {
+    Over = Cut;
+    return Whole;
   }
   if (Overlaid()) return "";
   if (Screen == SCGame && G.InBattle()) return FieldTip(X, Y, Over);

@@ -51,7 +51,8 @@ struct TShownTip {
 const TShownTip& ShownTip();
 
 // What point X, Y of the last frame explains, and the area of the thing there: a
-// figure, a button, a province of the map, a cell of the battlefield; "" for nothing.
+// figure, a button, a text cut short (read whole), a province of the map, a
+// cell of the battlefield; "" for nothing.
 std::string TipAt(int32_t X, int32_t Y, TSDLRect& Over);
 // An order's: what it does, its cost and chance, and when dimmed why not; an order group's contents.
 std::string ButtonTip(const TButton& B);

@@ -174,7 +174,7 @@ void DrawSinceLastTurn(int64_t F) {
     Y += Note;
   }
   for (size_t I = First; I < Lines.size(); Y += Height(Lines[I++]))
-    Wrapped(330, Y, 860, InRows(Lines[I], 860, 14, 3), Cream, 14, 3);
+    Wrapped(330, Y, 860, Lines[I], Cream, 14, 3);
 }
 
 // The outcome the hand-over interrupted, so that the one who gave the order still reads it.
@@ -183,7 +183,7 @@ void DrawLastOrder(int64_t F) {
   Fill(100, 600, 1080, 56, Panel);
   Outline(100, 600, 1080, 56, Gold);
   Text(112, 606, OutcomeOf == F ? "YOUR LAST ORDER" : OutcomeHeading(), Gold, 14);
-  Text(112, 628, OneRow(Outcome[0], 1056, 16), Cream, 16);
+  TextIn(112, 628, 1056, Outcome[0], Cream, 16);
 }
 
 }  // namespace
@@ -225,7 +225,7 @@ void DrawComputerTurn() {
                                                   : K.Caption;
     MenuItem(K.X, K.Y, 186, 34, K.ID, K.Key, Caption, true);
   }
-  Text(684, 746, OneRow(Elsewhere, 566, 14), Muted, 14);
+  TextIn(684, 746, 566, Elsewhere, Muted, 14);
 }
 
 // ---- A person's outcome -----------------------------------------------------------
@@ -267,7 +267,7 @@ void DrawOutcome() {
   Text(588, Y + 8, OutcomeHeading(), Gold, 14);
   int32_t Row = 0;
   for (size_t I = 0; I < Shown; Row += RowsOf(Outcome[I++]))
-    Wrapped(588, Y + 30 + 24 * Row, 656, InRows(Outcome[I], 656, 16, OutcomeLineRows), Cream, 16, OutcomeLineRows);
+    Wrapped(588, Y + 30 + 24 * Row, 656, Outcome[I], Cream, 16, OutcomeLineRows);
   if (Shown < Outcome.size())
     Text(588, Y + 30 + 24 * Rows, Num(int32_t(Outcome.size() - Shown)) + " more lines: the chronicle (L).", Muted, 14);
 }

@@ -1,6 +1,5 @@
 // Words that explain themselves: the chronicle's lines as the person in the
-// seat reads them, previews whose choices are named rather than numbered, and
-// rows cut after a word instead of in the middle of one. The model's sentences
+// seat reads them, and previews whose choices are named rather than numbered. The model's sentences
 // stay as they are; only what the screens show is reworded here.
 #include "kv_ui_state.h"
 
@@ -8,13 +7,6 @@
 #include <cctype>
 
 namespace {
-
-// The bytes of S that start a character: the columns it takes on screen.
-size_t Columns(const std::string& S) {
-  size_t N = 0;
-  for (const char C : S) N += (static_cast<unsigned char>(C) & 0xC0) != 0x80;
-  return N;
-}
 
 // Sentences of the model's previews that number the choices the dialog names on its option button.
 struct TNumberedChoices {
@@ -48,33 +40,6 @@ std::string ReaderLine(size_t I) {
   const std::string& Sentence = G.Log[I];
   const auto Bare = [](const std::string& S) { return S.size() - (!S.empty() && S.back() == '.' ? 1 : 0); };
   return Named.substr(0, Bare(Named)) + G.WithFigures(I).substr(Bare(Sentence));
-}
-
-std::string OneRow(const std::string& S, int32_t W, int32_t Size) {
-  const size_t Room = size_t(std::max(1, W / std::max(1, Size * 3 / 4)));
-  if (Columns(S) <= Room) return S;
-  // Room for the ellipsis too; the cut falls after the last whole word that fits.
-  size_t Cut = 0, Used = 0;
-  for (size_t At = 0; At < S.size(); ++At) {
-    if ((static_cast<unsigned char>(S[At]) & 0xC0) == 0x80) continue;
-    if (++Used > Room - 1) break;
-    if (S[At] == ' ') Cut = At;
-  }
-  if (Cut == 0) Cut = Room - 1;  // one long word: cut where the room ends
-  std::string Out = S.substr(0, Cut);
-  while (!Out.empty() && (Out.back() == ' ' || Out.back() == ',' || Out.back() == ';' || Out.back() == ':'))
-    Out.pop_back();
-  return Out + "\xE2\x80\xA6";
-}
-
-std::string InRows(const std::string& S, int32_t W, int32_t Size, int32_t MaxRows) {
-  if (WrappedRows(S, W, Size) <= MaxRows) return S;
-  // Shorter by a column at a time until what is left wraps into the rows.
-  for (int32_t Room = W * MaxRows; Room > W; Room -= std::max(1, Size * 3 / 4)) {
-    const std::string Cut = OneRow(S, Room, Size);
-    if (WrappedRows(Cut, W, Size) <= MaxRows) return Cut;
-  }
-  return OneRow(S, W, Size);
 }
 
 std::string NamedPreview(const TCommand& Cmd, const std::string& Preview) {
