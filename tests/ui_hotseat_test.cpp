@@ -55,6 +55,8 @@ class UiHotSeat : public ::testing::Test {
   // The hand-over ignores a key pressed at once; a moment later any key dismisses it.
   void TakeTheSeat() {
     ASSERT_EQ(Screen, SCHandOver);
+    // As if it had opened this instant, however long a loaded machine took to get here.
+    HandOverOpened = SDL_GetTicks();
     Key(13, 0);
     ASSERT_EQ(Screen, SCHandOver);
     HandOverOpened -= HandOverGuard;
