@@ -35,7 +35,7 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, CallReadsWritesAndSaves) {
   std::string Out = Folder + "/out.json";
   TCliRun R = Cli({"call", Save, "-o", Out, "get /provinces/2/gold", "set /provinces/2/gold 77", "get /provinces/2/gold",
-                "set /provinces/2/name New Harbour", "get /provinces/2/name", "set /queue/1 25", "get /queue",
+                "set /provinces/2/name New Harbour", "get /provinces/2/name", "set /queue/1 26", "get /queue",
                 "get /nothing/here", "set /rng 1", "rand 100", "validate", "hash", "log"});
   EXPECT_EQ(R.Code, 0);
   TGame G;
@@ -43,7 +43,7 @@ TEST_F(CliTest, CallReadsWritesAndSaves) {
   // The log is the chronicle saved with OUT, before this load added its own restore line.
   std::string Log;
   for (size_t I = 0; I + 1 < G.Log.size(); ++I) Log += G.Attributed(I) + "\n";
-  EXPECT_EQ(R.Out, "139\nok\n77\nok\n\"New Harbour\"\nok\n[1, 25, 25]\nnull\nok\n69\nok\n" + G.StateHash() + "\n" + Log);
+  EXPECT_EQ(R.Out, "139\nok\n77\nok\n\"New Harbour\"\nok\n[1, 26, 25]\nnull\nok\n69\nok\n" + G.StateHash() + "\n" + Log);
   EXPECT_NE(Log.find("] Campaign restored. The next companion and random outcome are preserved.\n"), std::string::npos);
   EXPECT_EQ(TGame::N(G.P(3), "gold"), 77);
   EXPECT_EQ(TGame::N(G.Data.get(), "rng"), 270369);

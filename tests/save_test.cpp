@@ -492,6 +492,8 @@ TEST(Validate, ReportsTheFirstBrokenInvariant) {
       {"/provinces/4/snow", "null", "Province 5 has an invalid flag."},
       // What a later step would break on.
       {"/queue", "[-1]", "Queue entry 0 is the exile turn of a settled fellowship."},
+      {"/queue", "[1, 2, 1]", "Queue entry 2 is a second turn in the month."},
+      {"/queue", "[1, 2, -3, 25, -3]", "Queue entry 4 is a second turn in the month."},
       {"/provinces/9/neighbors", "[11, 10]", "Province 10 has an invalid neighbor."},
       {"/rng", "0", "The campaign has no random state."},
       {"/rng", "\"5\"", "The campaign has no random state."},

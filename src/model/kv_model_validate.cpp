@@ -240,9 +240,14 @@ std::string TGame::Validate() const {
   TJson* Queue = List(Doc, "queue");
   if (!IntWithin(Doc, "queueIndex", 0, int64_t(Len(Queue)))) return "Invalid queue position.";
   const size_t Index = size_t(N(Doc, "queueIndex"));
+  // A month gives each province and each exile party one turn.
+  std::vector<bool> Queued(size_t(50 + FactionCount), false);
   for (size_t I = 0; I < Len(Queue); ++I) {
     int64_t Entry = NAt(Queue, I);
     if (!Within(Entry, 1, 49) && !Within(Entry, -FactionCount, -1)) return "Invalid queue entry.";
+    const size_t Slot = size_t(Entry > 0 ? Entry : 49 - Entry);
+    if (Queued[Slot]) return "Queue entry " + std::to_string(I) + " is a second turn in the month.";
+    Queued[Slot] = true;
     // Only its own turn settles a fellowship on the road, so an exile turn
     // still to come belongs to one that is on the road yet.
     if (I >= Index && Entry < 0 && B(F(-Entry), "active") && N(F(-Entry), "home") != 0)
