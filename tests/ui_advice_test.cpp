@@ -98,6 +98,8 @@ TEST_F(UiAdvisor, NamesThePlannersOrderAndFillsItsDialogWithoutGivingIt) {
 
     DrawFrame();
     ASSERT_NE(FindButton(BTAdvice), nullptr);
+    // A key that comes before the campaign's next frame, as right after the hand-over, still finds the panel's button.
+    ButtonCount = 0;
     Key('a', 0);
     DrawFrame();
     EXPECT_TRUE(Shows(700, 214, AdvisedOrder(Want.Order), Gold, 20));

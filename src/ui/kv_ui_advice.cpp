@@ -14,10 +14,11 @@ constexpr int64_t FirstStepsMonths = 6;
 
 // The advice of one turn, asked once: the copy the model decides on is
 // costly to make every frame. ShownTurn is the turn whose advice is open over
-// the map, or -1.
+// the map, or -1; FocusOpen, that its first frame gives the focus to "Open this order".
 struct TAsked {
   uint64_t Serial = 0, Noted = 0;
   int64_t Turn = -1, ShownTurn = -1;
+  bool FocusOpen = false;
   TAdvice Advice;
 };
 // Made on first use: the interface's state is reset while the program's statics are still being made.
@@ -71,6 +72,9 @@ void DrawAdvice() {
     TextIn(700, 214, 504, AdvisedOrder(A.Order), Gold, 20);
     Wrapped(700, 250, 504, NamedPreview(A.Order, A.Preview), Cream, 16, 5);
     Wrapped(700, 372, 504, A.Why, White, 16, 3);
+    // Found by the frame that draws it, whatever the frame before held when the key came.
+    if (Asked().FocusOpen) Focus = ButtonCount;
+    Asked().FocusOpen = false;
     MenuItem(698, 452, 250, 42, BTFollowAdvice, 0, "Open this order", true);
   }
   Button(966, 452, 238, 42, BTCloseAdvice, "Back");
@@ -109,9 +113,7 @@ void AdviceActivate(int32_t ID) {
     Focus = 0;
   } else if (ID == BTAdvice && AdviceOffered()) {
     Asked().ShownTurn = TurnNumber();
-    // The advice's first button comes right after its own in the next frame: the focus waits there.
-    for (int32_t I = 0; I < ButtonCount; ++I)
-      if (Buttons[I].ID == BTAdvice) Focus = I + 1;
+    Asked().FocusOpen = true;
   } else if (ID == BTFollowAdvice && Shown() && CurrentAdvice().Given) {
     const TCommand Order = CurrentAdvice().Order;
     Asked().ShownTurn = -1;
