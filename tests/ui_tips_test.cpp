@@ -318,6 +318,18 @@ TEST_F(UiTips, TheTipStaysOnScreenBesideWhatItExplainsInLegibleText) {
   }
 }
 
+// The battle's report: each fighter's row and each side's total explain their figures.
+TEST_F(UiTips, TheBattleReportsFiguresExplainThemselves) {
+  OpenField(G);
+  Deploy(G, 1, 0, 15, 5);
+  Deploy(G, 2, 1, 1, 5);
+  G.BattleEnd(0);
+  AutoSwitch();
+  ASSERT_EQ(Screen, SCBattleReport);
+  EXPECT_EQ(HoverAt(150, 255), GlossaryLines("Soldiers / Body"));
+  EXPECT_EQ(HoverAt(700, 506), GlossaryLine("Soldiers"));
+}
+
 // A line cut short to fit its place reads whole in its tip.
 TEST_F(UiTips, ATextCutShortReadsWholeOnHover) {
   MessageText = "Marlow Tolley joins Morvane's fellowship, and Anwen Oakes declines the invitation that Corran Vale "

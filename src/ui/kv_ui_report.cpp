@@ -2,6 +2,7 @@
 // any captive is decided: who won and why, what each unit lost, who was taken,
 // and who holds the two provinces now.
 #include "kv_ui_state.h"
+#include "kv_ui_tips.h"
 
 namespace {
 
@@ -49,11 +50,13 @@ void DrawSide(const TBattleStory& S, int64_t Side, int32_t X) {
     const std::string F = Fate(S, U);
     if (!F.empty()) Row += ", " + F;
     Wrapped(X, Y, 520, Row, Cream, 14, 1);
+    Explain(X, Y - 2, 520, 20, "Soldiers / Body");
     Y += 22;
   }
   if (Rows == 0) Text(X, Y, "Nobody took the field.", Muted, 14);
   Text(X, 500, "Soldiers " + Figure(Before) + " -> " + Figure(After) + " (lost " + Figure(Before - After) + ")", Gold,
        16);
+  Explain(X, 498, 520, 20, "Soldiers");
 }
 
 // A captive's name and where things stand for him now.
