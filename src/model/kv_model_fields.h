@@ -6,6 +6,7 @@
 #include "kv_json.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 struct TBounds {
   TKey Key;
@@ -32,12 +33,13 @@ inline constexpr TBounds TreatyBounds[] = {{"a", -1}, {"b", -1}, {"years", 99}};
 constexpr int64_t MaxFood = 999999999;
 inline constexpr TBounds PartyBounds[] = {{"leader", -1}, {"province", 49}, {"food", MaxFood}, {"gold", 999999999}};
 
-// The bound of Key among Bounds; 0 for a key they do not hold.
+// The bound of Key among Bounds. A key they do not hold is a programming
+// error: capping by a made-up bound would silently change the campaign.
 template <size_t Count>
 constexpr int64_t BoundOf(const TBounds (&Bounds)[Count], const TKey& Key) {
   for (const TBounds& B : Bounds)
     if (B.Key.Hash == Key.Hash && B.Key.Name == Key.Name) return B.Hi;
-  return 0;
+  throw std::logic_error("A record field without a bound.");
 }
 // The most a province may hold of Key.
 constexpr int64_t ProvinceCap(const TKey& Key) { return BoundOf(ProvinceBounds, Key); }
