@@ -81,17 +81,17 @@ TEST_F(UiBattle, EachPhaseDrawsItsControlsBelowTheCouncil) {
   Deployment.insert(Deployment.end(), {{408, 740, 402, 38, 93, "Confirm deployment", '1'},
                                        {828, 740, 410, 38, 91, "Resolve automatically", '2'}});
   // Two rows under the battle log.
-  Grid.insert(Grid.end(), {{408, 712, 138, 32, 3000, ">MOVE", '1'},
-                           {550, 712, 138, 32, 3001, "MELEE", '2'},
-                           {692, 712, 138, 32, 3002, "ARCHERY", '3'},
-                           {834, 712, 138, 32, 3003, "CHARGE", '4'},
-                           {976, 712, 138, 32, 3004, "MIST", '5'},
-                           {1118, 712, 138, 32, 3005, "DUEL", '6'},
-                           {408, 748, 138, 32, 3006, "FIRE", '7'},
-                           {550, 748, 138, 32, 3007, "EXTINGUISH", '8'},
-                           {692, 748, 138, 32, 3008, "RETREAT", '9'},
-                           {834, 748, 138, 32, 3009, "REST", '0'},
-                           {976, 748, 138, 32, 3010, "REINFORCE", 'b'},
+  Grid.insert(Grid.end(), {{408, 712, 138, 32, BTMoveAction, ">MOVE", '1'},
+                           {550, 712, 138, 32, BTMelee, "MELEE", '2'},
+                           {692, 712, 138, 32, BTArchery, "ARCHERY", '3'},
+                           {834, 712, 138, 32, BTCharge, "CHARGE", '4'},
+                           {976, 712, 138, 32, BTMist, "MIST", '5'},
+                           {1118, 712, 138, 32, BTDuel, "DUEL", '6'},
+                           {408, 748, 138, 32, BTFire, "FIRE", '7'},
+                           {550, 748, 138, 32, BTExtinguish, "EXTINGUISH", '8'},
+                           {692, 748, 138, 32, BTRetreat, "RETREAT", '9'},
+                           {834, 748, 138, 32, BTRestAction, "REST", '0'},
+                           {976, 748, 138, 32, BTReinforce, "REINFORCE", 'b'},
                            {1118, 748, 138, 32, 91, "Resolve", 'a'}});
   struct TRow {
     bool Prompt, Deploying;
@@ -106,8 +106,8 @@ TEST_F(UiBattle, EachPhaseDrawsItsControlsBelowTheCouncil) {
   }
   BattleMode = "duel";
   Show();
-  EXPECT_EQ(FindButton(3000)->Caption, "MOVE");
-  EXPECT_EQ(FindButton(3005)->Caption, ">DUEL");
+  EXPECT_EQ(FindButton(BTMoveAction)->Caption, "MOVE");
+  EXPECT_EQ(FindButton(BTDuel)->Caption, ">DUEL");
 }
 
 TEST_F(UiBattle, ThePanelDescribesTheShownUnitFromOurSide) {
@@ -223,7 +223,7 @@ TEST_F(UiBattle, PressesOnTheFieldSelectOrAct) {
   EXPECT_EQ(CursorQ, 14);
   EXPECT_EQ(CursorR, 10);
 
-  BattleActivate(3001);
+  BattleActivate(BTMelee);
   Press(9, 5);
   EXPECT_EQ(BattleTarget, 1);
   EXPECT_EQ(MessageText, "");
@@ -248,7 +248,7 @@ TEST_F(UiBattle, PressesThatOnlyMoveTheCursorOrNothing) {
 
   // The computer's turn: nobody can be selected and nothing is done.
   SetUp();
-  BattleActivate(3001);
+  BattleActivate(BTMelee);
   TGame::Put(G.Battle(), "side", 1);
   const std::string Message = MessageText, OnItsTurn = G.StateHash();
   for (auto [Q, R] : {std::pair{9, 5}, std::pair{10, 5}, std::pair{8, 5}}) {
@@ -365,7 +365,7 @@ TEST_F(UiBattle, KeysSelectAndActOnTheCursorCell) {
   EXPECT_EQ(BattleUnit, 0);
 
   // Confirm on an enemy, in melee mode, strikes it; E does the same without selecting.
-  BattleActivate(3001);
+  BattleActivate(BTMelee);
   CursorActive = true;
   CursorQ = 9;
   EXPECT_TRUE(BattleKey(13));
@@ -384,19 +384,19 @@ TEST_F(UiBattle, KeysSelectAndActOnTheCursorCell) {
 
 TEST_F(UiBattle, ActionButtonsChooseTheModeAndRestAndReinforceAtOnce) {
   const std::string Before = G.StateHash();
-  BattleActivate(3001);
+  BattleActivate(BTMelee);
   EXPECT_EQ(BattleMode, "melee");
   EXPECT_EQ(G.StateHash(), Before);
 
-  BattleActivate(3009);
+  BattleActivate(BTRestAction);
   EXPECT_EQ(BattleMode, "rest");
   EXPECT_EQ(MessageText, "Select a unit.");
 
   BattleUnit = 0;
-  BattleActivate(3010);
+  BattleActivate(BTReinforce);
   EXPECT_EQ(BattleMode, "reinforce");
   EXPECT_EQ(MessageText, "No reserve remains.");
-  BattleActivate(3009);
+  BattleActivate(BTRestAction);
   EXPECT_EQ(MessageText, "");
   EXPECT_TRUE(TGame::B(Unit(0), "spent"));
 }
@@ -462,7 +462,7 @@ TEST_F(UiBattle, ResolvingFightsToTheEndAndQuicksaves) {
 
 TEST_F(UiBattle, ASelectionDoesNotOutliveItsBattle) {
   Press(10, 5);
-  BattleActivate(3001);
+  BattleActivate(BTMelee);
   Press(9, 5);
   Show();
   EXPECT_EQ(BattleUnit, 0);  // a frame of the same battle keeps them
@@ -517,7 +517,7 @@ TEST_F(UiBattle, ABattleFoughtByHandToItsEnd) {
   EXPECT_EQ(TGame::N(Unit(2), "q"), 13);
   BattleActivate(BTDeployed);
   Show();
-  ASSERT_NE(FindButton(3000), nullptr);
+  ASSERT_NE(FindButton(BTMoveAction), nullptr);
 
   // Day 1: the commander steps next to the enemy, the companion rests.
   BattleKey('n');
@@ -532,14 +532,14 @@ TEST_F(UiBattle, ABattleFoughtByHandToItsEnd) {
   // The attackers' turn: their commander rests, and the day ends.
   BattleKey('n');
   EXPECT_EQ(BattleUnit, 1);
-  BattleActivate(3009);
+  BattleActivate(BTRestAction);
   EXPECT_EQ(MessageText, "");
   EXPECT_EQ(TGame::N(G.Battle(), "day"), 2);
 
   Show();
   Press(8, 5);
   EXPECT_EQ(BattleUnit, 0);
-  BattleActivate(3005);
+  BattleActivate(BTDuel);
   Press(7, 5);
   EXPECT_EQ(MessageText, "Battle resolved.");
   EXPECT_FALSE(G.InBattle());

@@ -315,7 +315,7 @@ TEST_F(GameScreen, ASettledTurnOffersTheNineGroupsAndRest) {
   DrawFrame();
   ASSERT_EQ(ButtonCount, 11);
   for (int I = 0; I < 9; ++I)
-    ExpectButton(I, {584 + 222 * (I % 3), 634 + 35 * (I / 3), 218, 34, 7001 + I, GroupCaptions[I], '1' + I});
+    ExpectButton(I, {584 + 222 * (I % 3), 634 + 35 * (I / 3), 218, 34, BTFirstGroup + I, GroupCaptions[I], '1' + I});
   ExpectButton(9, {584, 739, 218, 34, 100, "Rest", '0'});
   ExpectButton(10, {806, 739, 218, 34, BTAdvice, "Advice", 'a'});
   EXPECT_TRUE(Shows(584, 584, "Character 1: your orders?", Cream, 18));
@@ -699,9 +699,9 @@ TEST_F(GameScreen, ThePanelsAndThePatternStripsCoverTheWholeWindow) {
 TEST_F(GameScreen, ATownVisitShowsTheTownInstead) {
   TGame::Put(G.Data.get(), "town", true);
   Redraw();
-  EXPECT_NE(FindButton(6601), nullptr);
-  EXPECT_EQ(FindButton(7001), nullptr);
-  EXPECT_EQ(FindButton(100)->Caption, "Return to lair");
+  EXPECT_NE(FindButton(BTFirstTownPage), nullptr);
+  EXPECT_EQ(FindButton(BTFirstGroup), nullptr);
+  EXPECT_EQ(FindButton(OrderId(ORest))->Caption, "Return to lair");
 }
 
 TEST_F(GameScreen, DrawsWithoutACampaign) {

@@ -40,7 +40,7 @@ class UiDialog : public ::testing::Test {
 
 TEST_F(UiDialog, OpeningSetsSensibleDefaults) {
   Place(G, 60, 1, 1, "follower");
-  Activate(100 + OReward);
+  Activate(OrderId(OReward));
   EXPECT_EQ(Screen, SCDialog);
   EXPECT_EQ(Pending.Kind, OReward);
   EXPECT_EQ(Pending.Actor, 1);
@@ -55,27 +55,27 @@ TEST_F(UiDialog, OpeningSetsSensibleDefaults) {
   EXPECT_EQ(Caption(61), "Target: Character 60 / choose");
 
   Screen = SCGame;
-  Activate(100 + ORecruit);
+  Activate(OrderId(ORecruit));
   EXPECT_EQ(Pending.Target, 50);  // the first free resident of the province
-  Activate(100 + OShip);
+  Activate(OrderId(OShip));
   EXPECT_EQ(Quantity, "1");
-  Activate(100 + OTreaty);
+  Activate(OrderId(OTreaty));
   EXPECT_EQ(Pending.Target, 2);
   SelectedProvince = 8;
-  Activate(100 + OMove);
+  Activate(OrderId(OMove));
   EXPECT_EQ(Pending.Target, 8);
   EXPECT_EQ(Caption(61), "Target: 8: Province 8 / choose");
 }
 
 TEST_F(UiDialog, ComputerTurnsTakeNoDialog) {
   SetAt(G, "/queueIndex", TJson(1));
-  Activate(100 + ORest);
+  Activate(OrderId(ORest));
   EXPECT_EQ(Screen, SCGame);
   EXPECT_EQ(MessageText, "The AI is taking its turn. Please wait.");
 }
 
 TEST_F(UiDialog, GiveShowsOnlyTheQuantity) {
-  Activate(100 + OGive);
+  Activate(OrderId(OGive));
   EXPECT_EQ(FieldIds(), std::vector<int32_t>({62, 66, 67}));
   EXPECT_EQ(DialogField, 2);
   Key(SDLK_LEFT, 0);
@@ -84,7 +84,7 @@ TEST_F(UiDialog, GiveShowsOnlyTheQuantity) {
 
 TEST_F(UiDialog, AProvinceTargetWithoutNeighboursStaysPut) {
   SetAt(G, "/provinces/0/neighbors", TJson::Array());
-  Activate(100 + OMove);
+  Activate(OrderId(OMove));
   DialogField = 1;
   Key(SDLK_RIGHT, 0);
   EXPECT_EQ(Pending.Target, 1);
@@ -98,7 +98,7 @@ TEST_F(UiDialog, AProvinceTargetWithoutNeighboursStaysPut) {
 }
 
 TEST_F(UiDialog, PolicyStepsThroughItsThreeValues) {
-  Activate(100 + OPolicy);
+  Activate(OrderId(OPolicy));
   EXPECT_EQ(Caption(63), "Governor policy: [Balanced] / Develop / Expand");
   std::vector<std::string> Seen;
   for (int I = 0; I < 3; ++I) {
@@ -109,11 +109,11 @@ TEST_F(UiDialog, PolicyStepsThroughItsThreeValues) {
                                             "Governor policy: [Balanced] / Develop / Expand"}));
   Key(SDLK_LEFT, 0);
   EXPECT_EQ(Caption(63), "Governor policy: Balanced / Develop / [Expand]");
-  Activate(100 + OHunt);
+  Activate(OrderId(OHunt));
   EXPECT_EQ(Caption(63), "Hunt for: [Food] / Fur");
   Activate(BTOption);
   EXPECT_EQ(Caption(63), "Hunt for: Food / [Fur]");
-  Activate(100 + OSolicit);
+  Activate(OrderId(OSolicit));
   EXPECT_EQ(Caption(63), "Solicit: [Gold] / Metal");
   Screen = SCGame;
   Activate(BTHuntFur);
@@ -122,7 +122,7 @@ TEST_F(UiDialog, PolicyStepsThroughItsThreeValues) {
 }
 
 TEST_F(UiDialog, TheQuantityIsTypedAndStepped) {
-  Activate(100 + OHire);
+  Activate(OrderId(OHire));
   DrawFrame();
   Activate(BTQuantity);
   for (char D : std::string("123456")) Key(D, 0);
@@ -144,7 +144,7 @@ TEST_F(UiDialog, TheQuantityIsTypedAndStepped) {
 }
 
 TEST_F(UiDialog, TheVerdictFollowsTheTypedAmount) {
-  Activate(100 + OGive);
+  Activate(OrderId(OGive));
   Activate(BTQuantity);
   for (char D : std::string("99999")) Key(D, 0);
   DrawFrame();
@@ -165,7 +165,7 @@ TEST_F(UiDialog, TheVerdictFollowsTheTypedAmount) {
 }
 
 TEST_F(UiDialog, TabLeavesTheFieldsForConfirmThenCancel) {
-  Activate(100 + OConvoy);  // the companion, the target, the quantity with its steps, Confirm, Cancel
+  Activate(OrderId(OConvoy));  // the companion, the target, the quantity with its steps, Confirm, Cancel
   DrawFrame();
   const std::pair<uint16_t, int32_t> Steps[] = {{0, 64}, {0, 65}, {0, 60}, {KMOD_LSHIFT, 65}, {KMOD_RSHIFT, 64}};
   for (const auto& [Mods, ID] : Steps) {
@@ -180,7 +180,7 @@ TEST_F(UiDialog, TabLeavesTheFieldsForConfirmThenCancel) {
 }
 
 TEST_F(UiDialog, TabThenReturnConfirmsAfterAPick) {
-  Activate(100 + OScout);
+  Activate(OrderId(OScout));
   Activate(BTTarget);
   DrawFrame();
   Click(412 + 2 * Atlas->CX[2], 124 + 2 * Atlas->CY[2]);
@@ -193,7 +193,7 @@ TEST_F(UiDialog, TabThenReturnConfirmsAfterAPick) {
 }
 
 TEST_F(UiDialog, TheTownsClosingOrderAndTheTreatyExplainThemselves) {
-  Activate(100 + OTreaty);
+  Activate(OrderId(OTreaty));
   DrawFrame();
   EXPECT_TRUE(Shows(72, 85, "TREATY", Gold, 16));
   const std::string Terms =
@@ -201,13 +201,13 @@ TEST_F(UiDialog, TheTownsClosingOrderAndTheTreatyExplainThemselves) {
       "takes one of its 3 years. Other orders stay open to both.";
   EXPECT_TRUE(ShowsWrapped(420, 126, 776, G.Describe(Pending) + Terms, Cream, 18, 5));
   Screen = SCGame;
-  Activate(100 + ORest);
+  Activate(OrderId(ORest));
   DrawFrame();
   EXPECT_TRUE(Shows(72, 85, "REST", Gold, 16));
   Screen = SCGame;
   TGame::Put(G.Data.get(), "town", true);
   TGame::Put(G.Data.get(), "townActor", 1);
-  Activate(100 + ORest);
+  Activate(OrderId(ORest));
   DrawFrame();
   EXPECT_TRUE(Shows(72, 85, "RETURN TO LAIR", Gold, 16));
 }
@@ -217,7 +217,7 @@ TEST_F(UiDialog, TheProvincePickerLightsWhatTheCheckAccepts) {
   constexpr uint32_t Lit = Gold, Unlit = 0x000000;
   Place(G, 60, 1, 1, "follower");
   TGame::Put(G.P(4), "owner", 2);  // not a neighbour: out of reach all the same
-  Activate(100 + OWar);
+  Activate(OrderId(OWar));
   Activate(BTTarget);
   DrawFrame();
   int Reached = 0;
@@ -239,7 +239,7 @@ TEST_F(UiDialog, TheProvincePickerLightsWhatTheCheckAccepts) {
 }
 
 TEST_F(UiDialog, UpAndDownVisitOnlyVisibleFields) {
-  Activate(100 + OConvoy);  // companion, province target, quantity
+  Activate(OrderId(OConvoy));  // companion, province target, quantity
   DrawFrame();
   Key(SDLK_DOWN, 0);
   EXPECT_EQ(DialogField, 1);
@@ -254,7 +254,7 @@ TEST_F(UiDialog, UpAndDownVisitOnlyVisibleFields) {
 
 TEST_F(UiDialog, ThePickerPagesSixAtATime) {
   for (int C = 60; C < 68; ++C) Place(G, C, 1, 1, "follower");
-  Activate(100 + OHire);
+  Activate(OrderId(OHire));
   Activate(BTCompanion);
   EXPECT_EQ(Screen, SCPickCharacter);
   DrawFrame();
@@ -277,7 +277,7 @@ TEST_F(UiDialog, ThePickerPagesSixAtATime) {
 }
 
 TEST_F(UiDialog, TheProvincePickerTakesAMapClickAndCancelRestores) {
-  Activate(100 + OMove);
+  Activate(OrderId(OMove));
   Activate(BTTarget);
   EXPECT_EQ(Screen, SCPickProvince);
   DrawFrame();
@@ -295,18 +295,18 @@ TEST_F(UiDialog, TheProvincePickerTakesAMapClickAndCancelRestores) {
 }
 
 TEST_F(UiDialog, ACommittedOrderLeavesForTheCampaignScreen) {
-  Activate(100 + ORest);
+  Activate(OrderId(ORest));
   DrawFrame();
   EXPECT_EQ(FindButton(BTConfirmOrder)->Caption, "Confirm order");
   Key(13, 0);  // the focus starts on Confirm: the dialog has no field buttons
   EXPECT_EQ(Screen, SCGame);
   EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);
-  Activate(100 + ORest);  // now a computer turn
+  Activate(OrderId(ORest));  // now a computer turn
   EXPECT_EQ(Screen, SCGame);
 }
 
 TEST_F(UiDialog, AfterAnOrderTheNextTurnStartsFromTheFirstButton) {
-  Activate(100 + OHunt);  // the companion, the option, Confirm, Cancel
+  Activate(OrderId(OHunt));  // the companion, the option, Confirm, Cancel
   DrawFrame();
   Key(9, 0);
   ASSERT_EQ(Buttons[Focus].ID, 64);
@@ -316,14 +316,14 @@ TEST_F(UiDialog, AfterAnOrderTheNextTurnStartsFromTheFirstButton) {
 }
 
 TEST_F(UiDialog, TheVerdictIsShownWithTheChanceOrTheRefusal) {
-  Activate(100 + ORecruit);
+  Activate(OrderId(ORecruit));
   DrawFrame();
   ASSERT_EQ(G.Check(Pending), "");
   EXPECT_TRUE(ShowsWrapped(420, 546, 776,
                            "Ready. Confirm to give this order. Success chance: " +
                                std::to_string(G.Chance(Pending)) + "%.",
                            Gold, 18, 4));
-  Activate(100 + OCultivate);  // no chance for a plain order
+  Activate(OrderId(OCultivate));  // no chance for a plain order
   DrawFrame();
   EXPECT_TRUE(ShowsWrapped(420, 546, 776, "Ready. Confirm to give this order.", Gold, 18, 4));
   DialogError = "Not enough gold.";
@@ -333,7 +333,7 @@ TEST_F(UiDialog, TheVerdictIsShownWithTheChanceOrTheRefusal) {
 
 TEST_F(UiDialog, TargetsFollowTheKindOfOrder) {
   // Treaties and invitations go to other settled fellowships, by their leaders.
-  Activate(100 + OTreaty);
+  Activate(OrderId(OTreaty));
   DialogField = 1;
   Key(SDLK_RIGHT, 0);
   EXPECT_EQ(Pending.Target, 11);
@@ -344,7 +344,7 @@ TEST_F(UiDialog, TargetsFollowTheKindOfOrder) {
 
   // Recruits are the free residents standing in the province, captives aside.
   SetAt(G, "/characters/98/captured", TJson(true));
-  Activate(100 + ORecruit);
+  Activate(OrderId(ORecruit));
   EXPECT_EQ(CharacterRows(1), TCharIds({50, 148, 197, 246}));
   EXPECT_EQ(CharacterRows(0), TCharIds({1}));
 }
@@ -357,7 +357,7 @@ class UiTown : public UiDialog {
     UiDialog::SetUp();
     SetAt(G, "/provinces/0/smithy", TJson(false));
     SetAt(G, "/provinces/0/shipyard", TJson(true));
-    Activate(100 + OTown);
+    Activate(OrderId(OTown));
     Activate(BTConfirmOrder);
   }
 };
@@ -366,12 +366,12 @@ TEST_F(UiTown, AVisitOpensTheTownSquare) {
   ASSERT_TRUE(TGame::B(G.Data.get(), "town")) << MessageText;
   DrawTown();
   const std::pair<int32_t, std::string> Want[] = {
-      {6601, "Marketplace"}, {6602, "Downtown"}, {6603, "Smithy (closed)"}, {6604, "Shipyard"}};
+      {BTFirstTownPage, "Marketplace"}, {BTFirstTownPage + 1, "Downtown"}, {BTFirstTownPage + 2, "Smithy (closed)"}, {BTLastTownPage, "Shipyard"}};
   for (const auto& [ID, Caption] : Want) {
     ASSERT_NE(FindButton(ID), nullptr) << ID;
     EXPECT_EQ(FindButton(ID)->Caption, Caption);
   }
-  EXPECT_EQ(FindButton(100)->Caption, "Return to lair");
+  EXPECT_EQ(FindButton(OrderId(ORest))->Caption, "Return to lair");
 }
 
 TEST_F(UiTown, PricesAreQuotedAndClosedFacilitiesGreyed) {
@@ -385,7 +385,7 @@ TEST_F(UiTown, PricesAreQuotedAndClosedFacilitiesGreyed) {
 }
 
 TEST_F(UiTown, AClosedSmithyStillOpensAndItsRefusalComesFromTheModel) {
-  Activate(6603);
+  Activate(BTFirstTownPage + 2);
   EXPECT_EQ(TownPage, 3);
   ButtonCount = 0;
   DrawTown();
@@ -406,14 +406,14 @@ TEST_F(UiTown, AClosedSmithyStillOpensAndItsRefusalComesFromTheModel) {
 
 TEST_F(UiTown, BuyingFoodAndReturningToTheLair) {
   const int64_t Food = TGame::N(G.P(1), "food");
-  Activate(6601);
-  Activate(100 + OBuyFood);
+  Activate(BTFirstTownPage);
+  Activate(OrderId(OBuyFood));
   Activate(BTQuantity);
   Key('5', 0);
   Activate(BTConfirmOrder);
   EXPECT_EQ(TGame::N(G.P(1), "food"), Food + 5) << MessageText;
   EXPECT_TRUE(TGame::B(G.Data.get(), "town"));
-  Activate(100 + ORest);
+  Activate(OrderId(ORest));
   DrawFrame();
   EXPECT_NE(FindCaption("Confirm order"), nullptr);
   Activate(BTConfirmOrder);

@@ -35,9 +35,9 @@ class UiHotSeat : public ::testing::Test {
       if (Screen == SCBeastEvent) {
         Key(27, 0);
       } else if (Screen == SCCaptive) {
-        ClickButton(4001);
+        ClickButton(BTHoldCaptive);
       } else if (Screen == SCRiot) {
-        ClickButton(TGame::N(G.P(SelectedProvince), "gold") >= 30 ? 6000 : 6001);
+        ClickButton(TGame::N(G.P(SelectedProvince), "gold") >= 30 ? BTPayRiot : BTRefuseRiot);
       } else if (G.InBattle()) {
         if (G.BattleHuman() || TGame::B(G.Battle(), "defensePrompt") || TGame::B(G.Battle(), "deploy")) Key('2', 0);
         if (G.InBattle() && G.BattleHuman()) Key('a', 0);
@@ -225,8 +225,8 @@ TEST_F(UiHotSeat, ThreePeoplePassTheSeat) {
     if (Screen == SCHandOver) {
       const int64_t F = G.Faction();
       EXPECT_TRUE(Shows(330, 140, "Pass the seat to " + CharacterName(F), Gold, 26));
-      EXPECT_EQ(FindButton(7001), nullptr);  // no order of theirs is on screen yet
-      EXPECT_EQ(FindButton(100 + OTravel), nullptr);
+      EXPECT_EQ(FindButton(BTFirstGroup), nullptr);  // no order of theirs is on screen yet
+      EXPECT_EQ(FindButton(OrderId(OTravel)), nullptr);
       // The last person's outcome is theirs to read before they pass the seat.
       if (!Outcome.empty()) {
         EXPECT_TRUE(Shows(112, 628, Outcome[0], Cream, 16));
@@ -243,7 +243,7 @@ TEST_F(UiHotSeat, ThreePeoplePassTheSeat) {
     if (!G.AwaitsPlayer()) {
       // The computer's turn: its panel, and keys that act on nothing.
       EXPECT_NE(FindButton(BTPause), nullptr);
-      EXPECT_EQ(FindButton(7001), nullptr);
+      EXPECT_EQ(FindButton(BTFirstGroup), nullptr);
       if (!Outcome.empty()) {
         EXPECT_TRUE(Shows(588, 528 - 34 - 24 * int(std::min<size_t>(Outcome.size(), 6)) + 8, Upper(CharacterName(OutcomeOf)) + "'S LAST ORDER", Gold, 14));
         ++OutcomesSeen;

@@ -174,7 +174,7 @@ TEST_F(Legibility, APlayedCampaign) {
       CloseReport();
     } else if (Screen == SCBeastEvent || Screen == SCCaptive || Screen == SCRiot) {
       Look(Screen);
-      Activate(Screen == SCBeastEvent ? BTBeastUnderstood : Screen == SCCaptive ? 4001 : BTRefuseRiot);
+      Activate(Screen == SCBeastEvent ? BTBeastUnderstood : Screen == SCCaptive ? BTHoldCaptive : BTRefuseRiot);
     } else if (G.InBattle()) {
       Look(SCGame);
       if (G.BattleHuman() || TGame::B(G.Battle(), "defensePrompt") || TGame::B(G.Battle(), "deploy")) Key('2', 0);

@@ -87,12 +87,12 @@ TEST_F(UiRecords, EachScreenDrawsItsFrameAndButtons) {
       {SCRealm, 60, 100, "FELLOWSHIPS AND TREATIES",
        {{90, 672, 220, 40, 50, "Previous"}, {336, 672, 220, 40, 51, "Next"}, {960, 672, 220, 40, 8, "Back"}}},
       {SCCaptive, 150, 110, "PRISONER RESOLUTION",
-       {{190, 396, 880, 50, 4000, "Recruit / may be refused"},
-        {190, 464, 880, 50, 4001, "Hold in custody"},
-        {190, 532, 880, 50, 4002, "Release"},
-        {190, 600, 880, 50, 4003, "Execute / final decision"}}},
+       {{190, 396, 880, 50, BTRecruitCaptive, "Recruit / may be refused"},
+        {190, 464, 880, 50, BTHoldCaptive, "Hold in custody"},
+        {190, 532, 880, 50, BTReleaseCaptive, "Release"},
+        {190, 600, 880, 50, BTExecuteCaptive, "Execute / final decision"}}},
       {SCRiot, 160, 140, "UNREST IN PROVINCE 1",
-       {{210, 480, 860, 52, 6000, "Pay 30 Gold"}, {210, 554, 860, 52, 6001, "Refuse"}}},
+       {{210, 480, 860, 52, BTPayRiot, "Pay 30 Gold"}, {210, 554, 860, 52, BTRefuseRiot, "Refuse"}}},
       {SCHelp, 100, 110, "A WAYFARER GUIDE / 1 OF 12",
        {{144, 640, 280, 46, 70, "Previous"}, {456, 640, 280, 46, 71, "Next"}, {768, 640, 368, 46, 8, "Back"}}},
       {SCSettings, 200, 96, "SETTINGS",
@@ -397,10 +397,10 @@ TEST_F(UiRecords, AHumanCaptorDecidesEachCaptivesFate) {
     std::vector<std::string> Messages;  // recruiting may be refused
   };
   const std::vector<TCase> Cases = {
-      {4000, {"Character 51 joins the fellowship.", "Character 51 refuses; held in custody."}},
-      {4001, {"Character 51 remains in custody."}},
-      {4002, {"Character 51 is released."}},
-      {4003, {"Character 51 is executed. Popularity -10, Support -5."}},
+      {BTRecruitCaptive, {"Character 51 joins the fellowship.", "Character 51 refuses; held in custody."}},
+      {BTHoldCaptive, {"Character 51 remains in custody."}},
+      {BTReleaseCaptive, {"Character 51 is released."}},
+      {BTExecuteCaptive, {"Character 51 is executed. Popularity -10, Support -5."}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.ID);
@@ -432,13 +432,13 @@ TEST_F(UiRecords, AHumanCaptorDecidesEachCaptivesFate) {
     EXPECT_NE(std::find(C.Messages.begin(), C.Messages.end(), Said), C.Messages.end()) << Said;
     EXPECT_TRUE(FileExists(CampaignSave("continue.json")));
     const TJson* Ch = G.C(51);
-    if (Said == C.Messages[0] && C.ID == 4000) {
+    if (Said == C.Messages[0] && C.ID == BTRecruitCaptive) {
       EXPECT_EQ(TGame::N(Ch, "faction"), 1);
       EXPECT_EQ(TGame::S(Ch, "role"), "follower");
-    } else if (C.ID == 4002) {
+    } else if (C.ID == BTReleaseCaptive) {
       EXPECT_EQ(TGame::N(Ch, "faction"), 0);
       EXPECT_EQ(TGame::S(Ch, "role"), "free");
-    } else if (C.ID == 4003) {
+    } else if (C.ID == BTExecuteCaptive) {
       EXPECT_FALSE(TGame::B(Ch, "alive"));
       EXPECT_EQ(TGame::N(G.F(1), "popularity"), 40);
       EXPECT_EQ(TGame::N(G.P(1), "support"), Support - 5);
@@ -462,13 +462,13 @@ TEST_F(UiRecords, AHumanRiotIsPaidOrRefused) {
   };
   const std::vector<TCase> Cases = {
       // Settled or not, the outcome says what the riot changed.
-      {100, 6000, "The unrest in Province 1 ends peacefully: Support 31\xE2\x86\x92" "34, Gold 100\xE2\x86\x92" "70",
+      {100, BTPayRiot, "The unrest in Province 1 ends peacefully: Support 31\xE2\x86\x92" "34, Gold 100\xE2\x86\x92" "70",
        SCGame, 70, 3},
-      {100, 6001,
+      {100, BTRefuseRiot,
        "Riot in Province 1: Support -10, Gold/Food -20%, governor Body -15 (Food 229\xE2\x86\x92" "184, Support "
        "31\xE2\x86\x92" "21, Gold 100\xE2\x86\x92" "80; Character 1 Body 61\xE2\x86\x92" "46).",
        SCGame, 80, -10},
-      {20, 6000, "The treasury cannot afford 30 Gold.", SCRiot, 20, 0},  // the riot waits
+      {20, BTPayRiot, "The treasury cannot afford 30 Gold.", SCRiot, 20, 0},  // the riot waits
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Message);
@@ -700,7 +700,7 @@ TEST_F(UiRecords, ABindingIsCapturedFromItsButton) {
 TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
   // The campaign is part way into its month, with a log line and a used generator.
   G.Rand(100);
-  Activate(100 + ORest);
+  Activate(OrderId(ORest));
   Activate(BTConfirmOrder);
   ASSERT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);
   Activate(BTSave);

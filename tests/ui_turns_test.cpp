@@ -64,7 +64,7 @@ TEST_F(UiTurns, TheComputersTurnShowsItsPanelAndTakesOnlyItsKeys) {
   EXPECT_TRUE(ShowsWrapped(684, 584, 564, "Character 2 fellowship is acting in Province 2", Cream, 18, 2));
   EXPECT_TRUE(Shows(684, 634, "Turn 2 of 3 / " + YearText(), Muted, 16));
   for (int32_t ID : {47, 48, 46, 7090, 40}) EXPECT_NE(FindButton(ID), nullptr) << ID;
-  EXPECT_EQ(FindButton(7001), nullptr);
+  EXPECT_EQ(FindButton(BTFirstGroup), nullptr);
 
   const std::string Before = G.StateHash();
   for (int32_t K : {13, 32, 9, int(SDLK_UP), int('1'), int('4'), int('0'), int('c')}) Key(K, 0);

@@ -46,8 +46,11 @@ enum TButtonId : int32_t {
   BTFirstListedSave = 2101,
   // A battle's actions, in the order of the action table.
   BTFirstAction = 3000, BTLastAction = 3010,
+  BTMoveAction = 3000, BTMelee = 3001, BTArchery = 3002, BTCharge = 3003, BTMist = 3004, BTDuel = 3005,
+  BTFire = 3006, BTExtinguish = 3007, BTRetreat = 3008, BTRestAction = 3009, BTReinforce = 3010,
   // A captive's fate: recruit, hold, release, execute.
   BTFirstCaptiveChoice = 4000, BTLastCaptiveChoice = 4003,
+  BTRecruitCaptive = 4000, BTHoldCaptive = 4001, BTReleaseCaptive = 4002, BTExecuteCaptive = 4003,
   // One per key binding (BindingCount of them), and putting them all back.
   BTFirstBinding = 5000, BTResetKeys = 5090,
   // A riot's demand.
