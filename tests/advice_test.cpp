@@ -31,11 +31,7 @@ std::string AfterAdvice(const TGame& G, const TAdvice& A) {
 // alone at home in province 2 with nobody free to recruit, and it is its turn.
 void AdviceFixture(TGame& G) {
   NewStrategistCampaign(G);
-  for (int64_t Cid = 1; Cid <= 255; ++Cid)
-    if (N(G.C(Cid), "province") == 2 && N(G.C(Cid), "faction") == 0) TGame::Put(G.C(Cid), "province", 49);
-  SetAt(G, "/queue", ParseJson("[2,25]"));
-  SetAt(G, "/queueOwners", ParseJson(R"({"2":2,"25":11})"));
-  TGame::Put(G.Data.get(), "queueIndex", 0);
+  FirstTurnAlone(G, 2, 2);
 }
 
 void Companion(TGame& G, int Cid, int64_t Soldiers) {

@@ -372,3 +372,12 @@ void NewStrategistCampaign(TGame& G) {
   SetAt(G, "/treaties", ParseJson(R"([{"a":1,"b":2,"years":3}])"));
   for (int64_t Cid = 1; Cid <= 255; ++Cid) TGame::Put(G.C(Cid), "soldiers", 0);
 }
+
+void FirstTurnAlone(TGame& G, int PID, int FID) {
+  for (int64_t Cid = 1; Cid <= 255; ++Cid)
+    if (N(G.C(Cid), "province") == PID && N(G.C(Cid), "faction") == 0) TGame::Put(G.C(Cid), "province", 49);
+  const std::string P = std::to_string(PID);
+  SetAt(G, "/queue", ParseJson("[" + P + ",25]"));
+  SetAt(G, "/queueOwners", ParseJson("{\"" + P + "\":" + std::to_string(FID) + ",\"25\":11}"));
+  TGame::Put(G.Data.get(), "queueIndex", 0);
+}

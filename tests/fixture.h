@@ -22,6 +22,11 @@ inline int64_t N(const TJson* O, const TKey& K) { return TGame::N(O, K); }
 // at peace with faction 1 and with popularity 40, and nobody holding soldiers.
 void NewStrategistCampaign(TGame& G);
 
+// Gives province PID (held by faction FID) the month's first turn, before the
+// Chancellor's court, with every free resident gone from it to province 49:
+// nobody there to recruit.
+void FirstTurnAlone(TGame& G, int PID, int FID);
+
 // Moves character CID to province PID as a member of faction FID with Role.
 void Place(TGame& G, int CID, int PID, int FID, const std::string& Role);
 // Makes character CID, of faction FID, a prisoner of faction Captor held in province PID.

@@ -41,12 +41,7 @@ class UiAdvisor : public ::testing::Test {
   void SetUp() override {
     FreshInterface("UiAdvisor");
     NewStrategistCampaign(G);
-    // The person's own province first; nobody free there to recruit.
-    for (int64_t Cid = 1; Cid <= 255; ++Cid)
-      if (N(G.C(Cid), "province") == 1 && N(G.C(Cid), "faction") == 0) TGame::Put(G.C(Cid), "province", 49);
-    SetAt(G, "/queue", ParseJson("[1,25]"));
-    SetAt(G, "/queueOwners", ParseJson(R"({"1":1,"25":11})"));
-    TGame::Put(G.Data.get(), "queueIndex", 0);
+    FirstTurnAlone(G, 1, 1);  // the person's own province
     Screen = SCGame;
     SelectedProvince = 1;
     Book = WorldBook;
