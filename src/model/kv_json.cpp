@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
@@ -70,15 +71,18 @@ void TJson::Swap(TJson& O) noexcept {
 TJson TJson::Object() {
   TJson V;
   V.Kind_ = JObject;
-  V.Body_ = std::make_unique<TBody>();
   return V;
 }
 
 TJson TJson::Array() {
   TJson V;
   V.Kind_ = JArray;
-  V.Body_ = std::make_unique<TBody>();
   return V;
+}
+
+TJson::TBody& TJson::Held() {
+  if (!Body_) Body_ = std::make_unique<TBody>();
+  return *Body_;
 }
 
 const std::string& TJson::Text() const {
@@ -91,14 +95,21 @@ void TJson::Missing(size_t I) { throw std::out_of_range("JSON element " + std::t
 void TJson::Push(TJson V) {
   if (Kind_ != JArray) throw std::logic_error("Element pushed onto a value that is not an array.");
   ++Writes_;
-  Body_->Items.push_back(std::move(V));
+  Held().Items.push_back(std::move(V));
+}
+
+void TJson::Reserve(size_t Count) {
+  if (Count == 0 || (Kind_ != JArray && Kind_ != JObject)) return;
+  TBody& B = Held();
+  B.Items.reserve(Count);
+  if (Kind_ == JObject) B.Members.reserve(Count);
 }
 
 void TJson::Erase(size_t I) {
   std::as_const(*this).At(I);
   ++Writes_;
   if (Kind_ == JObject) {
-    EraseMember(Body_->Order[I]);
+    EraseMember(SlotAt(I));
   } else {
     Body_->Items.erase(Body_->Items.begin() + std::ptrdiff_t(I));
   }
@@ -120,10 +131,10 @@ void TJson::Reindex() {
 
 // Takes V's contents as the last member, in a new slot.
 void TJson::Append(const TKey& K, TJson& V) {
-  TBody& B = *Body_;
+  TBody& B = Held();
   ++B.Layout;
   B.Members.push_back({K.Hash, uint32_t(K.Name.size()), K.Head, std::string(K.Name)});
-  B.Order.push_back(uint32_t(B.Items.size()));
+  if (!B.Order.empty()) B.Order.push_back(uint32_t(B.Items.size()));
   B.Items.emplace_back();
   B.Items.back().Swap(V);
   if (B.Items.size() <= ScanLimit) return;
@@ -136,15 +147,18 @@ void TJson::Append(const TKey& K, TJson& V) {
   B.Index[Slot] = uint32_t(B.Items.size());
 }
 
-// The slots after the one erased each step back one.
+// The slots after the one erased each step back one (which keeps an order
+// that is the slots' own so).
 void TJson::EraseMember(size_t Slot) {
   TBody& B = *Body_;
   ++B.Layout;
   B.Items.erase(B.Items.begin() + std::ptrdiff_t(Slot));
   B.Members.erase(B.Members.begin() + std::ptrdiff_t(Slot));
-  B.Order.erase(std::find(B.Order.begin(), B.Order.end(), uint32_t(Slot)));
-  for (uint32_t& S : B.Order)
-    if (S > Slot) --S;
+  if (!B.Order.empty()) {
+    B.Order.erase(std::find(B.Order.begin(), B.Order.end(), uint32_t(Slot)));
+    for (uint32_t& S : B.Order)
+      if (S > Slot) --S;
+  }
   Reindex();
 }
 
@@ -166,7 +180,11 @@ void TJson::Put(const TKey& K, TJson V) {
   if (!SameScalar(B.Items[Slot], V)) ++NamedWrites_[K.Hash % NameSlots];
   B.Items[Slot].Swap(V);
   // The value stays in its slot; only its place in the order moves to the end.
-  if (B.Order.back() == Slot) return;
+  if (SlotAt(B.Items.size() - 1) == Slot) return;
+  if (B.Order.empty()) {
+    B.Order.resize(B.Items.size());
+    std::iota(B.Order.begin(), B.Order.end(), 0u);
+  }
   const auto At = std::find(B.Order.begin(), B.Order.end(), Slot);
   std::rotate(At, At + 1, B.Order.end());
 }
@@ -199,7 +217,9 @@ constexpr size_t MaxDepth = 200;
 constexpr size_t MaxValues = size_t(1) << 19;
 
 // Builds the tree from nlohmann's lexer events. Returning false stops the parse;
-// the reason is kept in Error.
+// the reason is kept in Error. The values of the containers still open wait on
+// one stack, and a container is built when it closes, when its size is known:
+// each then takes one allocation per list rather than one per doubling.
 class TBuilder : public nlohmann::json_sax<nlohmann::json> {
  public:
   TJson Root;
@@ -220,15 +240,13 @@ class TBuilder : public nlohmann::json_sax<nlohmann::json> {
   bool string(string_t& V) override { return Value(TJson(std::move(V))); }
   bool binary(binary_t&) override { return Fail("Binary values are not JSON text."); }
 
-  bool start_object(std::size_t) override { return Open(TJson::Object()); }
+  bool start_object(std::size_t) override { return Open(true); }
   bool key(string_t& K) override {
-    TJson& Obj = *Stack.back();
-    if (Obj.Find(TKey(K))) return Fail("Duplicate member \"" + K + "\".");
     PendingKey = std::move(K);
     return true;
   }
   bool end_object() override { return Close(); }
-  bool start_array(std::size_t) override { return Open(TJson::Array()); }
+  bool start_array(std::size_t) override { return Open(false); }
   bool end_array() override { return Close(); }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& Ex) override {
@@ -241,51 +259,67 @@ class TBuilder : public nlohmann::json_sax<nlohmann::json> {
   }
 
  private:
-  std::vector<TJson*> Stack;
+  // A container still open: whether it is an object, where its values start
+  // on the stack, and its own name in the object around it.
+  struct TOpen {
+    bool Object;
+    size_t From;
+    std::string Key;
+  };
+  std::vector<TOpen> Opened;
+  std::vector<TJson> Values;
+  std::vector<std::string> Keys;  // beside Values: each one's name, empty in an array
   std::string PendingKey;
-  size_t Values = 0;
+  size_t Counted = 0;
 
   bool Fail(std::string Msg) {
     if (Error.empty()) Error = std::move(Msg);
     return false;
   }
 
-  // Places V where the parse stands and returns where it went.
-  TJson* Place(TJson V) {
-    if (Stack.empty()) {
-      Root = std::move(V);
-      return &Root;
-    }
-    TJson& Parent = *Stack.back();
-    if (Parent.IsObject()) {
-      Parent.Add(TKey(PendingKey), std::move(V));
-    } else {
-      Parent.Push(std::move(V));
-    }
-    return &Parent.At(Parent.Size() - 1);
-  }
-
-  bool Value(TJson V) {
-    if (!Counted()) return false;
-    Place(std::move(V));
-    return true;
-  }
-
-  bool Open(TJson Container) {
-    if (Stack.size() >= MaxDepth)
-      return Fail("JSON text nests deeper than " + std::to_string(MaxDepth) + " levels.");
-    if (!Counted()) return false;
-    Stack.push_back(Place(std::move(Container)));
-    return true;
-  }
-
-  bool Counted() {
-    if (++Values <= MaxValues) return true;
+  bool Count() {
+    if (++Counted <= MaxValues) return true;
     return Fail("JSON text holds more than " + std::to_string(MaxValues) + " values.");
   }
 
+  void Place(TJson V, std::string Key) {
+    if (Opened.empty()) {
+      Root = std::move(V);
+      return;
+    }
+    Keys.push_back(std::move(Key));
+    Values.push_back(std::move(V));
+  }
+
+  bool Value(TJson V) {
+    if (!Count()) return false;
+    Place(std::move(V), std::move(PendingKey));
+    return true;
+  }
+
+  bool Open(bool Object) {
+    if (Opened.size() >= MaxDepth)
+      return Fail("JSON text nests deeper than " + std::to_string(MaxDepth) + " levels.");
+    if (!Count()) return false;
+    Opened.push_back({Object, Values.size(), std::move(PendingKey)});
+    return true;
+  }
+
   bool Close() {
-    Stack.pop_back();
+    TOpen Done = std::move(Opened.back());
+    Opened.pop_back();
+    TJson Container = Done.Object ? TJson::Object() : TJson::Array();
+    Container.Reserve(Values.size() - Done.From);
+    for (size_t I = Done.From; I < Values.size(); ++I) {
+      if (!Done.Object) {
+        Container.Push(std::move(Values[I]));
+        continue;
+      }
+      Container.Add(TKey(Keys[I]), std::move(Values[I]));  // raises on a duplicate member
+    }
+    Values.resize(Done.From);
+    Keys.resize(Done.From);
+    Place(std::move(Container), std::move(Done.Key));
     return true;
   }
 };
@@ -318,7 +352,11 @@ struct TTextOut {
 
 struct THashOut {
   uint32_t Hash = KeyHash("", 0);
-  void operator()(char C) { Hash = (Hash ^ static_cast<unsigned char>(C)) * 16777619u; }
+  size_t Bytes = 0;
+  void operator()(char C) {
+    Hash = (Hash ^ static_cast<unsigned char>(C)) * 16777619u;
+    ++Bytes;
+  }
   void operator()(std::string_view V) {
     for (char C : V) (*this)(C);
   }
@@ -415,10 +453,12 @@ std::string WriteJson(const TJson& V) {
   return Out;
 }
 
-std::string HashJson(const TJson& V) {
+TJsonMeasure MeasureJson(const TJson& V) {
   THashOut To;
   Emit(V, To);
-  return HexOf(To.Hash);
+  return {HexOf(To.Hash), To.Bytes};
 }
+
+std::string HashJson(const TJson& V) { return MeasureJson(V).Hash; }
 
 std::string HashText(std::string_view S) { return HexOf(KeyHash(S.data(), S.size())); }

@@ -82,13 +82,15 @@ class TJson {
   }
   const TJson& At(size_t I) const {
     if (I >= Size()) Missing(I);
-    return Body_->Items[Kind_ == JObject ? Body_->Order[I] : I];
+    return Body_->Items[Kind_ == JObject ? SlotAt(I) : I];
   }
   void Push(TJson V);
   void Erase(size_t I);
+  // Room for Count elements or members, so that adding them moves nothing.
+  void Reserve(size_t Count);
 
   // Members of an object.
-  const std::string& KeyAt(size_t I) const { return Body_->Members[Body_->Order[I]].Name; }
+  const std::string& KeyAt(size_t I) const { return Body_->Members[SlotAt(I)].Name; }
   TJson* Find(const TKey& K) {
     ++Writes_;
     return const_cast<TJson*>(std::as_const(*this).Find(K));
@@ -137,10 +139,12 @@ class TJson {
       return true;
     }
   };
-  // What a string, array or object holds. An object's values and members are
-  // kept by slot; Order lists the slots in member order, and Index is open
-  // addressing by hash (slot + 1, 0 for empty), empty for objects small
-  // enough to scan.
+  // What a string, array or object holds; an empty array or object has none
+  // until something is added. An object's values and members are kept by
+  // slot; Order lists the slots in member order, or is empty while that order
+  // is the slots' own, as it is in every object until a member put anew moves
+  // to the end. Index is open addressing by hash (slot + 1, 0 for empty),
+  // empty for objects small enough to scan.
   struct TBody {
     std::string Text;
     std::vector<TJson> Items;
@@ -152,7 +156,7 @@ class TJson {
 
   // Inline: every rule's field access ends here.
   std::ptrdiff_t SlotOf(const TKey& K) const {
-    if (Kind_ != JObject) return -1;
+    if (Kind_ != JObject || !Body_) return -1;
     const TBody& B = *Body_;
     if (B.Index.empty()) {
       const size_t Count = B.Members.size();
@@ -167,7 +171,9 @@ class TJson {
       if (B.Members[At - 1].Is(K)) return std::ptrdiff_t(At - 1);
     }
   }
+  size_t SlotAt(size_t I) const { return Body_->Order.empty() ? I : Body_->Order[I]; }
   [[noreturn]] static void Missing(size_t I);
+  TBody& Held();  // the body, made on the first addition
   void Reindex();
   void Append(const TKey& K, TJson& V);
   void EraseMember(size_t Slot);
@@ -196,5 +202,11 @@ void WriteJsonString(std::string_view S, std::string& Out);
 
 // 32-bit FNV-1a of the bytes, as 8 upper-case hexadecimal digits.
 std::string HashText(std::string_view S);
+// HashText(WriteJson(V)) and WriteJson(V).size(), without writing the text.
+struct TJsonMeasure {
+  std::string Hash;
+  size_t Bytes;
+};
+TJsonMeasure MeasureJson(const TJson& V);
 // HashText(WriteJson(V)), without writing the text.
 std::string HashJson(const TJson& V);

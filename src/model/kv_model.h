@@ -74,9 +74,9 @@ struct TAttribution {
   bool Computer = false;   // decided by a computer player or a self-running governor
   bool Order = false;      // the outcome of an order, which ends or spends a turn
 };
-// Why a save of the document State with the saved Chronicle would not fit in
-// a file the game loads, or "".
-std::string OversizeSave(const TJson& State, const TJson* Chronicle);
+// Why a save of a document whose text takes StateBytes, with the saved
+// Chronicle, would not fit in a file the game loads, or "".
+std::string OversizeSave(size_t StateBytes, const TJson* Chronicle);
 // The moments of a save at which a crash leaves a different set of files;
 // tests stop a save at each through SaveStepHook.
 enum class TSaveStep { Written, BackupRemoved, BackedUp, Renamed };

@@ -194,7 +194,7 @@ void TGame::NewGame(const std::string& FileName, int64_t Scenario, int64_t Leade
   Fresh.MakeQueue();
   const std::string Invalid = Fresh.Validate();
   if (!Invalid.empty()) throw std::runtime_error("The world book makes an invalid campaign: " + Invalid);
-  const std::string Oversize = OversizeSave(*Doc, nullptr);
+  const std::string Oversize = OversizeSave(MeasureJson(*Doc).Bytes, nullptr);
   if (!Oversize.empty()) throw std::runtime_error("The world book makes a campaign that cannot be saved: " + Oversize + ".");
 
   Data = std::move(Fresh.Data);

@@ -74,9 +74,9 @@ std::string TooLarge(size_t Bytes) {
 
 }  // namespace
 
-std::string OversizeSave(const TJson& State, const TJson* Chronicle) {
+std::string OversizeSave(size_t StateBytes, const TJson* Chronicle) {
   // The envelope's own bytes do not depend on what it holds.
-  const size_t Bytes = SaveForm("", "").size() + WriteJson(State).size() + (Chronicle ? WriteJson(*Chronicle).size() : 2);
+  const size_t Bytes = SaveForm("", "").size() + StateBytes + (Chronicle ? MeasureJson(*Chronicle).Bytes : 2);
   return Bytes > MaxFileBytes ? TooLarge(Bytes) : "";
 }
 
@@ -104,11 +104,12 @@ void TGame::Load(const std::string& FileName) {
   if (!State || !State->IsObject()) throw std::runtime_error("The save file holds no campaign state.");
 
   auto Copy = std::make_unique<TJson>(std::move(*State));
-  if (HashJson(*Copy) != S(&Envelope, "checksum"))
+  const TJsonMeasure Text = MeasureJson(*Copy);
+  if (Text.Hash != S(&Envelope, "checksum"))
     throw std::runtime_error("Save checksum failed. Your current campaign is unchanged.");
 
   // A file written in another form may load and yet not save again in ours.
-  const std::string Oversize = OversizeSave(*Copy, Envelope.Find("chronicle"));
+  const std::string Oversize = OversizeSave(Text.Bytes, Envelope.Find("chronicle"));
   if (!Oversize.empty()) throw std::runtime_error("This save could not be saved again: " + Oversize + ".");
 
   std::swap(Data, Copy);
