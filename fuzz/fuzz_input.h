@@ -78,20 +78,23 @@ inline uint32_t Word(const uint8_t* Data) { return uint32_t(Data[0]) | uint32_t(
 // copied, an element of a list or a member of a record removed or repeated.
 // The input is a list of changes rather than a document, so that the fuzzer
 // explores campaigns rather than syntax and no run spends its time parsing
-// what it mutates. Returns the whole save, its checksum not yet matching.
+// what it mutates. At most a few changes remove or repeat: each moves the
+// values after it, which are then listed again. Returns the whole save, its
+// checksum not yet matching.
 inline TJson ChangedSave(const uint8_t* Data, size_t Size) {
   const std::vector<TJson>& Bases = Fixtures();
   TJson Save = Bases[Size ? Data[0] % Bases.size() : 0];
   TJson& State = *Save.Find("state");
   std::vector<TJson*> Nodes;
   fuzzsave::Collect(State, Nodes);
+  int Reshaped = 0;
   for (size_t At = 1; At + 7 <= Size; At += 7) {
     TJson& V = *Nodes[(size_t(Data[At]) | size_t(Data[At + 1]) << 8) % Nodes.size()];
     const uint8_t Change = Data[At + 2];
     const int32_t Argument = int32_t(fuzzsave::Word(Data + At + 3));
     const uint32_t Which = uint32_t(Argument);
     if (V.Kind() == JArray || V.Kind() == JObject) {
-      if (V.Size() == 0) continue;
+      if (V.Size() == 0 || ++Reshaped > 4) continue;
       const size_t I = Which % V.Size();
       if (V.IsArray() && Change % 2) {
         TJson Copy = V.At(I);

@@ -5,10 +5,24 @@
 #include "kv_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  TJson Save = ChangedSave(Data, Size);
-  // The checksum made to match the changed campaign, or the load would stop there.
-  Save.Put("checksum", TJson(HashJson(*Save.Find("state"))));
-  const std::string Text = WriteJson(Save);
+  const TJson Save = ChangedSave(Data, Size);
+  // The envelope as the fixture has it, with the checksum made to match the
+  // changed campaign, or the load would stop there. The campaign's text is
+  // written once and hashed as written.
+  const std::string State = WriteJson(*Save.Find("state"));
+  std::string Text = "{";
+  for (size_t I = 0; I < Save.Size(); ++I) {
+    const std::string& Key = Save.KeyAt(I);
+    Text += (I ? ", \"" : " \"") + Key + "\" : ";
+    if (Key == "checksum") {
+      WriteJsonString(HashText(State), Text);
+    } else if (Key == "state") {
+      Text += State;
+    } else {
+      WriteJson(Save.At(I), Text);
+    }
+  }
+  Text += " }\n";
   const std::string File = ScratchFile("save.json", reinterpret_cast<const uint8_t*>(Text.data()), Text.size());
   TGame G;
   try {
