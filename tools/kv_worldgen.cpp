@@ -367,7 +367,7 @@ void WriteFile(const std::string& Name, const TJson& V) {
   if (!Out.flush()) throw std::runtime_error("Unable to write " + Name);
 }
 
-TJson Rules() {
+TJson RulesBook() {
   TJson R = TJson::Object();
   for (const TRuleRow& Row : RuleRows) R.Add(Row.Key, Row.Default);
   return R;
@@ -394,7 +394,7 @@ int main(int Argc, char** Argv) {
     for (const TScenario& S : Scenarios) List.Push(Scenario(W, S));
     Book.Add("scenarios", std::move(List));
     WriteFile(Folder + "/world.json", Book);
-    WriteFile(Folder + "/rules.json", Rules());
+    WriteFile(Folder + "/rules.json", RulesBook());
   } catch (const std::exception& E) {
     std::cerr << "kv_worldgen: " << E.what() << "\n";
     return 1;

@@ -203,11 +203,11 @@ std::string BeginBattle(TGame& G, const std::vector<std::string>& A) {
 // the fellowship whose turn it is there, else the province's owner.
 std::string Marchers(TGame& G, const std::vector<std::string>& A) {
   const int64_t Origin = ProvinceId(A[1]);
-  const int64_t Fid = G.Province() == Origin ? G.Faction() : TGame::N(G.P(Origin), "owner");
+  const int64_t Fid = G.Province() == Origin ? G.Faction() : G.P(Origin).Owner();
   auto Line = [&](int64_t Cid) {
-    const TJson* Ch = G.C(Cid);
-    return std::to_string(Cid) + " " + TGame::S(Ch, "name") + ": " + std::to_string(TGame::N(Ch, "soldiers")) +
-           " soldiers, Body " + std::to_string(TGame::N(Ch, "body"));
+    TCharacter Ch = G.C(Cid);
+    return std::to_string(Cid) + " " + Ch.Name() + ": " + std::to_string(Ch.Soldiers()) +
+           " soldiers, Body " + std::to_string(Ch.Body());
   };
   std::string Out;
   for (const int64_t Cid : G.Marchers(Origin, Fid)) Out += "marches " + Line(Cid) + "\n";

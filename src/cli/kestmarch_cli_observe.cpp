@@ -50,8 +50,8 @@ struct TPlace {
 };
 
 TPlace PlaceOf(const TGame& G) {
-  const TJson* Doc = G.Data.get();
-  return {TGame::N(Doc, "year"), TGame::N(Doc, "month"), TGame::N(Doc, "queueIndex")};
+  TCampaign Doc = G.Campaign();
+  return {Doc.Year(), Doc.Month(), Doc.QueueIndex()};
 }
 
 // Steps at one queue entry after which an unchanged document means a stall.
@@ -96,7 +96,7 @@ int Observe(const std::vector<std::string>& Args) {
     // One step a tick, rather than the game's eight at full speed, plays the
     // same orders and lets every turn and month-end be seen.
     if (!G.ComputerStep(1)) {
-      Stop = Fighting ? "a player must act in the battle for " + TGame::S(G.P(TGame::N(G.Battle(), "destination")), "name")
+      Stop = Fighting ? "a player must act in the battle for " + G.P(G.Battle().Destination()).Name()
                       : "a player must act at queue entry " + std::to_string(Here.Index) + ": " +
                             std::to_string(G.Current());
       break;
@@ -146,6 +146,6 @@ int Observe(const std::vector<std::string>& Args) {
   if (!Stop.empty()) std::cout << Stop << "\n";
   if (Code == 0 && !O.Out.empty()) G.Save(O.Out);
   std::cout << "months " << Months << ", turns " << Turns << ", battles " << Battles << ", ended "
-            << (G.Finished() ? "true" : "false") << ", result: " << TGame::S(G.Data.get(), "result") << "\n";
+            << (G.Finished() ? "true" : "false") << ", result: " << G.Campaign().Result() << "\n";
   return Code;
 }

@@ -54,7 +54,7 @@ void RenderScreen(const std::string& Save, const std::string& Which, const TScre
   SDL_Surface* Surface = OpenInterface(Save, Width, Height);
   ForgetTurns();
   // The battle in the save is fought on by the computer; a report needs it fought to its end.
-  if (Options.BattleSteps > 0 && G.InBattle()) TGame::Put(G.Battle(), "defensePrompt", false);
+  if (Options.BattleSteps > 0 && G.InBattle()) G.Battle().SetDefensePrompt(false);
   for (int32_t Step = 0; Step < Options.BattleSteps && G.InBattle(); ++Step) G.BattleAI();
   if (Shown == SCBattleReport) G.ResolveBattle();
   // The screens the campaign raises find their subject as the main loop does.

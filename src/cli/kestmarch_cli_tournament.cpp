@@ -80,7 +80,7 @@ TTournament TournamentOptions(const std::vector<std::string>& Args) {
 }
 
 // One campaign, as a worker reports it.
-struct TCampaign {
+struct TPlayed {
   int64_t Scenario = 0, Seed = 0, Months = 0, Battles = 0, Writs = 0, CourtWars = 0, Winner = 0;
   bool Ended = false, Invaded = false;
   std::array<int64_t, Leaders + 1> Style{}, Provinces{};  // per fellowship; Style -1: not in this campaign
@@ -92,9 +92,9 @@ struct TCampaign {
     for (int64_t F = 1; F <= Leaders; ++F) Out << " " << Style[size_t(F)] << " " << Provinces[size_t(F)];
     return Out.str();
   }
-  static TCampaign Read(const std::string& Text) {
+  static TPlayed Read(const std::string& Text) {
     std::istringstream In(Text);
-    TCampaign C;
+    TPlayed C;
     In >> C.Scenario >> C.Seed >> C.Months >> C.Battles >> C.Writs >> C.CourtWars >> C.Winner >> C.Ended >> C.Invaded;
     for (int64_t F = 1; F <= Leaders; ++F) In >> C.Style[size_t(F)] >> C.Provinces[size_t(F)];
     if (!In) throw std::runtime_error("a worker's report is damaged: " + Text);
@@ -109,18 +109,18 @@ struct TCampaign {
 };
 
 // The campaign played as the observed game plays it, one computer step at a time.
-TCampaign Play(const TTournament& T, int64_t Scenario, int64_t Seed) {
+TPlayed Play(const TTournament& T, int64_t Scenario, int64_t Seed) {
   TGame G;
   G.NewGame(T.World, Scenario, 0, T.Difficulty, {}, uint32_t(Seed));
-  for (const auto& [Fid, Style] : T.Styles) TGame::Put(G.F(Fid), "style", Style);
-  TCampaign C;
+  for (const auto& [Fid, Style] : T.Styles) G.F(Fid).SetStyle(Style);
+  TPlayed C;
   C.Scenario = Scenario;
   C.Seed = Seed;
   for (int64_t F = 1; F <= Leaders; ++F)
-    C.Style[size_t(F)] = TGame::B(G.F(F), "active") ? int64_t(G.Strategist(F)) : -1;
+    C.Style[size_t(F)] = G.F(F).Active() ? int64_t(G.Strategist(F)) : -1;
 
-  const TJson* Doc = G.Data.get();
-  int64_t Month = TGame::N(Doc, "month"), Seen = int64_t(G.Noted);
+  const TCampaign Doc = G.Campaign();
+  int64_t Month = Doc.Month(), Seen = int64_t(G.Noted);
   uint64_t Followed = G.Story.Serial;
   // Far more steps than any campaign takes: a campaign that never ends stops instead of hanging.
   for (int64_t Steps = 0; !G.Finished() && Steps < 5000000; ++Steps) {
@@ -128,23 +128,23 @@ TCampaign Play(const TTournament& T, int64_t Scenario, int64_t Seed) {
     if (G.Story.Serial != Followed) {
       Followed = G.Story.Serial;
       ++C.Battles;
-      const int64_t Court = TGame::N(G.F(Chancellor), "home");
+      const int64_t Court = G.F(Chancellor).Home();
       if (Court > 0 && G.Story.Destination == Court && G.Story.Attacker != Chancellor) ++C.CourtWars;
     }
     const int64_t Fresh = std::min<int64_t>(int64_t(G.Noted) - Seen, int64_t(G.Log.size()));
     for (size_t I = G.Log.size() - size_t(Fresh); I < G.Log.size(); ++I)
       if (G.Log[I].rfind("The sovereign grants ", 0) == 0) ++C.Writs;
     Seen = int64_t(G.Noted);
-    if (TGame::N(Doc, "month") != Month) {
-      Month = TGame::N(Doc, "month");
+    if (Doc.Month() != Month) {
+      Month = Doc.Month();
       if (++C.Months == T.Months) break;
     }
   }
   C.Ended = G.Finished();
-  C.Invaded = C.Ended && TGame::S(Doc, "result").find("northern invasion") != std::string::npos;
-  C.Winner = TGame::N(Doc, "winner");
+  C.Invaded = C.Ended && Doc.Result().find("northern invasion") != std::string::npos;
+  C.Winner = Doc.Winner();
   for (int64_t P = 1; P <= 49; ++P) {
-    const int64_t Owner = TGame::N(G.P(P), "owner");
+    const int64_t Owner = G.P(P).Owner();
     if (Owner >= 1 && Owner <= Leaders) ++C.Provinces[size_t(Owner)];
   }
   return C;
@@ -159,9 +159,9 @@ std::vector<std::pair<int64_t, int64_t>> Schedule(const TTournament& T) {
 
 // Plays every campaign of the schedule, in N processes when asked; the
 // reports come back in the schedule's order whoever played them.
-std::vector<TCampaign> PlayAll(const TTournament& T) {
+std::vector<TPlayed> PlayAll(const TTournament& T) {
   const auto Plan = Schedule(T);
-  std::vector<TCampaign> Done;
+  std::vector<TPlayed> Done;
   if (T.Jobs == 1) {
     for (const auto& [S, Seed] : Plan) Done.push_back(Play(T, S, Seed));
     return Done;
@@ -193,14 +193,14 @@ std::vector<TCampaign> PlayAll(const TTournament& T) {
   bool Failed = false;
   for (auto& [Pid, In] : Workers) {
     char Buf[1024];
-    while (std::fgets(Buf, sizeof Buf, In)) Done.push_back(TCampaign::Read(Buf));
+    while (std::fgets(Buf, sizeof Buf, In)) Done.push_back(TPlayed::Read(Buf));
     std::fclose(In);
     int Status = 0;
     waitpid(Pid, &Status, 0);
     Failed = Failed || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0;
   }
   if (Failed || Done.size() != Plan.size()) throw std::runtime_error("a worker did not finish its campaigns");
-  std::sort(Done.begin(), Done.end(), [](const TCampaign& A, const TCampaign& B) {
+  std::sort(Done.begin(), Done.end(), [](const TPlayed& A, const TPlayed& B) {
     return std::make_pair(A.Scenario, A.Seed) < std::make_pair(B.Scenario, B.Seed);
   });
   return Done;
@@ -237,11 +237,11 @@ std::string Fixed1(double V) {
   return Out.str();
 }
 
-void ScenarioRow(const std::string& Name, const std::vector<const TCampaign*>& Rows) {
+void ScenarioRow(const std::string& Name, const std::vector<const TPlayed*>& Rows) {
   int64_t Invaded = 0, Defeated = 0, Writs = 0, CourtWars = 0, Battles = 0, Months = 0;
   std::map<int64_t, int64_t> By;
   std::array<int64_t, 2> WinnerStyle{};
-  for (const TCampaign* C : Rows) {
+  for (const TPlayed* C : Rows) {
     Invaded += C->Invaded;
     if (C->Winner > 0) {
       ++Defeated;
@@ -264,20 +264,20 @@ void ScenarioRow(const std::string& Name, const std::vector<const TCampaign*>& R
             << WinnerStyle[0] << ", strategist " << WinnerStyle[1] << "\n";
 }
 
-void Table(const TTournament& T, const std::vector<TCampaign>& Done) {
+void Table(const TTournament& T, const std::vector<TPlayed>& Done) {
   std::cout << "tournament: scenarios " << T.Scenarios.First << "-" << T.Scenarios.Last << ", seeds " << T.Seeds.First
             << "-" << T.Seeds.Last << ", difficulty " << T.Difficulty << "\n";
   if (T.Each)
-    for (const TCampaign& C : Done)
+    for (const TPlayed& C : Done)
       std::cout << "campaign " << C.Scenario << "/" << C.Seed << ": months " << C.Months << ", battles " << C.Battles
                 << ", writs " << C.Writs << ", court wars " << C.CourtWars << ", "
                 << (C.Winner ? "won by " + std::to_string(C.Winner) : C.Invaded ? "invasion" : "unfinished") << "\n";
   std::cout << "scenario campaigns invasion defeated unfinished writs court-wars  battles  months  defeated share "
                "(95% CI) and by whom\n";
-  std::vector<const TCampaign*> All;
+  std::vector<const TPlayed*> All;
   for (int64_t S = T.Scenarios.First; S <= T.Scenarios.Last; ++S) {
-    std::vector<const TCampaign*> Rows;
-    for (const TCampaign& C : Done)
+    std::vector<const TPlayed*> Rows;
+    for (const TPlayed& C : Done)
       if (C.Scenario == S) Rows.push_back(&C);
     ScenarioRow(std::to_string(S), Rows);
     All.insert(All.end(), Rows.begin(), Rows.end());
@@ -288,7 +288,7 @@ void Table(const TTournament& T, const std::vector<TCampaign>& Done) {
   for (int64_t S = 0; S < 2; ++S) {
     int64_t Entries = 0, Wins = 0, Tops = 0;
     std::vector<int64_t> Held;
-    for (const TCampaign& C : Done)
+    for (const TPlayed& C : Done)
       for (int64_t F = 1; F <= Leaders; ++F) {
         if (C.Style[size_t(F)] != S) continue;
         ++Entries;
@@ -306,7 +306,7 @@ void Table(const TTournament& T, const std::vector<TCampaign>& Done) {
   for (int64_t F = 1; F <= Leaders; ++F) {
     std::array<int64_t, 2> Entries{}, Wins{}, Tops{};
     std::array<std::vector<int64_t>, 2> Held;
-    for (const TCampaign& C : Done) {
+    for (const TPlayed& C : Done) {
       const int64_t S = C.Style[size_t(F)];
       if (S < 0) continue;
       ++Entries[size_t(S)];

@@ -104,7 +104,7 @@ TUiOptions UiOptions(const std::vector<std::string>& Args) {
 // The computer plays as the main loop lets it, until a person must act, a
 // screen other than the campaign's opens, or, when nobody plays, a month has passed.
 void LetComputerAct() {
-  const auto Month = [] { return G.Data ? TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month") : 0; };
+  const auto Month = [] { return G.Data ? G.Campaign().Year() * 12 + G.Campaign().Month() : 0; };
   const int64_t Began = Month();
   do AutoSwitch();
   while (ComputerTick(LastAITick + 1000) && !(Observed() && Month() != Began));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kv_json.h"
+#include "kv_model_fields.h"
 #include "kv_model_rule_table.h"
 #include "kv_model_story.h"
 
@@ -93,13 +94,15 @@ class TGame {
   bool MonthEnding = false;              // month-end lines belong to nobody's turn
   std::deque<TEventFigures> Figures;     // the last 200 events' changed figures, oldest first
 
-  // Records inside the document, or nullptr ("nothing").
-  TJson* P(int64_t Id) const { return Record(0, "provinces", Id, 49); }
-  TJson* C(int64_t Id) const { return Record(1, "characters", Id, 255); }
-  TJson* F(int64_t Id) const;
-  TJson* Party(int64_t Id) const;
+  // Records inside the document, as views of their fields (kv_model_fields.h);
+  // a view of nothing when there is no such record.
+  TProvince P(int64_t Id) const { return TProvince(Record(0, "provinces", Id, 49)); }
+  TCharacter C(int64_t Id) const { return TCharacter(Record(1, "characters", Id, 255)); }
+  TFaction F(int64_t Id) const;
+  TParty Party(int64_t Id) const;
+  TCampaign Campaign() const { return TCampaign(Data.get()); }
   // The exile party of faction FID, made {leader, province PID, food 0, gold 0} when it has none.
-  TJson* RoadParty(int64_t FID, int64_t PID);
+  TParty RoadParty(int64_t FID, int64_t PID);
 
   // Fields of a record; O may be nullptr.
   // (Inline: the rules read fields millions of times a campaign.)
@@ -287,8 +290,8 @@ class TGame {
 
   // Battles: the record under "battle", its field and its units.
   bool InBattle() const;
-  TJson* Battle() const;
-  TJson* UnitObj(int64_t I) const;
+  TBattle Battle() const;
+  TUnit UnitObj(int64_t I) const;
   int64_t UnitAt(int64_t Q, int64_t R) const;
   static int64_t HexDistance(int64_t Q1, int64_t R1, int64_t Q2, int64_t R2);
   int64_t Terrain(int64_t Q, int64_t R) const;

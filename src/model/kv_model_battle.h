@@ -33,7 +33,7 @@ inline const TKey& Commander(int64_t Side) {
 
 double Defence(int64_t Ground);
 // The cost of entering a cell of Ground for Mover (a character), or 0 where it cannot go.
-int32_t EntryCost(int64_t Ground, const TJson* Mover);
+int32_t EntryCost(int64_t Ground, TCharacter Mover);
 
 // A province's people fit while its count is below five per castle.
 bool HasRoom(const TGame& G, int64_t Pid);

@@ -12,24 +12,25 @@ using namespace Battlefield;
 using Rules::Allowance;
 
 double TGame::UnitPower(int64_t U) const {
-  TJson *Unit = UnitObj(U), *Bt = Battle();
-  TJson* Ch = C(N(Unit, "char"));
-  const int64_t Side = N(Unit, "side");
+  TUnit Unit = UnitObj(U);
+  TBattle Bt = Battle();
+  TCharacter Ch = C(Unit.Char());
+  const int64_t Side = Unit.Side();
   return Rules::Drilled(Rules::FighterWeight(Ch), N(Bt, Skill(Side)), N(Bt, Arms(Side)));
 }
 
 // Soldiers fall first; every point of loss beyond them costs 3 Body.
 void TGame::Hit(int64_t U, int64_t Loss, int64_t Injury) {
-  TJson* Unit = UnitObj(U);
-  TJson* Ch = C(N(Unit, "char"));
-  if (!B(Unit, "active") || !Ch) return;
-  const int64_t Soldiers = N(Ch, "soldiers"), Body = N(Ch, "body"), Excess = std::max<int64_t>(0, Loss - Soldiers);
-  Put(Ch, "soldiers", std::max<int64_t>(0, Soldiers - Loss));
-  Put(Ch, "body", std::max<int64_t>(0, Body - Injury - 3 * Excess));
-  if (N(Ch, "body") <= 0) {
-    Put(Unit, "active", false);
-    Put(Ch, "captured", true);
-    Note(S(Ch, "name") + " is captured!", N(Ch, "faction"));
+  TUnit Unit = UnitObj(U);
+  TCharacter Ch = C(Unit.Char());
+  if (!Unit.Active() || !Ch) return;
+  const int64_t Soldiers = Ch.Soldiers(), Body = Ch.Body(), Excess = std::max<int64_t>(0, Loss - Soldiers);
+  Ch.SetSoldiers(std::max<int64_t>(0, Soldiers - Loss));
+  Ch.SetBody(std::max<int64_t>(0, Body - Injury - 3 * Excess));
+  if (Ch.Body() <= 0) {
+    Unit.SetActive(false);
+    Ch.SetCaptured(true);
+    Note(Ch.Name() + " is captured!", Ch.Faction());
   }
   StoryHit(U, Soldiers, Body);
 }
@@ -40,21 +41,21 @@ constexpr int32_t Unreached = 9999;
 
 }  // namespace
 
-int32_t Battlefield::EntryCost(int64_t Ground, const TJson* Mover) {
+int32_t Battlefield::EntryCost(int64_t Ground, TCharacter Mover) {
   switch (Ground) {
     case GPlain: return 3;
     case GForest: case GCastle: case GIce: return 4;
     case GHill: case GMarsh: return 5;
     case GMountain: return 0;
     case GRiver:
-      if (!TGame::B(Mover, "ship")) return 0;
-      return TGame::B(Mover, "navigator") ? 4 : 8;
+      if (!Mover.Ship()) return 0;
+      return Mover.Navigator() ? 4 : 8;
     default: return 3;
   }
 }
 
 int64_t TGame::Allowance(int64_t UnitId, bool Charge) const {
-  return Rules::Allowance(C(N(UnitObj(UnitId), "char")), Charge);
+  return Rules::Allowance(C(UnitObj(UnitId).Char()), Charge);
 }
 
 // Cheapest costs from the unit's cell, searched cell by cell from the lowest
@@ -63,25 +64,25 @@ int64_t TGame::Allowance(int64_t UnitId, bool Charge) const {
 TReachCosts TGame::Reachable(int64_t UnitId, bool Charge) const {
   TReachCosts Cost;
   Cost.fill(Unreached);
-  TJson* Unit = UnitObj(UnitId);
-  if (!B(Unit, "active") || !OnField(N(Unit, "q"), N(Unit, "r"))) return Cost;
-  TJson* Mover = C(N(Unit, "char"));
-  const int64_t Limit = Rules::Allowance(Mover, Charge), Strength = N(Mover, "soldiers");
+  TUnit Unit = UnitObj(UnitId);
+  if (!Unit.Active() || !OnField(Unit.Q(), Unit.R())) return Cost;
+  TCharacter Mover = C(Unit.Char());
+  const int64_t Limit = Rules::Allowance(Mover, Charge), Strength = Mover.Soldiers();
 
   std::array<bool, FieldCells> Occupied{}, Held{}, Visited{};
-  TJson* Units = List(Battle(), "units");
+  TJson* Units = Battle().Units();
   for (size_t I = 0; I < Len(Units); ++I) {
-    TJson* U = Item(Units, I);
-    const int64_t Q = N(U, "q"), R = N(U, "r");
-    if (!B(U, "active") || !OnField(Q, R)) continue;
+    TUnit U = Item(Units, I);
+    const int64_t Q = U.Q(), R = U.R();
+    if (!U.Active() || !OnField(Q, R)) continue;
     Occupied[size_t(CellOf(Q, R))] = true;
-    if (N(U, "side") == N(Unit, "side") || N(C(N(U, "char")), "soldiers") * 4 < Strength) continue;
+    if (U.Side() == Unit.Side() || C(U.Char()).Soldiers() * 4 < Strength) continue;
     for (int K = 0; K < 6; ++K)
       if (OnField(Q + StepQ[K], R + StepR[K])) Held[size_t(CellOf(Q + StepQ[K], R + StepR[K]))] = true;
   }
 
-  TJson* Terrain = List(Battle(), "terrain");
-  const int64_t Start = CellOf(N(Unit, "q"), N(Unit, "r"));
+  TJson* Terrain = Battle().Terrain();
+  const int64_t Start = CellOf(Unit.Q(), Unit.R());
   using TEntry = std::pair<int32_t, int64_t>;  // cost, cell: the lowest cost first, then the lowest cell
   std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> Open;
   Cost[size_t(Start)] = 0;
@@ -133,7 +134,11 @@ int64_t Strike(TGame& G, double A, double D) {
 struct TAct {
   TGame& G;
   int64_t I, Target, Q, R;
-  TJson *Bt, *Unit, *Ch, *Foe, *Ech;
+  TBattle Bt;
+  TUnit Unit;
+  TCharacter Ch;
+  TUnit Foe;
+  TCharacter Ech;
   int64_t Side, UQ, UR, FQ, FR, Dist, Ground;
 };
 
@@ -152,8 +157,8 @@ const char* Reach(const TAct& A, bool Charge) {
 const char* CheckMove(const TAct& A) { return Reach(A, false); }
 
 const char* Move(TAct& A) {
-  TGame::Put(A.Unit, "q", A.Q);
-  TGame::Put(A.Unit, "r", A.R);
+  A.Unit.SetQ(A.Q);
+  A.Unit.SetR(A.R);
   return nullptr;
 }
 
@@ -162,15 +167,15 @@ const char* CheckCharge(const TAct& A) { return Reach(A, true); }
 // The first enemy next to the new cell is struck; caught unready, it does not strike back.
 const char* Charge(TAct& A) {
   Move(A);
-  TJson* Units = TGame::List(A.Bt, "units");
+  TJson* Units = A.Bt.Units();
   for (size_t V = 0; V < TGame::Len(Units); ++V) {
-    TJson* Other = TGame::Item(Units, V);
-    if (!TGame::B(Other, "active") || TGame::N(Other, "side") == A.Side ||
-        TGame::HexDistance(A.Q, A.R, TGame::N(Other, "q"), TGame::N(Other, "r")) != 1)
+    TUnit Other = TGame::Item(Units, V);
+    if (!Other.Active() || Other.Side() == A.Side ||
+        TGame::HexDistance(A.Q, A.R, Other.Q(), Other.R()) != 1)
       continue;
-    const double D = Defence(A.G.Terrain(TGame::N(Other, "q"), TGame::N(Other, "r"))) * A.G.UnitPower(int64_t(V));
+    const double D = Defence(A.G.Terrain(Other.Q(), Other.R())) * A.G.UnitPower(int64_t(V));
     A.G.Hit(int64_t(V), Strike(A.G, A.G.UnitPower(A.I), D), 0);
-    A.G.Experience(TGame::N(A.Unit, "char"), 1, 0, 0);
+    A.G.Experience(A.Unit.Char(), 1, 0, 0);
     break;
   }
   return nullptr;
@@ -178,7 +183,7 @@ const char* Charge(TAct& A) {
 
 // Every blow at a unit needs an active enemy to aim at.
 bool Enemy(const TAct& A) {
-  return TGame::B(A.Foe, "active") && TGame::N(A.Foe, "side") != A.Side && A.Ech;
+  return A.Foe.Active() && A.Foe.Side() != A.Side && A.Ech;
 }
 
 const char* CheckMelee(const TAct& A) {
@@ -192,15 +197,15 @@ const char* Melee(TAct& A) {
   const double Power = A.G.UnitPower(A.I), D = Defence(A.Ground) * A.G.UnitPower(A.Target);
   const int64_t Damage = Strike(A.G, Power, D);
   A.G.Hit(A.Target, Damage, 0);
-  if (TGame::B(A.Foe, "active")) A.G.Hit(A.I, Strike(A.G, D, Power) * 60 / 100, 0);
-  A.G.Experience(TGame::N(A.Unit, "char"), 1, 0, 0);
-  A.G.Note(TGame::S(A.Ch, "name") + " strikes " + TGame::S(A.Ech, "name") + " for " + std::to_string(Damage) + ".");
+  if (A.Foe.Active()) A.G.Hit(A.I, Strike(A.G, D, Power) * 60 / 100, 0);
+  A.G.Experience(A.Unit.Char(), 1, 0, 0);
+  A.G.Note(A.Ch.Name() + " strikes " + A.Ech.Name() + " for " + std::to_string(Damage) + ".");
   return nullptr;
 }
 
 const char* CheckArchery(const TAct& A) {
   if (!Enemy(A)) return "Choose an active enemy.";
-  if (TGame::N(A.Ch, "dexterity") < 61 || TGame::N(A.Unit, "arrows") < 1)
+  if (A.Ch.Dexterity() < 61 || A.Unit.Arrows() < 1)
     return "Archery requires Dexterity 61 and a volley.";
   if (A.Dist > 2 || !ClearRay(A.G, A.UQ, A.UR, A.FQ, A.FR))
     return "Archery needs a clear straight ray at distance 1..2.";
@@ -208,19 +213,19 @@ const char* CheckArchery(const TAct& A) {
 }
 
 const char* Archery(TAct& A) {
-  const int64_t Dexterity = TGame::N(A.Ch, "dexterity");
-  const double Base = Dexterity / 10.0 + 4.0 + TGame::N(A.Ch, "soldiers") / 20.0;
+  const int64_t Dexterity = A.Ch.Dexterity();
+  const double Base = Dexterity / 10.0 + 4.0 + A.Ch.Soldiers() / 20.0;
   const double X = (TGame::N(A.Bt, Arms(A.Side)) / 100.0 + 0.5) * Base / Defence(A.Ground);
   A.G.Hit(A.Target, std::max<int64_t>(1, int64_t(std::floor(X))), Dexterity >= 85 ? 2 : 0);
-  TGame::Put(A.Unit, "arrows", TGame::N(A.Unit, "arrows") - 1);
-  A.G.Experience(TGame::N(A.Unit, "char"), 0, 1, 0);
+  A.Unit.SetArrows(A.Unit.Arrows() - 1);
+  A.G.Experience(A.Unit.Char(), 0, 1, 0);
   return nullptr;
 }
 
 const char* CheckMist(const TAct& A) {
   if (!Enemy(A)) return "Choose an active enemy.";
-  const int64_t Wisdom = TGame::N(A.Ch, "wisdom");
-  if (TGame::N(A.Bt, "weather") != 1 || Wisdom < 80 || TGame::N(A.Ch, "body") < 50)
+  const int64_t Wisdom = A.Ch.Wisdom();
+  if (A.Bt.Weather() != 1 || Wisdom < 80 || A.Ch.Body() < 50)
     return "Mist art needs cloud, Wisdom 80 and Body 50.";
   if (A.Dist > (Wisdom >= 90 ? 3 : 2) || !ClearRay(A.G, A.UQ, A.UR, A.FQ, A.FR))
     return "Target is outside the mist range or line of sight.";
@@ -228,10 +233,10 @@ const char* CheckMist(const TAct& A) {
 }
 
 const char* Mist(TAct& A) {
-  const int64_t Wisdom = TGame::N(A.Ch, "wisdom");
+  const int64_t Wisdom = A.Ch.Wisdom();
   A.G.Hit(A.Target, Wisdom / 5, 5);
-  if (A.G.Rand(100) < Wisdom - 60) TGame::Put(A.Foe, "dazzled", true);
-  A.G.Experience(TGame::N(A.Unit, "char"), 0, 0, 5);
+  if (A.G.Rand(100) < Wisdom - 60) A.Foe.SetDazzled(true);
+  A.G.Experience(A.Unit.Char(), 0, 0, 5);
   return nullptr;
 }
 
@@ -245,42 +250,42 @@ const char* CheckDuel(const TAct& A) {
 // The foe's courage decides whether it accepts; then blows are exchanged until one falls.
 const char* Duel(TAct& A) {
   TGame& G = A.G;
-  if (G.Rand(100) >= TGame::N(A.Ech, "courage")) {
-    G.Note(TGame::S(A.Ech, "name") + " refuses the duel.");
+  if (G.Rand(100) >= A.Ech.Courage()) {
+    G.Note(A.Ech.Name() + " refuses the duel.");
     return nullptr;
   }
-  auto Blow = [&G](const TJson* By, const TJson* At) {
-    return std::max<int64_t>(1, TGame::N(By, "strength") / 15 + G.Rand(4) - TGame::N(At, "dexterity") / 30);
+  auto Blow = [&G](TCharacter By, TCharacter At) {
+    return std::max<int64_t>(1, By.Strength() / 15 + G.Rand(4) - At.Dexterity() / 30);
   };
   for (int Exchange = 0; Exchange < 200; ++Exchange) {
     G.Hit(A.Target, 0, Blow(A.Ch, A.Ech));
-    if (!TGame::B(A.Foe, "active")) break;
+    if (!A.Foe.Active()) break;
     G.Hit(A.I, 0, Blow(A.Ech, A.Ch));
-    if (!TGame::B(A.Unit, "active")) break;
+    if (!A.Unit.Active()) break;
   }
-  G.Experience(TGame::B(A.Unit, "active") ? TGame::N(A.Unit, "char") : TGame::N(A.Foe, "char"), 15, 15, 0);
+  G.Experience(A.Unit.Active() ? A.Unit.Char() : A.Foe.Char(), 15, 15, 0);
   return nullptr;
 }
 
 const char* CheckFire(const TAct& A) {
   if (!Enemy(A)) return "Choose an active enemy.";
-  const int64_t Weather = TGame::N(A.Bt, "weather");
-  if (A.Dist != 1 || TGame::N(A.Ch, "wisdom") < 60 || Weather == 2 || Weather == 3)
+  const int64_t Weather = A.Bt.Weather();
+  if (A.Dist != 1 || A.Ch.Wisdom() < 60 || Weather == 2 || Weather == 3)
     return "Fire requires adjacency, Wisdom 60 and dry weather.";
   return nullptr;
 }
 
 const char* Fire(TAct& A) {
-  int64_t Odds = TGame::N(A.Ch, "wisdom") / 2 + 30 - TGame::N(A.Ech, "wisdom") / 3;
+  int64_t Odds = A.Ch.Wisdom() / 2 + 30 - A.Ech.Wisdom() / 3;
   if (A.Ground == GForest) Odds += 15;
   if (A.Ground == GRiver || A.Ground == GMarsh) Odds -= 30;
-  if (A.G.Rand(100) < Bound(Odds, 5, 95)) TGame::Push(TGame::List(A.G.Battle(), "fires"), CellOf(A.FQ, A.FR));
-  A.G.Experience(TGame::N(A.Unit, "char"), 0, 1, 1);
+  if (A.G.Rand(100) < Bound(Odds, 5, 95)) TGame::Push(A.G.Battle().Fires(), CellOf(A.FQ, A.FR));
+  A.G.Experience(A.Unit.Char(), 0, 1, 1);
   return nullptr;
 }
 
 const char* CheckExtinguish(const TAct& A) {
-  if (TGame::N(A.Ch, "dexterity") < 40) return "Extinguish requires Dexterity 40.";
+  if (A.Ch.Dexterity() < 40) return "Extinguish requires Dexterity 40.";
   if (!OnField(A.Q, A.R)) return "Choose a cell inside the battlefield.";
   if (TGame::HexDistance(A.UQ, A.UR, A.Q, A.R) > 1) return "Select your own or adjacent cell.";
   return nullptr;
@@ -288,17 +293,17 @@ const char* CheckExtinguish(const TAct& A) {
 
 // Every fire listed on the cell needs its own success.
 const char* Extinguish(TAct& A) {
-  const int64_t Odds = Bound(TGame::N(A.Ch, "dexterity") - (A.G.Terrain(A.Q, A.R) == GForest ? 20 : 0), 10, 95);
-  for (size_t F = TGame::Len(TGame::List(A.Bt, "fires")); F-- > 0;)
-    if (TGame::NAt(TGame::List(A.G.Battle(), "fires"), F) == CellOf(A.Q, A.R) && A.G.Rand(100) < Odds)
-      TGame::Delete(TGame::List(A.G.Battle(), "fires"), F);
-  A.G.Experience(TGame::N(A.Unit, "char"), 0, 0, 1);
+  const int64_t Odds = Bound(A.Ch.Dexterity() - (A.G.Terrain(A.Q, A.R) == GForest ? 20 : 0), 10, 95);
+  for (size_t F = TGame::Len(A.Bt.Fires()); F-- > 0;)
+    if (TGame::NAt(A.G.Battle().Fires(), F) == CellOf(A.Q, A.R) && A.G.Rand(100) < Odds)
+      TGame::Delete(A.G.Battle().Fires(), F);
+  A.G.Experience(A.Unit.Char(), 0, 0, 1);
   return nullptr;
 }
 
 const char* Rest(TAct& A) {
-  const int64_t Body = TGame::N(A.Ch, "body");
-  if (Body < 40) TGame::Put(A.Ch, "body", std::min(Body + 2, std::min<int64_t>(TGame::N(A.Ch, "bodyMax"), 40)));
+  const int64_t Body = A.Ch.Body();
+  if (Body < 40) A.Ch.SetBody(std::min(Body + 2, std::min<int64_t>(A.Ch.BodyMax(), 40)));
   return nullptr;
 }
 
@@ -312,12 +317,12 @@ bool ReinforcementCell(const TGame& G, int64_t& Q, int64_t& R) {
 
 const char* CheckReinforce(const TAct& A) {
   if (A.Side != 0) return "Only defenders can call reinforcements.";
-  TJson* Units = TGame::List(A.Bt, "units");
+  TJson* Units = A.Bt.Units();
   int64_t Defending = 0;
   for (size_t V = 0; V < TGame::Len(Units); ++V)
-    Defending += TGame::B(TGame::Item(Units, V), "active") && TGame::N(TGame::Item(Units, V), "side") == 0;
+    Defending += TUnit(TGame::Item(Units, V)).Active() && TUnit(TGame::Item(Units, V)).Side() == 0;
   if (Defending >= 10) return "Ten defenders are already active.";
-  if (TGame::Len(TGame::List(A.Bt, "reserve")) == 0) return "No reserve remains.";
+  if (TGame::Len(A.Bt.Reserve()) == 0) return "No reserve remains.";
   int64_t Q, R;
   if (!ReinforcementCell(A.G, Q, R)) return "No empty defender deployment cell.";
   return nullptr;
@@ -327,19 +332,19 @@ const char* CheckReinforce(const TAct& A) {
 const char* Reinforce(TAct& A) {
   int64_t Q, R;
   ReinforcementCell(A.G, Q, R);
-  TJson* Reserve = TGame::List(A.Bt, "reserve");
+  TJson* Reserve = A.Bt.Reserve();
   const int64_t Id = TGame::NAt(Reserve, 0);
   TGame::Delete(Reserve, 0);
-  Rules::AddUnit(TGame::List(A.Bt, "units"), Id, 0, Q, R, true, TGame::N(A.Bt, "arms0") / 20 + 1);
-  A.G.Note(TGame::S(A.G.C(Id), "name") + " reinforces the defenders.");
+  Rules::AddUnit(A.Bt.Units(), Id, 0, Q, R, true, A.Bt.Arms0() / 20 + 1);
+  A.G.Note(A.G.C(Id).Name() + " reinforces the defenders.");
   A.Unit = A.G.UnitObj(A.I);  // the list grew: look the acting unit up again
   return nullptr;
 }
 
 // A withdrawing commander gives the battle away.
 const char* Retreat(TAct& A) {
-  TGame::Put(A.Unit, "active", false);
-  if (TGame::N(A.Unit, "char") != TGame::N(A.Bt, Commander(A.Side))) return nullptr;
+  A.Unit.SetActive(false);
+  if (A.Unit.Char() != TGame::N(A.Bt, Commander(A.Side))) return nullptr;
   A.G.EndBattle(1 - A.Side, TBattleEndWhy::Withdrew);
   return "The commander withdraws.";
 }
@@ -383,12 +388,12 @@ std::string TGame::BattleAction(int64_t I, int64_t Target, int64_t Q, int64_t R,
 }
 
 std::string TGame::TakeAction(int64_t I, int64_t Target, int64_t Q, int64_t R, const std::string& Action) {
-  TJson* Bt = Battle();
-  TJson* Unit = UnitObj(I);
+  TBattle Bt = Battle();
+  TUnit Unit = UnitObj(I);
   if (!Unit) return "Select a unit.";
-  TJson* Ch = C(N(Unit, "char"));
-  const int64_t Side = N(Unit, "side");
-  if (!B(Unit, "active") || Side != N(Bt, "side") || B(Unit, "spent") || !Ch)
+  TCharacter Ch = C(Unit.Char());
+  const int64_t Side = Unit.Side();
+  if (!Unit.Active() || Side != Bt.Side() || Unit.Spent() || !Ch)
     return "Select an unspent unit on the acting side.";
   if (Rules::MustRest(Ch) && Action != "rest")
     return "Body is " + std::to_string(Rules::RestingBody) + " or less: this unit must rest.";
@@ -397,17 +402,17 @@ std::string TGame::TakeAction(int64_t I, int64_t Target, int64_t Q, int64_t R, c
                                           [&](const TBattleAction& A) { return Action == A.Name; });
   if (Row == std::end(Actions)) return "Unknown battle action.";
   const int64_t Cost = Row->Body == HeavyBody ? Rules::BodyCost(*this, Rules::BHeavy) : Row->Body;
-  TJson* Foe = UnitObj(Target);
-  const int64_t UQ = N(Unit, "q"), UR = N(Unit, "r"), FQ = N(Foe, "q"), FR = N(Foe, "r");
-  TAct A{*this, I,  Target, Q,  R,  Bt, Unit, Ch, Foe, C(N(Foe, "char")), Side, UQ, UR, FQ, FR,
+  TUnit Foe = UnitObj(Target);
+  const int64_t UQ = Unit.Q(), UR = Unit.R(), FQ = Foe.Q(), FR = Foe.R();
+  TAct A{*this, I,  Target, Q,  R,  Bt, Unit, Ch, Foe, C(Foe.Char()), Side, UQ, UR, FQ, FR,
          Foe ? HexDistance(UQ, UR, FQ, FR) : 999, Terrain(FQ, FR)};
   if (const char* Refusal = Row->Check ? Row->Check(A) : nullptr) return Refusal;
   // Rest, reinforcement and retreat cost nothing: an exhausted unit may still rest.
-  if (Cost > 0 && N(Ch, "body") < Cost) return "Insufficient Body.";
+  if (Cost > 0 && Ch.Body() < Cost) return "Insufficient Body.";
   if (const char* Over = Row->Apply(A)) return Over;
 
-  Put(Ch, "body", std::max<int64_t>(0, N(Ch, "body") - Cost));
-  Put(A.Unit, "spent", true);
+  Ch.SetBody(std::max<int64_t>(0, Ch.Body() - Cost));
+  A.Unit.SetSpent(true);
   BattleCheck();
   if (!InBattle()) return "Battle resolved.";
   PassSpentSides();

@@ -40,27 +40,29 @@ void TGame::BattleDay() {
 // navigator, while nobody and no mountain bars the way; past the last row it
 // is swept off the field. False when that ended the battle.
 bool TGame::Drift(int64_t I) {
-  TJson *Bt = Battle(), *U = UnitObj(I), *Ch = C(N(U, "char"));
-  for (int Step = 0; Step < (B(Ch, "navigator") ? 1 : 2); ++Step) {
-    const int64_t Q = N(U, "q"), Below = N(U, "r") + 1;
+  TBattle Bt = Battle();
+  TUnit U = UnitObj(I);
+  TCharacter Ch = C(U.Char());
+  for (int Step = 0; Step < (Ch.Navigator() ? 1 : 2); ++Step) {
+    const int64_t Q = U.Q(), Below = U.R() + 1;
     if (Below < FieldRows) {
       if (UnitAt(Q, Below) >= 0 || Terrain(Q, Below) == GMountain) return true;
-      Put(U, "r", Below);
+      U.SetR(Below);
       StoryDrift(I, Below - 1, Below, false);
       continue;
     }
     StoryDrift(I, Below - 1, Below - 1, true);
     // Swept off the field: ashore in a neighbour of our own, else an unclaimed one, if it has room.
-    TJson* Near = List(P(N(Bt, "destination")), "neighbors");
+    TJson* Near = P(Bt.Destination()).Neighbors();
     int64_t Refuge = 0;
-    for (int64_t Wanted : {N(Ch, "faction"), int64_t(0)})
+    for (int64_t Wanted : {Ch.Faction(), int64_t(0)})
       for (size_t K = 0; K < Len(Near) && Refuge == 0; ++K)
-        if (P(NAt(Near, K)) && N(P(NAt(Near, K)), "owner") == Wanted) Refuge = NAt(Near, K);
-    Put(U, "active", false);
-    if (Refuge && HasRoom(*this, Refuge)) Put(Ch, "province", Refuge);
-    Note(S(Ch, "name") + " drifts off the field.");
-    const int64_t Side = N(U, "side");
-    if (N(U, "char") == N(Bt, Commander(Side))) {
+        if (P(NAt(Near, K)) && P(NAt(Near, K)).Owner() == Wanted) Refuge = NAt(Near, K);
+    U.SetActive(false);
+    if (Refuge && HasRoom(*this, Refuge)) Ch.SetProvince(Refuge);
+    Note(Ch.Name() + " drifts off the field.");
+    const int64_t Side = U.Side();
+    if (U.Char() == N(Bt, Commander(Side))) {
       EndBattle(1 - Side, TBattleEndWhy::SweptOff);
       return false;
     }
@@ -70,37 +72,37 @@ bool TGame::Drift(int64_t I) {
 }
 
 void TGame::DayEnd() {
-  TJson* Bt = Battle();
+  TBattle Bt = Battle();
   std::array<bool, FieldCells> Burning{}, Spreading{};
   // Rain and snow put every fire out.
-  if (N(Bt, "weather") <= 1) {
-    TJson* Fires = List(Bt, "fires");
+  if (Bt.Weather() <= 1) {
+    TJson* Fires = Bt.Fires();
     for (size_t I = 0; I < Len(Fires); ++I)
       if (NAt(Fires, I) >= 0 && NAt(Fires, I) < FieldCells) Burning[size_t(NAt(Fires, I))] = true;
   }
 
   int64_t Total[2] = {0, 0};
-  for (size_t I = 0; I < Len(List(Bt, "units")); ++I) {
-    TJson* U = UnitObj(int64_t(I));
-    TJson* Ch = C(N(U, "char"));
-    const int64_t Side = N(U, "side");
-    if (!B(U, "active") || !Ch) continue;
-    Total[Side == 1] += N(Ch, "soldiers");
-    if (OnField(N(U, "q"), N(U, "r")) && Burning[size_t(CellOf(N(U, "q"), N(U, "r")))]) Hit(int64_t(I), 10, 5);
+  for (size_t I = 0; I < Len(Bt.Units()); ++I) {
+    TUnit U = UnitObj(int64_t(I));
+    TCharacter Ch = C(U.Char());
+    const int64_t Side = U.Side();
+    if (!U.Active() || !Ch) continue;
+    Total[Side == 1] += Ch.Soldiers();
+    if (OnField(U.Q(), U.R()) && Burning[size_t(CellOf(U.Q(), U.R()))]) Hit(int64_t(I), 10, 5);
     // The river carries a unit downstream, even one the fire has just taken.
-    if (Terrain(N(U, "q"), N(U, "r")) == GRiver && !Drift(int64_t(I))) return;
-    Put(U, "spent", B(U, "dazzled"));
-    Put(U, "dazzled", false);
+    if (Terrain(U.Q(), U.R()) == GRiver && !Drift(int64_t(I))) return;
+    U.SetSpent(U.Dazzled());
+    U.SetDazzled(false);
   }
 
-  const int64_t Blowing = Bound(N(Bt, "wind"), 0, 5);
+  const int64_t Blowing = Bound(Bt.Wind(), 0, 5);
   for (int64_t Cell = 0; Cell < FieldCells; ++Cell) {
     if (!Burning[size_t(Cell)]) continue;
     const int64_t Q = Cell % FieldCols + WindQ[Blowing], R = Cell / FieldCols + WindR[Blowing];
     if (OnField(Q, R) && !Fireproof(Terrain(Q, R)) && Rand(100) < 30) Spreading[size_t(CellOf(Q, R))] = true;
     if (Rand(100) < 25) Burning[size_t(Cell)] = false;
   }
-  TJson* Fires = List(Bt, "fires");
+  TJson* Fires = Bt.Fires();
   Clear(Fires);
   for (int64_t Cell = 0; Cell < FieldCells; ++Cell)
     if ((Burning[size_t(Cell)] || Spreading[size_t(Cell)]) && !Fireproof(Terrain(Cell % FieldCols, Cell / FieldCols)))
@@ -111,54 +113,54 @@ void TGame::DayEnd() {
     Put(Bt, Food(Side), std::max<int64_t>(0, N(Bt, Food(Side)) - std::max<int64_t>(1, (Total[Side] + 99) / 100)));
   if (TBattleEvent* E = OpenStoryEvent())
     for (int64_t Side : {0, 1}) E->FoodAfter[Side] = N(Bt, Food(Side));
-  if (N(Bt, "food1") == 0) return EndBattle(0, TBattleEndWhy::Starved);
-  if (N(Bt, "food0") == 0) return EndBattle(1, TBattleEndWhy::Starved);
+  if (Bt.Food1() == 0) return EndBattle(0, TBattleEndWhy::Starved);
+  if (Bt.Food0() == 0) return EndBattle(1, TBattleEndWhy::Starved);
 
   int64_t Castles = 0, Held = 0;
   for (int64_t Cell = 0; Cell < FieldCells; ++Cell) {
     if (Terrain(Cell % FieldCols, Cell / FieldCols) != GCastle) continue;
     ++Castles;
     const int64_t U = UnitAt(Cell % FieldCols, Cell / FieldCols);
-    Held += U >= 0 && N(UnitObj(U), "side") == 1;
+    Held += U >= 0 && UnitObj(U).Side() == 1;
   }
-  Put(Bt, "castleHold", Castles > 0 && Held == Castles ? N(Bt, "castleHold") + 1 : 0);
-  if (N(Bt, "castleHold") >= 2) return EndBattle(1, TBattleEndWhy::Castles);
-  if (N(Bt, "day") >= Rules::BattleDays) return EndBattle(0, TBattleEndWhy::Days);
+  Bt.SetCastleHold(Castles > 0 && Held == Castles ? Bt.CastleHold() + 1 : 0);
+  if (Bt.CastleHold() >= 2) return EndBattle(1, TBattleEndWhy::Castles);
+  if (Bt.Day() >= Rules::BattleDays) return EndBattle(0, TBattleEndWhy::Days);
 
-  const int64_t Sky = Weather(N(Data.get(), "month"), Rand(100)), Wind = Rand(6);
-  Put(Bt, "day", N(Bt, "day") + 1);
-  Put(Bt, "side", 0);
-  Put(Bt, "weather", Sky);
-  Put(Bt, "wind", Wind);
-  if (Sky >= 2) Clear(List(Bt, "fires"));
+  const int64_t Sky = Weather(Campaign().Month(), Rand(100)), Wind = Rand(6);
+  Bt.SetDay(Bt.Day() + 1);
+  Bt.SetSide(0);
+  Bt.SetWeather(Sky);
+  Bt.SetWind(Wind);
+  if (Sky >= 2) Clear(Bt.Fires());
   if (TBattleEvent* E = OpenStoryEvent()) E->Weather = Sky;
-  Note("Battle day " + std::to_string(N(Bt, "day")) + ".");
+  Note("Battle day " + std::to_string(Bt.Day()) + ".");
   BattleCheck();
   PassSpentSides();
 }
 
 void TGame::BattleAI() {
-  TJson* Bt = Battle();
+  TBattle Bt = Battle();
   if (!Bt) return;
-  Put(Bt, "deploy", false);
-  const int64_t Side = N(Bt, "side"), I = ReadyUnit(Side);
+  Bt.SetDeploy(false);
+  const int64_t Side = Bt.Side(), I = ReadyUnit(Side);
   if (I < 0) {
     if (Side == 0) {
-      Put(Bt, "side", 1);
+      Bt.SetSide(1);
       PassSpentSides();
     } else {
       BattleDay();
     }
     return;
   }
-  TJson* Unit = UnitObj(I);
-  const int64_t Q = N(Unit, "q"), R = N(Unit, "r");
+  TUnit Unit = UnitObj(I);
+  const int64_t Q = Unit.Q(), R = Unit.R();
   int64_t Target = -1, Dist = 0;
-  TJson* Units = List(Bt, "units");
+  TJson* Units = Bt.Units();
   for (size_t V = 0; V < Len(Units); ++V) {
-    TJson* Other = Item(Units, V);
-    if (!B(Other, "active") || N(Other, "side") == Side) continue;
-    const int64_t D = HexDistance(Q, R, N(Other, "q"), N(Other, "r"));
+    TUnit Other = Item(Units, V);
+    if (!Other.Active() || Other.Side() == Side) continue;
+    const int64_t D = HexDistance(Q, R, Other.Q(), Other.R());
     if (Target < 0 || D < Dist) {
       Target = int64_t(V);
       Dist = D;
@@ -166,25 +168,25 @@ void TGame::BattleAI() {
   }
   // Each try returns once an action is carried out or the battle is over.
   auto Done = [&](const std::string& Result) { return Result.empty() || !InBattle(); };
-  if (N(C(N(Unit, "char")), "body") > 10 && Target >= 0) {
+  if (C(Unit.Char()).Body() > 10 && Target >= 0) {
     if (Dist <= 2 && Done(BattleAction(I, Target, 0, 0, "archery"))) return;
     if (Dist == 1 && Done(BattleAction(I, Target, 0, 0, "melee"))) return;
-    const TJson* Foe = UnitObj(Target);
-    const int64_t FQ = N(Foe, "q"), FR = N(Foe, "r");
+    TUnit Foe = UnitObj(Target);
+    const int64_t FQ = Foe.Q(), FR = Foe.R();
     for (int K = 0; K < 6; ++K) {
       const int64_t NQ = Q + StepQ[K], NR = R + StepR[K];
       if (OnField(NQ, NR) && HexDistance(NQ, NR, FQ, FR) < Dist && Done(BattleAction(I, Target, NQ, NR, "move")))
         return;
     }
   }
-  if (Side == 0 && Len(List(Battle(), "reserve")) > 0 && Done(BattleAction(I, -1, 0, 0, "reinforce"))) return;
+  if (Side == 0 && Len(Battle().Reserve()) > 0 && Done(BattleAction(I, -1, 0, 0, "reinforce"))) return;
   BattleAction(I, -1, 0, 0, "rest");
 }
 
 void TGame::ResolveBattle() {
-  TJson* Bt = Battle();
+  TBattle Bt = Battle();
   if (!Bt) return;
-  Put(Bt, "defensePrompt", false);
-  Put(Bt, "deploy", false);
+  Bt.SetDefensePrompt(false);
+  Bt.SetDeploy(false);
   for (int Step = 0; Step < 10001 && InBattle(); ++Step) BattleAI();
 }

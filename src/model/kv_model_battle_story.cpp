@@ -6,34 +6,34 @@
 #include <algorithm>
 
 void TGame::FollowBattle() {
-  TJson* Bt = Battle();
+  TBattle Bt = Battle();
   if (!Bt) return;
-  TJson* Units = List(Bt, "units");
+  TJson* Units = Bt.Units();
   // A story that cannot be this battle's (another field, more units than it has) is set aside.
-  const bool Other = Story.Origin != N(Bt, "origin") || Story.Destination != N(Bt, "destination") ||
-                     Story.Attacker != N(Bt, "attacker") || Story.Defender != N(Bt, "defender") ||
+  const bool Other = Story.Origin != Bt.Origin() || Story.Destination != Bt.Destination() ||
+                     Story.Attacker != Bt.Attacker() || Story.Defender != Bt.Defender() ||
                      Story.Units.size() > Len(Units);
   if (!Story.Live || Other) {
     // A battle begun, or loaded from a save: followed from here on.
     TBattleStory Fresh;
     Fresh.Serial = Story.Serial + 1;
     Fresh.Live = true;
-    Fresh.Origin = N(Bt, "origin");
-    Fresh.Destination = N(Bt, "destination");
-    Fresh.Attacker = N(Bt, "attacker");
-    Fresh.Defender = N(Bt, "defender");
+    Fresh.Origin = Bt.Origin();
+    Fresh.Destination = Bt.Destination();
+    Fresh.Attacker = Bt.Attacker();
+    Fresh.Defender = Bt.Defender();
     Story = std::move(Fresh);
   }
   // Units met for the first time (the first look, reinforcements) join as they stand.
   for (size_t I = Story.Units.size(); I < Len(Units); ++I) {
-    TJson* U = Item(Units, I);
-    const TJson* Ch = C(N(U, "char"));
+    TUnit U = Item(Units, I);
+    TCharacter Ch = C(U.Char());
     TBattleUnitStory S;
-    S.Char = N(U, "char");
-    S.Side = N(U, "side");
-    S.Soldiers = S.SoldiersEnd = N(Ch, "soldiers");
-    S.Body = S.BodyEnd = N(Ch, "body");
-    S.Active = B(U, "active");
+    S.Char = U.Char();
+    S.Side = U.Side();
+    S.Soldiers = S.SoldiersEnd = Ch.Soldiers();
+    S.Body = S.BodyEnd = Ch.Body();
+    S.Active = U.Active();
     Story.Units.push_back(S);
   }
 }
@@ -45,17 +45,17 @@ TBattleEvent* TGame::OpenStoryEvent() {
 size_t TGame::OpenEvent(const std::string& Kind, int64_t Unit, int64_t Target, int64_t Q, int64_t R) {
   CloseEvent();
   FollowBattle();
-  TJson* Bt = Battle();
+  TBattle Bt = Battle();
   TBattleEvent E;
   E.Kind = Kind;
-  E.Day = N(Bt, "day");
-  E.Side = N(Bt, "side");
+  E.Day = Bt.Day();
+  E.Side = Bt.Side();
   E.Unit = Unit;
   E.Target = Target;
   E.Q = Q;
   E.R = R;
-  E.BodyBefore = E.BodyAfter = N(C(N(UnitObj(Unit), "char")), "body");
-  E.FiresBefore = E.FiresAfter = int64_t(Len(List(Bt, "fires")));
+  E.BodyBefore = E.BodyAfter = C(UnitObj(Unit).Char()).Body();
+  E.FiresBefore = E.FiresAfter = int64_t(Len(Bt.Fires()));
   E.NotedFrom = Noted;
   Story.Events.push_back(std::move(E));
   return Story.Events.size() - 1;
@@ -67,22 +67,22 @@ void TGame::CloseEvent() {
   E->Open = false;
   const size_t Fresh = size_t(std::min<uint64_t>(Noted - E->NotedFrom, Log.size()));
   E->Lines.assign(Log.end() - std::ptrdiff_t(Fresh), Log.end());
-  if (TJson* Bt = Battle()) E->FiresAfter = int64_t(Len(List(Bt, "fires")));
-  if (const TJson* U = UnitObj(E->Unit)) E->BodyAfter = N(C(N(U, "char")), "body");
+  if (TBattle Bt = Battle()) E->FiresAfter = int64_t(Len(Bt.Fires()));
+  if (TUnit U = UnitObj(E->Unit)) E->BodyAfter = C(U.Char()).Body();
 }
 
 void TGame::StoryHit(int64_t U, int64_t SoldiersBefore, int64_t BodyBefore) {
   TBattleEvent* E = OpenStoryEvent();
   if (!E) return;
-  const TJson* Unit = UnitObj(U);
-  const TJson* Ch = C(N(Unit, "char"));
+  TUnit Unit = UnitObj(U);
+  TCharacter Ch = C(Unit.Char());
   TBattleHit H;
   H.Unit = U;
   H.SoldiersBefore = SoldiersBefore;
-  H.SoldiersAfter = N(Ch, "soldiers");
+  H.SoldiersAfter = Ch.Soldiers();
   H.BodyBefore = BodyBefore;
-  H.BodyAfter = N(Ch, "body");
-  H.Captured = !B(Unit, "active") && B(Ch, "captured");
+  H.BodyAfter = Ch.Body();
+  H.Captured = !Unit.Active() && Ch.Captured();
   E->Hits.push_back(H);
 }
 
@@ -101,15 +101,15 @@ void TGame::StoryDrift(int64_t U, int64_t FromRow, int64_t ToRow, bool Off) {
 void TGame::StoryEnd(int64_t Winner) {
   OpenEvent("end", -1, -1, -1, -1);
   Story.Winner = Winner;
-  TJson* Units = List(Battle(), "units");
+  TJson* Units = Battle().Units();
   for (size_t I = 0; I < Story.Units.size() && I < Len(Units); ++I) {
-    const TJson* U = Item(Units, I);
-    const TJson* Ch = C(N(U, "char"));
+    TUnit U = Item(Units, I);
+    TCharacter Ch = C(U.Char());
     TBattleUnitStory& S = Story.Units[I];
-    S.SoldiersEnd = N(Ch, "soldiers");
-    S.BodyEnd = N(Ch, "body");
-    S.Captured = B(Ch, "captured");
-    S.Active = B(U, "active");
+    S.SoldiersEnd = Ch.Soldiers();
+    S.BodyEnd = Ch.Body();
+    S.Captured = Ch.Captured();
+    S.Active = U.Active();
     if (S.Captured && S.Side != Winner) Story.Captives.push_back(S.Char);
   }
 }

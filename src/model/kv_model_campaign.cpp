@@ -23,16 +23,16 @@ void TGame::MissingRecord(const TKey& ListKey, int64_t Id) {
                           " is missing from the campaign.");
 }
 
-TJson* TGame::F(int64_t Id) const {
-  if (!Data || Id < 1 || size_t(Id) > Len(RecordList(2))) return nullptr;
-  return Record(2, "factions", Id, Id);
+TFaction TGame::F(int64_t Id) const {
+  if (!Data || Id < 1 || size_t(Id) > Len(RecordList(2))) return TFaction();
+  return TFaction(Record(2, "factions", Id, Id));
 }
 
-TJson* TGame::Party(int64_t Id) const {
-  TJson* L = Data ? List(Data.get(), "exileParties") : nullptr;
+TParty TGame::Party(int64_t Id) const {
+  TJson* L = Data ? Campaign().ExileParties() : nullptr;
   for (size_t I = 0; I < Len(L); ++I)
-    if (N(Item(L, I), "leader") == Id) return Item(L, I);
-  return nullptr;
+    if (N(Item(L, I), "leader") == Id) return TParty(Item(L, I));
+  return TParty();
 }
 
 std::string TGame::S(const TJson* O, const TKey& Key, const std::string& Default) {
@@ -49,6 +49,18 @@ TJson& Writable(TJson* O, const TKey& Key) {
 }  // namespace
 
 void TGame::Put(TJson* O, const TKey& Key, int64_t V) { Writable(O, Key).Put(Key, TJson(V)); }
+
+std::string TRecordView::ReadText(const TKey& Key) const { return TGame::S(Rec_, Key); }
+void TRecordView::Write(const TKey& Key, TJson V) const { Writable(Rec_, Key).Put(Key, std::move(V)); }
+void TRecordView::Raise(const TKey& Key, int64_t Amount, int64_t Lo, int64_t Hi) const {
+  Write(Key, TJson(Bound(ReadInt(Key, 0) + Amount, Lo, Hi)));
+}
+
+TRole RoleOf(const std::string& Name) {
+  for (int32_t R = RLeader; R <= RDead; ++R)
+    if (Name == RoleNames[R]) return TRole(R);
+  return RUnknown;
+}
 void TGame::Put(TJson* O, const TKey& Key, bool V) { Writable(O, Key).Put(Key, TJson(V)); }
 void TGame::Put(TJson* O, const TKey& Key, const std::string& V) { Writable(O, Key).Put(Key, TJson(V)); }
 
@@ -87,13 +99,13 @@ void TGame::Clear(TJson* L) {
   while (List.Size() > 0) List.Erase(List.Size() - 1);
 }
 
-TJson* TGame::RoadParty(int64_t FID, int64_t PID) {
+TParty TGame::RoadParty(int64_t FID, int64_t PID) {
   if (TJson* Found = Party(FID)) return Found;
-  TJson* Made = PushRecord(List(Data.get(), "exileParties"));
-  Put(Made, "leader", FID);
-  Put(Made, "province", PID);
-  Put(Made, "food", 0);
-  Put(Made, "gold", 0);
+  const TParty Made = PushRecord(Campaign().ExileParties());
+  Made.SetLeader(FID);
+  Made.SetProvince(PID);
+  Made.SetFood(0);
+  Made.SetGold(0);
   return Made;
 }
 
@@ -115,13 +127,13 @@ int64_t TGame::Rand(int64_t Limit) {
 
 int64_t TGame::Rule(TRuleId R) const {
   const TRuleRow& Row = RuleRows[R];
-  return Bound(N(Obj(Data.get(), "rules"), Row.Key, Row.Default), Row.Lo, Row.Hi);
+  return Bound(N(Campaign().Rules(), Row.Key, Row.Default), Row.Lo, Row.Hi);
 }
 
 int64_t TGame::Current() const {
   if (!Data) return 0;
-  int64_t Index = N(Data.get(), "queueIndex");
-  TJson* Queue = List(Data.get(), "queue");
+  int64_t Index = Campaign().QueueIndex();
+  TJson* Queue = Campaign().Queue();
   return Index >= 0 ? NAt(Queue, size_t(Index)) : 0;
 }
 
@@ -129,21 +141,21 @@ bool TGame::IsExile() const { return Current() < 0; }
 
 int64_t TGame::Province() const {
   int64_t Entry = Current();
-  return Entry < 0 ? N(C(Negate(Entry)), "province") : Entry;
+  return Entry < 0 ? C(Negate(Entry)).Province() : Entry;
 }
 
 int64_t TGame::Faction() const {
   int64_t Entry = Current();
-  return Entry < 0 ? Negate(Entry) : N(P(Entry), "owner");
+  return Entry < 0 ? Negate(Entry) : P(Entry).Owner();
 }
 
 bool TGame::Human(int64_t FID) const {
-  TJson* Rec = F(FID);
-  return B(Rec, "human") && B(Rec, "active");
+  TFaction Rec = F(FID);
+  return Rec.Human() && Rec.Active();
 }
 
 bool TGame::ChangedHands() const {
-  const TJson* Owners = Obj(Data.get(), "queueOwners");
+  const TJson* Owners = Campaign().QueueOwners();
   const std::string Name = std::to_string(Current());
   const TKey Entry(Name);
   return Owners && Has(Owners, Entry) && N(Owners, Entry) != Faction();
@@ -152,21 +164,21 @@ bool TGame::ChangedHands() const {
 bool TGame::AwaitsPlayer() const {
   if (!Data || Finished() || ChangedHands() || !Human(Faction())) return false;
   if (IsExile()) return true;
-  const int64_t Governor = N(P(Province()), "governor");
+  const int64_t Governor = P(Province()).Governor();
   return Governor == Faction() || Rules::Sworn(C(Governor));
 }
 
-bool TGame::Finished() const { return B(Data.get(), "ended"); }
+bool TGame::Finished() const { return Campaign().Ended(); }
 
 bool TGame::Local(int64_t CID, int64_t PID, int64_t FID) const {
   // Place and fellowship first: they rule out nearly everyone at once.
-  TJson* Ch = C(CID);
-  return Ch && N(Ch, "province") == PID && N(Ch, "faction") == FID && B(Ch, "alive") && !B(Ch, "captured");
+  TCharacter Ch = C(CID);
+  return Ch && Ch.Province() == PID && Ch.Faction() == FID && Ch.Alive() && !Ch.Captured();
 }
 
 bool TGame::Serving(int64_t CID, int64_t FID) const {
-  TJson* Ch = C(CID);
-  return Ch && N(Ch, "faction") == FID && B(Ch, "alive") && !B(Ch, "captured");
+  TCharacter Ch = C(CID);
+  return Ch && Ch.Faction() == FID && Ch.Alive() && !Ch.Captured();
 }
 
 // Rules ask again and again who stands in a province and what it holds,
@@ -186,7 +198,7 @@ TGame::TResidents TGame::Residents(int64_t PID) const {
   if (!Data) return R;
   if (PID < 0 || PID >= CensusSize) {
     for (int64_t I = 1; I <= 255; ++I)
-      if (N(C(I), "province") == PID) R.Ids[R.Size++] = uint8_t(I);
+      if (C(I).Province() == PID) R.Ids[R.Size++] = uint8_t(I);
     return R;
   }
   TCensus& Cs = CensusOf();
@@ -196,7 +208,7 @@ TGame::TResidents TGame::Residents(int64_t PID) const {
     std::array<int64_t, 256> Where{};
     Cs.Start.fill(0);
     for (int64_t Cid = 1; Cid <= 255; ++Cid) {
-      Where[size_t(Cid)] = N(C(Cid), "province");
+      Where[size_t(Cid)] = C(Cid).Province();
       if (Where[size_t(Cid)] >= 0 && Where[size_t(Cid)] < CensusSize) ++Cs.Start[size_t(Where[size_t(Cid)]) + 1];
     }
     for (size_t Pid = 1; Pid <= size_t(CensusSize); ++Pid) Cs.Start[Pid] += Cs.Start[Pid - 1];
@@ -216,24 +228,24 @@ namespace {
 // The garrison: the soldiers of the owner's own, free and alive; exiles on
 // the road keep theirs apart.
 int64_t Garrison(const TGame& G, int64_t PID) {
-  const int64_t Owner = TGame::N(G.P(PID), "owner");
+  const int64_t Owner = G.P(PID).Owner();
   int64_t Sum = 0;
   for (const int64_t I : G.Residents(PID))
-    if (G.Local(I, PID, Owner) && TGame::S(G.C(I), "role") != "exile") Sum += TGame::N(G.C(I), "soldiers");
+    if (G.Local(I, PID, Owner) && G.C(I).Role() != RExile) Sum += G.C(I).Soldiers();
   return Sum;
 }
 
 // The people who fill the province's capacity of 5 x castles: the owner's own
 // and every captive held there; free residents, exiles and overflow captives stay out.
 int64_t Headcount(const TGame& G, int64_t PID) {
-  const int64_t Owner = TGame::N(G.P(PID), "owner");
+  const int64_t Owner = G.P(PID).Owner();
   int64_t Total = 0;
   for (const int64_t I : G.Residents(PID)) {
-    const TJson* Ch = G.C(I);
-    if (!TGame::B(Ch, "alive") || TGame::B(Ch, "overflow")) continue;
-    const int64_t Fid = TGame::N(Ch, "faction");
-    if (Fid == 0 || (Fid != Owner && !TGame::B(Ch, "captured"))) continue;
-    if (TGame::S(Ch, "role") != "exile") ++Total;
+    TCharacter Ch = G.C(I);
+    if (!Ch.Alive() || Ch.Overflow()) continue;
+    const int64_t Fid = Ch.Faction();
+    if (Fid == 0 || (Fid != Owner && !Ch.Captured())) continue;
+    if (Ch.Role() != RExile) ++Total;
   }
   return Total;
 }
@@ -262,18 +274,18 @@ int64_t TGame::Count(int64_t PID) const {
 
 bool TGame::Neighbors(int64_t A, int64_t B) const {
   if (!P(B)) return false;
-  TJson* L = List(P(A), "neighbors");
+  TJson* L = P(A).Neighbors();
   for (size_t I = 0; I < Len(L); ++I)
     if (NAt(L, I) == B) return true;
   return false;
 }
 
 bool TGame::Allied(int64_t A, int64_t B) const {
-  TJson* L = Data ? List(Data.get(), "treaties") : nullptr;
+  TJson* L = Data ? Campaign().Treaties() : nullptr;
   for (size_t I = 0; I < Len(L); ++I) {
-    TJson* T = Item(L, I);
-    int64_t Ta = N(T, "a"), Tb = N(T, "b");
-    if ((Ta == A && Tb == B) || (Ta == B && Tb == A)) return N(T, "years") > 0;
+    const TTreaty T = Item(L, I);
+    int64_t Ta = T.A(), Tb = T.B();
+    if ((Ta == A && Tb == B) || (Ta == B && Tb == A)) return T.Years() > 0;
   }
   return false;
 }

@@ -64,8 +64,8 @@ TActing::TActing(TGame& Game, int64_t Fellowship, int64_t Province, int64_t Abou
 TAttribution TGame::Attribute() const {
   TAttribution A;
   if (!Data) return A;
-  A.Month = N(Data.get(), "month");
-  A.Year = N(Data.get(), "year");
+  A.Month = Campaign().Month();
+  A.Year = Campaign().Year();
   if (Acting) {
     A.Fellowship = Acting->Fellowship;
     A.Province = Acting->Province;
@@ -113,8 +113,8 @@ void TGame::Note(const std::string& Msg, int64_t About) {
 
 std::string TGame::Heading(size_t I) const {
   const TAttribution& A = Attributions[I];
-  const std::string Who = A.Fellowship > 0 ? S(C(A.Fellowship), "name") : "Month-end";
-  const std::string Where = A.Province > 0 ? S(P(A.Province), "name") : "-";
+  const std::string Who = A.Fellowship > 0 ? C(A.Fellowship).Name() : "Month-end";
+  const std::string Where = A.Province > 0 ? P(A.Province).Name() : "-";
   return "[" + std::to_string(A.Month) + "/" + std::to_string(A.Year) + " " + Who + " \xC2\xB7 " + Where + "] ";
 }
 
@@ -128,8 +128,8 @@ std::string TGame::NamedFor(size_t I, int64_t Reader) const {
   const int64_t Whose = A.Fellowship > 0 ? A.Fellowship : A.About;
   const std::string& Sentence = Log[I];
   // The campaign's last sentence speaks to every person playing.
-  if (Whose <= 0 || Whose == Reader || Sentence == S(Data.get(), "result")) return Sentence;
-  const std::string Owner = S(C(Whose), "name") + "'s ";
+  if (Whose <= 0 || Whose == Reader || Sentence == Campaign().Result()) return Sentence;
+  const std::string Owner = C(Whose).Name() + "'s ";
   std::string Out;
   for (size_t At = 0; At < Sentence.size();) {
     const bool Start = At == 0 || (At >= 2 && Sentence.compare(At - 2, 2, ". ") == 0);

@@ -4,12 +4,12 @@
 #include "kv_model.h"
 
 bool TGame::BattleWaitsForPlayer() const {
-  const TJson* Bt = Battle();
+  TBattle Bt = Battle();
   if (!Bt) return false;
   // Before the first blow a person deploys or chooses how to defend; after it
   // the side to act decides.
-  const bool Prompted = B(Bt, "defensePrompt") || B(Bt, "deploy");
-  return BattleHuman() || (Prompted && (Human(N(Bt, "attacker")) || Human(N(Bt, "defender"))));
+  const bool Prompted = Bt.DefensePrompt() || Bt.Deploy();
+  return BattleHuman() || (Prompted && (Human(Bt.Attacker()) || Human(Bt.Defender())));
 }
 
 bool TGame::WaitsForPlayer() const { return InBattle() ? BattleWaitsForPlayer() : AwaitsPlayer(); }
@@ -17,15 +17,15 @@ bool TGame::WaitsForPlayer() const { return InBattle() ? BattleWaitsForPlayer() 
 bool TGame::ComputerStep(int64_t Turns) {
   if (!Data || Finished() || WaitsForPlayer()) return false;
   if (!InBattle()) AdvanceAI(Turns);
-  TJson* Bt = Battle();
+  TBattle Bt = Battle();
   if (!Bt || BattleWaitsForPlayer()) return true;
-  if (!B(Bt, "defensePrompt") && !B(Bt, "deploy")) BattleAI();
+  if (!Bt.DefensePrompt() && !Bt.Deploy()) BattleAI();
   Bt = Battle();
-  if (Bt && !Human(N(Bt, "attacker")) && !Human(N(Bt, "defender"))) {
+  if (Bt && !Human(Bt.Attacker()) && !Human(Bt.Defender())) {
     // Two computer fellowships: nobody deploys or is asked, and their battle
     // advances two steps a tick.
-    Put(Bt, "deploy", false);
-    Put(Bt, "defensePrompt", false);
+    Bt.SetDeploy(false);
+    Bt.SetDefensePrompt(false);
     BattleAI();
   }
   return true;

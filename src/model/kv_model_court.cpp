@@ -14,23 +14,24 @@ bool HasRoom(const TGame& G, int64_t Pid) { return G.Count(Pid) < Rules::Capacit
 }  // namespace
 
 bool TGame::ReturnToCourt() {
-  if (N(Data.get(), "difficulty") < 3) return false;
-  TJson *Ch = C(Chancellor), *Court = F(Chancellor);
-  int64_t Home = N(Court, "home");
-  if (N(P(Home), "owner") != Chancellor || !HasRoom(*this, Home)) Home = 0;
+  if (Campaign().Difficulty() < 3) return false;
+  TCharacter Ch = C(Chancellor);
+  TFaction Court = F(Chancellor);
+  int64_t Home = Court.Home();
+  if (P(Home).Owner() != Chancellor || !HasRoom(*this, Home)) Home = 0;
   for (int64_t Pid = 1; Pid <= 49 && Home == 0; ++Pid)
-    if (N(P(Pid), "owner") == Chancellor && HasRoom(*this, Pid)) Home = Pid;
+    if (P(Pid).Owner() == Chancellor && HasRoom(*this, Pid)) Home = Pid;
   if (Home == 0) return false;
-  Put(Ch, "captured", false);
-  Put(Ch, "overflow", false);
-  Put(Ch, "resolved", false);
-  Put(Ch, "faction", Chancellor);
-  Put(Ch, "superior", 0);
-  Put(Ch, "role", "leader");
-  Put(Ch, "province", Home);
-  Put(Ch, "body", std::max<int64_t>(1, N(Ch, "body")));
-  Put(Court, "active", true);
-  Put(Court, "home", Home);
+  Ch.SetCaptured(false);
+  Ch.SetOverflow(false);
+  Ch.SetResolved(false);
+  Ch.SetFaction(Chancellor);
+  Ch.SetSuperior(0);
+  Ch.SetRole(RLeader);
+  Ch.SetProvince(Home);
+  Ch.SetBody(std::max<int64_t>(1, Ch.Body()));
+  Court.SetActive(true);
+  Court.SetHome(Home);
   Appoint(Home);
   return true;
 }

@@ -28,7 +28,7 @@ bool HoldsPerson(const std::string& Field) {
 std::string Change(const TGame& G, const TFigureChange& C) {
   auto Value = [&](int64_t V) {
     if (!HoldsPerson(C.Field)) return std::to_string(V);
-    return V > 0 ? TGame::S(G.C(V), "name") : std::string("none");
+    return V > 0 ? G.C(V).Name() : std::string("none");
   };
   return Label(C.Field) + " " + Value(C.Before) + "\xE2\x86\x92" + Value(C.After);
 }
@@ -103,8 +103,8 @@ std::string TGame::FiguresText(const TEventFigures& E) const {
   for (const int64_t To : Destinations) {
     std::vector<std::string> Movers;
     for (const TFigureChange& Fig : E.Changes)
-      if (Fig.Character && Fig.Field == "province" && Fig.After == To) Movers.push_back(S(C(Fig.Id), "name"));
-    Parts.push_back(Joined(Movers, ", ") + " to " + S(P(To), "name"));
+      if (Fig.Character && Fig.Field == "province" && Fig.After == To) Movers.push_back(C(Fig.Id).Name());
+    Parts.push_back(Joined(Movers, ", ") + " to " + P(To).Name());
   }
   // Every other record's figures, under its name.
   for (size_t I = 0; I < E.Changes.size();) {
@@ -136,5 +136,5 @@ std::string TGame::WithFigures(size_t I) const {
 
 std::string TGame::Described(const TEventFigures& E) const {
   if (E.Line > 0 && Noted - E.Line < Log.size()) return WithFigures(Log.size() - 1 - size_t(Noted - E.Line));
-  return E.Event + " in " + S(P(E.Province), "name") + ": " + FiguresText(E);
+  return E.Event + " in " + P(E.Province).Name() + ": " + FiguresText(E);
 }

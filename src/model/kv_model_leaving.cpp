@@ -33,11 +33,11 @@ std::vector<int64_t> TGame::Leaving(const TCommand& Cmd) const {
 std::string TGame::EmptyWarning(const TCommand& Cmd) const {
   if (!Data) return "";
   const int64_t Pid = Province(), Fid = Faction();
-  const TJson* Pr = P(Pid);
+  TProvince Pr = P(Pid);
   const std::vector<int64_t> Going = Leaving(Cmd);
-  if (N(Pr, "owner") != Fid || Going.empty() || !Remaining(Pid, Fid, Going).empty()) return "";
-  const int64_t Castles = N(Pr, "castles");
-  return "Nobody stays in " + S(Pr, "name") + ": it will be lost at month-end, with its " + std::to_string(Castles) +
-         (Castles == 1 ? " castle, " : " castles, ") + std::to_string(N(Pr, "gold")) + " Gold and " +
-         std::to_string(N(Pr, "food")) + " Food.";
+  if (Pr.Owner() != Fid || Going.empty() || !Remaining(Pid, Fid, Going).empty()) return "";
+  const int64_t Castles = Pr.Castles();
+  return "Nobody stays in " + Pr.Name() + ": it will be lost at month-end, with its " + std::to_string(Castles) +
+         (Castles == 1 ? " castle, " : " castles, ") + std::to_string(Pr.Gold()) + " Gold and " +
+         std::to_string(Pr.Food()) + " Food.";
 }

@@ -25,37 +25,37 @@ std::string Name(const TJson* O) { return TGame::S(O, "name"); }
 
 // Wages: every counted person costs a Gold; unpaid people grow less loyal.
 void PayWages(TGame& G, int64_t Pid, int64_t Fid) {
-  TJson* Pr = G.P(Pid);
-  const int64_t People = G.Count(Pid), Gold = TGame::N(Pr, "gold");
-  TGame::Put(Pr, "gold", std::max<int64_t>(0, Gold - People));
+  TProvince Pr = G.P(Pid);
+  const int64_t People = G.Count(Pid), Gold = Pr.Gold();
+  Pr.SetGold(std::max<int64_t>(0, Gold - People));
   if (People <= Gold) return;
   for (const int64_t Cid : G.Residents(Pid))
-    if (G.Local(Cid, Pid, Fid) && !Sworn(G.C(Cid))) Raise(G.C(Cid), "loyalty", -10, 100);
+    if (G.Local(Cid, Pid, Fid) && !Sworn(G.C(Cid))) G.C(Cid).AddLoyalty(-10);
 }
 
 // Rations: a tenth of a food per soldier, rounded up. Hunger takes soldiers
 // in proportion, then one each from the front; only the garrison that Troops
 // counts eats, so exiles standing here never starve for it.
 int64_t FeedTroops(TGame& G, int64_t Pid, int64_t Fid, int64_t& Need) {
-  TJson* Pr = G.P(Pid);
-  const int64_t Troops = G.Troops(Pid), Food = TGame::N(Pr, "food");
+  TProvince Pr = G.P(Pid);
+  const int64_t Troops = G.Troops(Pid), Food = Pr.Food();
   Need = (Troops + 9) / 10;
-  TGame::Put(Pr, "food", std::max<int64_t>(0, Food - Need));
+  Pr.SetFood(std::max<int64_t>(0, Food - Need));
   const int64_t Short = std::max<int64_t>(0, Need - Food), Loss = std::min(5 * Short, Troops);
   if (Loss <= 0) return Loss;
-  auto Garrison = [&](int64_t Cid) { return G.Local(Cid, Pid, Fid) && TGame::S(G.C(Cid), "role") != "exile"; };
+  auto Garrison = [&](int64_t Cid) { return G.Local(Cid, Pid, Fid) && G.C(Cid).Role() != RExile; };
   int64_t Remaining = Loss;
   const TGame::TResidents Here = G.Residents(Pid);
   for (const int64_t Cid : Here) {
     if (!Garrison(Cid)) continue;
-    const int64_t Share = TGame::N(G.C(Cid), "soldiers") * Loss / std::max<int64_t>(Troops, 1);
-    Raise(G.C(Cid), "soldiers", -Share, 100);
+    const int64_t Share = G.C(Cid).Soldiers() * Loss / std::max<int64_t>(Troops, 1);
+    G.C(Cid).AddSoldiers(-Share);
     Remaining -= Share;
   }
   for (const int64_t Cid : Here) {
     if (Remaining <= 0) break;
-    if (!Garrison(Cid) || TGame::N(G.C(Cid), "soldiers") <= 0) continue;
-    Raise(G.C(Cid), "soldiers", -1, 100);
+    if (!Garrison(Cid) || G.C(Cid).Soldiers() <= 0) continue;
+    G.C(Cid).AddSoldiers(-1);
     --Remaining;
   }
   return Loss;
@@ -64,37 +64,37 @@ int64_t FeedTroops(TGame& G, int64_t Pid, int64_t Fid, int64_t& Need) {
 // At most one weather event a month: the first of typhoon, snow, outbreak,
 // festival that applies. Returns its name, or nullptr when none came.
 const char* Weather(TGame& G, int64_t Pid, int64_t Fid, int64_t Roll) {
-  TJson* Pr = G.P(Pid);
-  const int64_t Month = TGame::N(G.Data.get(), "month");
+  TProvince Pr = G.P(Pid);
+  const int64_t Month = G.Campaign().Month();
   const bool Winter = Rules::Winter(Month);
   // The northern rows of the map see more snow.
-  const int64_t SnowOdds = TGame::N(Pr, "r") < 3 ? 12 : 3;
-  if (Month >= 6 && Month <= 8 && Roll < std::max<int64_t>(1, 12 - TGame::N(Pr, "flood") / 10)) {
-    Raise(Pr, "flood", -5, 100);
-    Raise(Pr, "land", -10, 100);
-    Raise(Pr, "wealth", -8, 100);
-    Raise(Pr, "food", -(TGame::N(Pr, "food") / 10), ProvinceCap("food"));
-    Raise(Pr, "rate", 10, 100);
+  const int64_t SnowOdds = Pr.Row() < 3 ? 12 : 3;
+  if (Month >= 6 && Month <= 8 && Roll < std::max<int64_t>(1, 12 - Pr.Flood() / 10)) {
+    Pr.AddFlood(-5);
+    Pr.AddLand(-10);
+    Pr.AddWealth(-8);
+    Pr.AddFood(-(Pr.Food() / 10));
+    Pr.AddRate(10);
     if (G.Human(Fid)) G.Note("Typhoon strikes " + Name(Pr) + ".");
     return "Typhoon";
   }
   if (Winter && Roll < SnowOdds) {
-    TGame::Put(Pr, "snow", true);
-    Raise(Pr, "land", -3, 100);
-    Raise(Pr, "support", -2, 100);
+    Pr.SetSnow(true);
+    Pr.AddLand(-3);
+    Pr.AddSupport(-2);
     return "Snow";
   }
-  if (Roll < 2 && TGame::N(Pr, "epidemic") == 0) {
-    TGame::Put(Pr, "epidemic", 2);
+  if (Roll < 2 && Pr.Epidemic() == 0) {
+    Pr.SetEpidemic(2);
     return "Outbreak";
   }
   if ((Month == 3 || Month == 9) && Roll < 15) {
-    Raise(Pr, "support", 5, 100);
+    Pr.AddSupport(5);
     for (const int64_t Cid : G.Residents(Pid)) {
       if (!G.Local(Cid, Pid, Fid)) continue;
-      TJson* Ch = G.C(Cid);
-      Raise(Ch, "body", 3, TGame::N(Ch, "bodyMax"));
-      Raise(Ch, "loyalty", 3, 100);
+      TCharacter Ch = G.C(Cid);
+      Raise(Ch, "body", 3, Ch.BodyMax());
+      Ch.AddLoyalty(3);
     }
     return "Festival";
   }
@@ -103,48 +103,48 @@ const char* Weather(TGame& G, int64_t Pid, int64_t Fid, int64_t Roll) {
 
 // An outbreak strikes in the month it starts and in the next.
 void Epidemic(TGame& G, int64_t Pid, int64_t Fid) {
-  TJson* Pr = G.P(Pid);
-  if (TGame::N(Pr, "epidemic") <= 0) return;
-  Raise(Pr, "wealth", -5, 100);
-  Raise(Pr, "support", -5, 100);
+  TProvince Pr = G.P(Pid);
+  if (Pr.Epidemic() <= 0) return;
+  Pr.AddWealth(-5);
+  Pr.AddSupport(-5);
   for (const int64_t Cid : G.Residents(Pid)) {
     if (!G.Local(Cid, Pid, Fid)) continue;
-    TJson* Ch = G.C(Cid);
-    Raise(Ch, "body", -10, TGame::N(Ch, "bodyMax"));
-    Raise(Ch, "soldiers", -(TGame::N(Ch, "soldiers") * 5 / 100), 100);
+    TCharacter Ch = G.C(Cid);
+    Raise(Ch, "body", -10, Ch.BodyMax());
+    Ch.AddSoldiers(-(Ch.Soldiers() * 5 / 100));
   }
-  TGame::Put(Pr, "epidemic", Bound(TGame::N(Pr, "epidemic") - 1, 0, 2));
+  Pr.SetEpidemic(Bound(Pr.Epidemic() - 1, 0, 2));
 }
 
 // Lukewarm support breeds riots; a computer owner decides at once and draws nothing.
 void Unrest(TGame& G, int64_t Pid, int64_t Fid, int64_t Roll) {
-  TJson* Pr = G.P(Pid);
-  const int64_t Support = TGame::N(Pr, "support");
+  TProvince Pr = G.P(Pid);
+  const int64_t Support = Pr.Support();
   if (Support < 40 || Support > 55 || Roll >= 56 - Support) return;
-  TGame::Put(Pr, "riot", true);
-  if (!G.Human(Fid)) G.ResolveRiot(Pid, TGame::N(Pr, "gold") >= 30);
+  Pr.SetRiot(true);
+  if (!G.Human(Fid)) G.ResolveRiot(Pid, Pr.Gold() >= 30);
 }
 
 // Beasts come from March to November, leave as each season ends, and raid a
 // twentieth of the food, rounded up, every month they stay.
 void Beasts(TGame& G, int64_t Pid, int64_t Fid) {
-  TJson* Doc = G.Data.get();
-  TJson* Pr = G.P(Pid);
-  const int64_t Coming = TGame::N(Doc, "month") % 12 + 1;
-  if (Coming % 3 == 0) TGame::Put(Pr, "beast", 0);
+  TCampaign Doc = G.Campaign();
+  TProvince Pr = G.P(Pid);
+  const int64_t Coming = Doc.Month() % 12 + 1;
+  if (Coming % 3 == 0) Pr.SetBeast(0);
   bool Arrived = false;
-  if (Coming >= 3 && Coming <= 11 && TGame::N(Pr, "beast") == 0 &&
+  if (Coming >= 3 && Coming <= 11 && Pr.Beast() == 0 &&
       G.Rand(100) < G.Rule(RBeastChancePercent)) {
     const int64_t K = G.Rand(100);
-    TGame::Put(Pr, "beast", K < 40 ? 1 : K < 70 ? 2 : K < 90 ? 3 : 4);
+    Pr.SetBeast(K < 40 ? 1 : K < 70 ? 2 : K < 90 ? 3 : 4);
     Arrived = true;
   }
-  const int64_t Beast = TGame::N(Pr, "beast");
+  const int64_t Beast = Pr.Beast();
   if (Beast <= 0) return;
-  const int64_t Before = TGame::N(Pr, "food"), Lost = (Before + 19) / 20;
-  Raise(Pr, "food", -Lost, ProvinceCap("food"));
+  const int64_t Before = Pr.Food(), Lost = (Before + 19) / 20;
+  Pr.AddFood(-Lost);
   if (!G.Human(Fid)) return;
-  const int64_t After = TGame::N(Pr, "food");
+  const int64_t After = Pr.Food();
   const std::string Food = std::to_string(Before) + " -> " + std::to_string(After);
   if (!Arrived) {
     G.Note(Name(Pr) + ": the " + TGame::BeastName(Beast) + " raids food stores, " + Food + ".");
@@ -153,30 +153,30 @@ void Beasts(TGame& G, int64_t Pid, int64_t Fid) {
   G.Note("A " + TGame::BeastName(Beast) + " terrorises residents of " + Name(Pr) + ". Food " + Food +
          ". Send a beast expedition.");
   if (!TGame::Has(Doc, "beastNotices")) TGame::AddList(Doc, "beastNotices");
-  TJson* Notice = TGame::PushRecord(TGame::List(Doc, "beastNotices"));
-  TGame::Put(Notice, "province", Pid);
-  TGame::Put(Notice, "faction", Fid);
-  TGame::Put(Notice, "beast", Beast);
-  TGame::Put(Notice, "foodBefore", Before);
-  TGame::Put(Notice, "foodLoss", Lost);
-  TGame::Put(Notice, "foodAfter", After);
-  TGame::Put(Notice, "month", Coming);
-  TGame::Put(Notice, "year", TGame::N(Doc, "year") + (Coming == 1 ? 1 : 0));
+  const TNotice Notice = TGame::PushRecord(Doc.BeastNotices());
+  Notice.SetProvince(Pid);
+  Notice.SetFaction(Fid);
+  Notice.SetBeast(Beast);
+  Notice.SetFoodBefore(Before);
+  Notice.SetFoodLoss(Lost);
+  Notice.SetFoodAfter(After);
+  Notice.SetMonth(Coming);
+  Notice.SetYear(Doc.Year() + (Coming == 1 ? 1 : 0));
 }
 
 void Market(TGame& G, int64_t Pid) {
-  TJson* Pr = G.P(Pid);
-  Raise(Pr, "rate", G.Rand(11) - 5, 100);
-  if (TGame::N(Pr, "rate") < 20) TGame::Put(Pr, "rate", 20);
+  TProvince Pr = G.P(Pid);
+  Pr.AddRate(G.Rand(11) - 5);
+  if (Pr.Rate() < 20) Pr.SetRate(20);
   // Training and equipment belong to soldiers; a province without any keeps neither.
   if (G.Troops(Pid) == 0) {
-    TGame::Put(Pr, "skill", 0);
-    TGame::Put(Pr, "arms", 0);
+    Pr.SetSkill(0);
+    Pr.SetArms(0);
   }
 }
 
 void ProvinceMonth(TGame& G, int64_t Pid) {
-  const int64_t Fid = TGame::N(G.P(Pid), "owner");
+  const int64_t Fid = G.P(Pid).Owner();
   const TActing About(G, 0, Pid, Fid);
   if (Fid > 0) {
     PayWages(G, Pid, Fid);
@@ -190,7 +190,7 @@ void ProvinceMonth(TGame& G, int64_t Pid) {
   TFigureWatch Weathering(G, Pid);
   Weathering.WatchPeopleOf(Pid);
   if (const char* Event = Weather(G, Pid, Fid, Roll)) Weathering.Close(Event);
-  if (TGame::N(G.P(Pid), "epidemic") > 0) {
+  if (G.P(Pid).Epidemic() > 0) {
     TFigureWatch Sickness(G, Pid);
     Sickness.WatchPeopleOf(Pid);
     Epidemic(G, Pid, Fid);
@@ -202,56 +202,56 @@ void ProvinceMonth(TGame& G, int64_t Pid) {
 }
 
 void FeedExileParties(TGame& G) {
-  const int64_t Factions = int64_t(TGame::Len(TGame::List(G.Data.get(), "factions")));
+  const int64_t Factions = int64_t(TGame::Len(G.Campaign().Factions()));
   for (int64_t Fid = 1; Fid <= Factions; ++Fid) {
-    TJson* Fr = G.F(Fid);
-    TJson* Supplies = G.Party(Fid);
-    if (!TGame::B(Fr, "active") || TGame::N(Fr, "home") != 0 || !Supplies) continue;
-    TGame::Put(Supplies, "food", std::max<int64_t>(0, TGame::N(Supplies, "food") - 1));
+    TFaction Fr = G.F(Fid);
+    TParty Supplies = G.Party(Fid);
+    if (!Fr.Active() || Fr.Home() != 0 || !Supplies) continue;
+    Supplies.SetFood(std::max<int64_t>(0, Supplies.Food() - 1));
   }
 }
 
-bool Wanders(const TJson* Ch) {
-  if (TGame::N(Ch, "faction") != 0 || TGame::B(Ch, "captured")) return false;
-  const std::string Trade = TGame::S(Ch, "profession");
+bool Wanders(TCharacter Ch) {
+  if (Ch.Faction() != 0 || Ch.Captured()) return false;
+  const std::string Trade = Ch.Profession();
   return Trade == "trader" || Trade == "performer" || Trade == "outlaw" || Trade == "fisher";
 }
 
 void People(TGame& G) {
   const int64_t Recovery = G.Rule(RMonthlyRecovery);
   for (int64_t Cid = 1; Cid <= 255; ++Cid) {
-    TJson* Ch = G.C(Cid);
-    if (!TGame::B(Ch, "alive")) continue;
+    TCharacter Ch = G.C(Cid);
+    if (!Ch.Alive()) continue;
     if (Wanders(Ch) && G.Rand(100) < 10) {
-      TJson* Near = TGame::List(G.P(TGame::N(Ch, "province")), "neighbors");
+      TJson* Near = G.P(Ch.Province()).Neighbors();
       const int64_t Next = G.Rand(int64_t(TGame::Len(Near)));
-      if (TGame::Len(Near) > 0) TGame::Put(Ch, "province", TGame::NAt(Near, size_t(Next)));
+      if (TGame::Len(Near) > 0) Ch.SetProvince(TGame::NAt(Near, size_t(Next)));
     }
-    Raise(Ch, "body", Recovery, TGame::N(Ch, "bodyMax"));
-    const int64_t Fid = TGame::N(Ch, "faction"), Loyalty = TGame::N(Ch, "loyalty");
+    Raise(Ch, "body", Recovery, Ch.BodyMax());
+    const int64_t Fid = Ch.Faction(), Loyalty = Ch.Loyalty();
     if (Fid <= 0 || Cid == Fid || Sworn(Ch) || Loyalty >= 30 || G.Rand(100) >= 30 - Loyalty) continue;
-    TGame::Put(Ch, "faction", 0);
-    TGame::Put(Ch, "role", "free");
-    TGame::Put(Ch, "superior", 0);
-    const TActing About(G, 0, TGame::N(Ch, "province"), Fid);
+    Ch.SetFaction(0);
+    Ch.SetRole(RFree);
+    Ch.SetSuperior(0);
+    const TActing About(G, 0, Ch.Province(), Fid);
     G.Note(Name(Ch) + " leaves the fellowship.");
-    G.Appoint(TGame::N(Ch, "province"));
+    G.Appoint(Ch.Province());
   }
 }
 
 // Returns the month being entered.
 int64_t AdvanceCalendar(TGame& G) {
-  TJson* Doc = G.Data.get();
-  int64_t Month = TGame::N(Doc, "month") + 1;
+  TCampaign Doc = G.Campaign();
+  int64_t Month = Doc.Month() + 1;
   if (Month > 12) {
     Month = 1;
-    TGame::Put(Doc, "month", Month);
-    TGame::Put(Doc, "year", TGame::N(Doc, "year") + 1);
+    Doc.SetMonth(Month);
+    Doc.SetYear(Doc.Year() + 1);
   } else {
-    TGame::Put(Doc, "month", Month);
+    Doc.SetMonth(Month);
   }
   if (Month == 3)
-    for (int64_t Pid = 1; Pid <= 49; ++Pid) TGame::Put(G.P(Pid), "snow", false);
+    for (int64_t Pid = 1; Pid <= 49; ++Pid) G.P(Pid).SetSnow(false);
   return Month;
 }
 
@@ -259,22 +259,22 @@ int64_t AdvanceCalendar(TGame& G) {
 // governors' step would have done, so that the final state stays savable.
 void ReleaseUngoverned(TGame& G) {
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
-    TJson* Pr = G.P(Pid);
-    const int64_t Owner = TGame::N(Pr, "owner");
-    if (Owner <= 0 || G.Local(TGame::N(Pr, "governor"), Pid, Owner)) continue;
+    TProvince Pr = G.P(Pid);
+    const int64_t Owner = Pr.Owner();
+    if (Owner <= 0 || G.Local(Pr.Governor(), Pid, Owner)) continue;
     G.Appoint(Pid);
-    if (TGame::N(Pr, "governor") != 0) continue;
-    TGame::Put(Pr, "owner", 0);
-    TGame::Put(Pr, "governor", 0);
+    if (Pr.Governor() != 0) continue;
+    Pr.SetOwner(0);
+    Pr.SetGovernor(0);
   }
 }
 
 bool Invasion(TGame& G) {
-  TJson* Doc = G.Data.get();
-  if (InvasionYear(G) > TGame::N(Doc, "year")) return false;
+  TCampaign Doc = G.Campaign();
+  if (InvasionYear(G) > Doc.Year()) return false;
   const std::string Result = "The northern invasion has arrived. The court is lost.";
-  TGame::Put(Doc, "ended", true);
-  TGame::Put(Doc, "result", Result);
+  Doc.SetEnded(true);
+  Doc.SetResult(Result);
   G.Note(Result);
   ReleaseUngoverned(G);
   return true;
@@ -282,74 +282,74 @@ bool Invasion(TGame& G) {
 
 void AgePeople(TGame& G) {
   for (int64_t Cid = 1; Cid <= 255; ++Cid) {
-    TJson* Ch = G.C(Cid);
-    if (!TGame::B(Ch, "alive")) continue;
-    Raise(Ch, "age", 1, BoundOf(CharacterBounds, "age"));
-    const int64_t Fid = TGame::N(Ch, "faction");
+    TCharacter Ch = G.C(Cid);
+    if (!Ch.Alive()) continue;
+    Ch.AddAge(1);
+    const int64_t Fid = Ch.Faction();
     if (Fid > 0 && Cid != Fid && !Sworn(Ch))
-      Raise(Ch, "loyalty", -((100 - G.Compatible(Cid, Fid)) / 15 + 1), 100);
+      Ch.AddLoyalty(-((100 - G.Compatible(Cid, Fid)) / 15 + 1));
   }
 }
 
 void TaxAndDecay(TGame& G) {
   const int64_t TaxSupport = G.Rule(RTaxSupport);
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
-    TJson* Pr = G.P(Pid);
-    const int64_t Owner = TGame::N(Pr, "owner"), Support = TGame::N(Pr, "support");
+    TProvince Pr = G.P(Pid);
+    const int64_t Owner = Pr.Owner(), Support = Pr.Support();
     if (Owner > 0 && Support >= TaxSupport) {
       // A merciful governor takes less.
-      const int64_t Mercy = TGame::N(G.C(TGame::N(Pr, "governor")), "mercy");
-      const int64_t GoldTax = TGame::N(Pr, "wealth") * Support * (150 - Mercy) / 1000;
-      const int64_t FoodTax = TGame::N(Pr, "land") * Support * (150 - Mercy) / 500;
-      Raise(Pr, "gold", GoldTax, ProvinceCap("gold"));
-      Raise(Pr, "food", FoodTax, ProvinceCap("food"));
+      const int64_t Mercy = G.C(Pr.Governor()).Mercy();
+      const int64_t GoldTax = Pr.Wealth() * Support * (150 - Mercy) / 1000;
+      const int64_t FoodTax = Pr.Land() * Support * (150 - Mercy) / 500;
+      Pr.AddGold(GoldTax);
+      Pr.AddFood(FoodTax);
       const TActing About(G, 0, Pid, Owner);
       if (G.Human(Owner))
         G.Note("Annual tax " + Name(Pr) + ": " + std::to_string(GoldTax) + " Gold / " + std::to_string(FoodTax) +
                " Food.");
     }
-    Raise(Pr, "skill", -3, 100);
-    Raise(Pr, "arms", -3, 100);
-    Raise(Pr, "flood", -2, 100);
-    Raise(Pr, "land", -2, 100);
-    Raise(Pr, "wealth", -2, 100);
-    Raise(Pr, "support", -1, 100);
+    Pr.AddSkill(-3);
+    Pr.AddArms(-3);
+    Pr.AddFlood(-2);
+    Pr.AddLand(-2);
+    Pr.AddWealth(-2);
+    Pr.AddSupport(-1);
   }
 }
 
 // From the last record to the first, so that a deletion never skips one.
 void AgeTreaties(TGame& G) {
-  TJson* Doc = G.Data.get();
-  for (size_t I = TGame::Len(TGame::List(Doc, "treaties")); I-- > 0;) {
-    TJson* Treaty = TGame::Item(TGame::List(Doc, "treaties"), I);
-    const int64_t Years = TGame::N(Treaty, "years") - 1;
-    TGame::Put(Treaty, "years", Years);
-    if (Years == 0) TGame::Delete(TGame::List(Doc, "treaties"), I);
+  TCampaign Doc = G.Campaign();
+  for (size_t I = TGame::Len(Doc.Treaties()); I-- > 0;) {
+    const TTreaty Treaty = TGame::Item(Doc.Treaties(), I);
+    const int64_t Years = Treaty.Years() - 1;
+    Treaty.SetYears(Years);
+    if (Years == 0) TGame::Delete(Doc.Treaties(), I);
   }
 }
 
 void GrantWrits(TGame& G) {
   const int64_t Needed = WritPopularity(G);
-  const int64_t Factions = int64_t(TGame::Len(TGame::List(G.Data.get(), "factions")));
+  const int64_t Factions = int64_t(TGame::Len(G.Campaign().Factions()));
   for (int64_t Fid = 1; Fid <= Factions; ++Fid) {
-    TJson* Fr = G.F(Fid);
+    TFaction Fr = G.F(Fid);
     // The Chancellor's own fellowship is what the writ is granted against.
-    if (Fid == Chancellor || !TGame::B(Fr, "active") || TGame::N(Fr, "home") <= 0 || TGame::N(Fr, "popularity") < Needed ||
-        TGame::B(Fr, "writ"))
+    if (Fid == Chancellor || !Fr.Active() || Fr.Home() <= 0 || Fr.Popularity() < Needed ||
+        Fr.Writ())
       continue;
-    TGame::Put(Fr, "writ", true);
+    Fr.SetWrit(true);
     G.Note("The sovereign grants " + Name(G.C(Fid)) + " a Royal Writ!", Fid);
   }
 }
 
 void Governors(TGame& G) {
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
-    TJson* Pr = G.P(Pid);
-    if (TGame::N(Pr, "owner") <= 0) continue;
+    TProvince Pr = G.P(Pid);
+    if (Pr.Owner() <= 0) continue;
     G.Appoint(Pid);
-    if (TGame::N(Pr, "governor") != 0) continue;
-    TGame::Put(Pr, "owner", 0);
-    TGame::Put(Pr, "governor", 0);
+    if (Pr.Governor() != 0) continue;
+    Pr.SetOwner(0);
+    Pr.SetGovernor(0);
   }
 }
 
@@ -367,8 +367,8 @@ void MonthEndSteps(TGame& G) {
   }
   Governors(G);
   G.NormalizeFactions();
-  const TJson* Doc = G.Data.get();
-  G.Note("Month " + std::to_string(TGame::N(Doc, "month")) + ", River Calendar " + std::to_string(TGame::N(Doc, "year")));
+  TCampaign Doc = G.Campaign();
+  G.Note("Month " + std::to_string(Doc.Month()) + ", River Calendar " + std::to_string(Doc.Year()));
 }
 
 }  // namespace

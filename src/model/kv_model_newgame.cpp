@@ -33,12 +33,12 @@ class TScenarioCheck {
 
     TJson* Provinces = TGame::List(S, "provinces");
     for (int64_t Id = 1; Id <= ProvinceCount; ++Id) {
-      TJson* P = TGame::Item(Provinces, size_t(Id - 1));
+      TProvince P = TGame::Item(Provinces, size_t(Id - 1));
       const std::string What = ", province " + std::to_string(Id);
-      if (TGame::N(P, "id") != Id) return Prefix + What + ": its id must be " + std::to_string(Id) + ".";
+      if (P.Id() != Id) return Prefix + What + ": its id must be " + std::to_string(Id) + ".";
       if (!Within(P, What, "owner", 0, BookFactions) || !Within(P, What, "governor", 0, CharacterCount))
         return Error;
-      TJson* Near = TGame::List(P, "neighbors");
+      TJson* Near = P.Neighbors();
       if (TGame::Len(Near) == 0) return Prefix + What + ": it has no neighbors.";
       for (size_t I = 0; I < TGame::Len(Near); ++I) {
         int64_t Next = TGame::NAt(Near, I, 0);
@@ -48,7 +48,7 @@ class TScenarioCheck {
     }
     TJson* Characters = TGame::List(S, "characters");
     for (int64_t Id = 1; Id <= CharacterCount; ++Id) {
-      TJson* C = TGame::Item(Characters, size_t(Id - 1));
+      TCharacter C = TGame::Item(Characters, size_t(Id - 1));
       const std::string What = ", character " + std::to_string(Id);
       if (!Within(C, What, "province", 1, ProvinceCount) || !Within(C, What, "faction", 0, BookFactions) ||
           !Within(C, What, "superior", 0, CharacterCount))
@@ -56,15 +56,15 @@ class TScenarioCheck {
     }
     TJson* Factions = TGame::List(S, "factions");
     for (int64_t Id = 1; Id <= BookFactions; ++Id) {
-      TJson* F = TGame::Item(Factions, size_t(Id - 1));
+      TFaction F = TGame::Item(Factions, size_t(Id - 1));
       const std::string What = ", faction " + std::to_string(Id);
-      if (TGame::N(F, "id") != Id || TGame::N(F, "leader") != Id)
+      if (F.Id() != Id || F.Leader() != Id)
         return Prefix + What + ": its id and leader must be " + std::to_string(Id) + ".";
       if (!Within(F, What, "home", 0, ProvinceCount)) return Error;
     }
     TJson* Parties = TGame::List(S, "exileParties");
     for (size_t I = 0; I < TGame::Len(Parties); ++I) {
-      TJson* Party = TGame::Item(Parties, I);
+      TParty Party = TGame::Item(Parties, I);
       const std::string What = ", exile party " + std::to_string(I + 1);
       if (!TGame::IsRecord(Party)) return Prefix + What + " is not an object.";
       if (!Within(Party, What, "leader", 1, BookFactions) || !Within(Party, What, "province", 1, ProvinceCount))
@@ -129,36 +129,36 @@ void TGame::NewGame(const std::string& FileName, int64_t Scenario, int64_t Leade
     TJson* Chosen = Item(List(&Book, "scenarios"), size_t(Bound(Scenario, 1, ScenarioCount) - 1));
     Fresh.Data = std::make_unique<TJson>(std::move(*Chosen));
   }
-  TJson* Doc = Fresh.Data.get();
+  TCampaign Doc = Fresh.Campaign();
   const std::string RulesFile = RulesFileBeside(FileName);
   if (FileExists(RulesFile)) Doc->Add("rules", ParseJson(ReadTextFile(RulesFile)));
 
-  Put(Doc, "schemaVersion", 1);
-  Put(Doc, "appVersion", KV_VERSION);
+  Doc.SetSchemaVersion(1);
+  Doc.SetAppVersion(KV_VERSION);
   const int64_t State = Seed == 0 ? 1 : int64_t(Seed);
   Add(Doc, "rng", State);
   Add(Doc, "seed", State);
-  Put(Doc, "humanCount", LeaderCount);
-  Put(Doc, "difficulty", Bound(Difficulty, 1, 5));
-  Put(Doc, "ended", false);
-  Put(Doc, "result", "");
-  Put(Doc, "town", false);
+  Doc.SetHumanCount(LeaderCount);
+  Doc.SetDifficulty(Bound(Difficulty, 1, 5));
+  Doc.SetEnded(false);
+  Doc.SetResult("");
+  Doc.SetTown(false);
   AddList(Doc, "beastNotices");
 
   // Every character of the world may one day found a fellowship of its own id.
   for (int64_t K = BookFactions + 1; K <= FactionSlots; ++K) {
-    TJson* Rec = PushRecord(List(Doc, "factions"));
-    Put(Rec, "id", K);
-    Put(Rec, "leader", K);
-    Put(Rec, "home", 0);
-    Put(Rec, "popularity", 0);
-    Put(Rec, "writ", false);
-    Put(Rec, "human", false);
-    Put(Rec, "active", false);
+    const TFaction Rec = PushRecord(Doc.Factions());
+    Rec.SetId(K);
+    Rec.SetLeader(K);
+    Rec.SetHome(0);
+    Rec.SetPopularity(0);
+    Rec.SetWrit(false);
+    Rec.SetHuman(false);
+    Rec.SetActive(false);
   }
   for (int64_t K = 1; K <= BookFactions; ++K) {
-    Put(Fresh.F(K), "human", false);
-    Put(Fresh.F(K), "active", true);
+    Fresh.F(K).SetHuman(false);
+    Fresh.F(K).SetActive(true);
   }
 
   // A count beyond the leaders given would read choices nobody made.
@@ -167,26 +167,26 @@ void TGame::NewGame(const std::string& FileName, int64_t Scenario, int64_t Leade
   for (int64_t I = 0; I < LeaderCount; ++I) {
     int64_t Leader = Leaders[size_t(I)];
     if (Leader < 1 || Leader > ChoosableLeaders) throw std::runtime_error("Invalid human leader.");
-    if (B(Fresh.F(Leader), "human")) throw std::runtime_error("Each player must choose a different leader.");
-    Put(Fresh.F(Leader), "human", true);
+    if (Fresh.F(Leader).Human()) throw std::runtime_error("Each player must choose a different leader.");
+    Fresh.F(Leader).SetHuman(true);
   }
   // On the harder difficulties the rivals play the strategist; a save keeps
   // the style, so that it continues with the same computer players.
   if (Bound(Difficulty, 1, 5) >= 3)
     for (int64_t K = 1; K <= ChoosableLeaders; ++K)
-      if (!B(Fresh.F(K), "human")) Put(Fresh.F(K), "style", "strategist");
+      if (!Fresh.F(K).Human()) Fresh.F(K).SetStyle("strategist");
 
   for (int64_t K = 1; K <= CharacterCount; ++K) {
-    TJson* Ch = Fresh.C(K);
-    Put(Ch, "alive", true);
-    Put(Ch, "captured", false);
-    if (!Has(Ch, "faction")) Put(Ch, "faction", 0);
+    TCharacter Ch = Fresh.C(K);
+    Ch.SetAlive(true);
+    Ch.SetCaptured(false);
+    if (!Has(Ch, "faction")) Ch.SetFaction(0);
   }
   for (int64_t K = 1; K <= ProvinceCount; ++K) {
-    TJson* Pr = Fresh.P(K);
-    Put(Pr, "snow", false);
-    Put(Pr, "beast", 0);
-    Put(Pr, "epidemic", 0);
+    TProvince Pr = Fresh.P(K);
+    Pr.SetSnow(false);
+    Pr.SetBeast(0);
+    Pr.SetEpidemic(0);
   }
   AddList(Doc, "queue");
   Add(Doc, "queueIndex", 0);

@@ -10,44 +10,45 @@ using Rules::Sworn;
 
 namespace {
 
-int64_t FactionCount(const TGame& G) { return int64_t(TGame::Len(TGame::List(G.Data.get(), "factions"))); }
+int64_t FactionCount(const TGame& G) { return int64_t(TGame::Len(G.Campaign().Factions())); }
 
 }  // namespace
 
 void TGame::MakeQueue() {
-  TJson* Doc = Data.get();
+  TCampaign Doc = Campaign();
   PutObj(Doc, "queueOwners");
-  Clear(List(Doc, "queue"));
+  Clear(Doc.Queue());
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
-    int64_t Owner = N(P(Pid), "owner");
-    if (Owner >= 1 && B(F(Owner), "active")) Push(List(Doc, "queue"), Pid);
+    int64_t Owner = P(Pid).Owner();
+    if (Owner >= 1 && F(Owner).Active()) Push(Doc.Queue(), Pid);
   }
   for (int64_t Fid = 1; Fid <= FactionCount(*this); ++Fid)
-    if (B(F(Fid), "active") && N(F(Fid), "home") == 0) Push(List(Doc, "queue"), -Fid);
+    if (F(Fid).Active() && F(Fid).Home() == 0) Push(Doc.Queue(), -Fid);
 
   // Fisher-Yates from the back: n entries draw n - 1 times, the first with limit n.
-  for (size_t I = Len(List(Doc, "queue")); I-- > 1;) {
+  for (size_t I = Len(Doc.Queue()); I-- > 1;) {
     size_t J = size_t(Rand(int64_t(I) + 1));
-    TJson* Queue = List(Doc, "queue");  // a draw may have added rng to the document
+    TJson* Queue = Doc.Queue();  // a draw may have added rng to the document
     int64_t A = NAt(Queue, I), B = NAt(Queue, J);
     PutAt(Queue, I, B);
     PutAt(Queue, J, A);
   }
 
-  TJson *Queue = List(Doc, "queue"), *Owners = Obj(Doc, "queueOwners");
+  TJson* Queue = Doc.Queue();
+  TJson* Owners = Doc.QueueOwners();
   for (size_t I = 0; I < Len(Queue); ++I) {
     int64_t Entry = NAt(Queue, I);
     const std::string Name = std::to_string(Entry);
-    Add(Owners, TKey(Name), Entry < 0 ? -Entry : N(P(Entry), "owner"));
+    Add(Owners, TKey(Name), Entry < 0 ? -Entry : P(Entry).Owner());
   }
-  Put(Doc, "queueIndex", 0);
+  Doc.SetQueueIndex(0);
 }
 
 void TGame::FinishOrder() {
-  TJson* Doc = Data.get();
-  Put(Doc, "town", false);
-  Put(Doc, "queueIndex", N(Doc, "queueIndex") + 1);
-  if (N(Doc, "queueIndex") >= int64_t(Len(List(Doc, "queue")))) {
+  TCampaign Doc = Campaign();
+  Doc.SetTown(false);
+  Doc.SetQueueIndex(Doc.QueueIndex() + 1);
+  if (Doc.QueueIndex() >= int64_t(Len(Doc.Queue()))) {
     MonthEnd();
     // An ended campaign keeps its index past the end, so no turn is current.
     if (!Finished()) MakeQueue();
@@ -57,67 +58,68 @@ void TGame::FinishOrder() {
 // The leader governs where they stand; else the oldest sworn companion; else
 // the most loyal follower, the wiser one on equal loyalty. Ties keep the lower id.
 void TGame::Appoint(int64_t PID) {
-  TJson* Pr = P(PID);
-  const int64_t Fid = N(Pr, "owner");
+  TProvince Pr = P(PID);
+  const int64_t Fid = Pr.Owner();
   int64_t Best = 0;
   for (const int64_t I : Residents(PID)) {
-    if (!Local(I, PID, Fid) || S(C(I), "role") == "exile") continue;
-    TJson *Ch = C(I), *Held = C(Best);
+    if (!Local(I, PID, Fid) || C(I).Role() == RExile) continue;
+    TCharacter Ch = C(I);
+    TCharacter Held = C(Best);
     if (Best == 0 || I == Fid) {
       Best = I;
     } else if (Best == Fid) {
       continue;
     } else if (Sworn(Ch) || Sworn(Held)) {
-      if (Sworn(Ch) && (!Sworn(Held) || N(Ch, "age") > N(Held, "age"))) Best = I;
-    } else if (N(Ch, "loyalty") > N(Held, "loyalty") ||
-               (N(Ch, "loyalty") == N(Held, "loyalty") && N(Ch, "wisdom") > N(Held, "wisdom"))) {
+      if (Sworn(Ch) && (!Sworn(Held) || Ch.Age() > Held.Age())) Best = I;
+    } else if (Ch.Loyalty() > Held.Loyalty() ||
+               (Ch.Loyalty() == Held.Loyalty() && Ch.Wisdom() > Held.Wisdom())) {
       Best = I;
     }
   }
-  Put(Pr, "governor", Best);
+  Pr.SetGovernor(Best);
 }
 
 void TGame::NormalizeFactions() {
   for (int64_t Fid = 1; Fid <= FactionCount(*this); ++Fid) {
-    TJson* Fr = F(Fid);
-    if (!B(Fr, "active")) continue;
-    TJson* Leader = C(Fid);
-    if (!B(Leader, "alive") || B(Leader, "captured")) {
-      Put(Fr, "active", false);
-      Put(Fr, "writ", false);
+    TFaction Fr = F(Fid);
+    if (!Fr.Active()) continue;
+    TCharacter Leader = C(Fid);
+    if (!Leader.Alive() || Leader.Captured()) {
+      Fr.SetActive(false);
+      Fr.SetWrit(false);
       continue;
     }
-    const int64_t At = N(Leader, "province");
-    if (N(Leader, "faction") != Fid) Put(Leader, "faction", Fid);
-    if (N(P(At), "owner") == Fid && S(Leader, "role") != "exile") {
-      Put(Fr, "home", At);
+    const int64_t At = Leader.Province();
+    if (Leader.Faction() != Fid) Leader.SetFaction(Fid);
+    if (P(At).Owner() == Fid && Leader.Role() != RExile) {
+      Fr.SetHome(At);
       continue;
     }
     // On the road: a leader away from a province of their own travels with the party.
-    Put(Fr, "home", 0);
-    Put(Fr, "writ", false);
-    Put(Leader, "role", "exile");
+    Fr.SetHome(0);
+    Fr.SetWrit(false);
+    Leader.SetRole(RExile);
     Put(RoadParty(Fid, At), "province", At);
   }
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
-    if (N(P(Pid), "owner") <= 0) continue;
+    if (P(Pid).Owner() <= 0) continue;
     Appoint(Pid);
-    if (N(P(Pid), "governor") == 0) Put(P(Pid), "owner", 0);
+    if (P(Pid).Governor() == 0) P(Pid).SetOwner(0);
   }
 }
 
 void TGame::CheckEnd() {
   int64_t Humans = 0, Free = 0;
   for (int64_t Fid = 1; Fid <= 10; ++Fid) {
-    TJson* Fr = F(Fid);
-    if (!B(Fr, "human")) continue;
+    TFaction Fr = F(Fid);
+    if (!Fr.Human()) continue;
     ++Humans;
-    TJson* Leader = C(Fid);
-    if (B(Fr, "active") && B(Leader, "alive") && !B(Leader, "captured")) ++Free;
+    TCharacter Leader = C(Fid);
+    if (Fr.Active() && Leader.Alive() && !Leader.Captured()) ++Free;
   }
   if (Humans == 0 || Free > 0) return;
   const std::string Result = "Your last fellowship leader has fallen into captivity. The chronicle ends.";
-  Put(Data.get(), "ended", true);
-  Put(Data.get(), "result", Result);
+  Campaign().SetEnded(true);
+  Campaign().SetResult(Result);
   Note(Result);
 }

@@ -12,14 +12,12 @@ namespace Rules {
 
 // A province holds five people for each castle.
 constexpr int64_t PeoplePerCastle = 5;
-inline int64_t Capacity(const TJson* Province) { return PeoplePerCastle * TGame::N(Province, "castles"); }
+inline int64_t Capacity(TProvince Province) { return PeoplePerCastle * Province.Castles(); }
 
 // Settling a province carries the party's stocks into the lair, with a gift of Food.
 constexpr int64_t SettleFood = 30;
 // Resting and feasting give every local companion this much Body, before the month's recovery.
 constexpr int64_t RestedBody = 10;
-// A battle the attackers have not won by the end of this day is the defenders'.
-constexpr int64_t BattleDays = 30;
 
 // December, January and February: no hunting, snow on the roads, ice on the marshes.
 inline bool Winter(int64_t Month) { return Month == 12 || Month == 1 || Month == 2; }
@@ -33,7 +31,7 @@ inline int64_t WritPopularity(const TGame& G) { return G.Rule(RWritPopularity); 
 // The north invades at the turn of this year, and the campaign ends with it.
 inline int64_t InvasionYear(const TGame& G) { return G.Rule(RInvasionYear); }
 
-inline bool Sworn(const TJson* Character) { return TGame::S(Character, "role") == "sworn companion"; }
+inline bool Sworn(TCharacter Character) { return Character.Role() == RSworn; }
 
 // The most one trade in town may move: no stock holds more than a province's Food.
 constexpr int64_t MostTraded = ProvinceCap("food");
@@ -72,15 +70,15 @@ inline void Raise(TJson* O, const TKey& Key, int64_t Amount, int64_t Cap) {
 // march; each gives that Body and is paid a third of its soldiers in Gold.
 constexpr int64_t MarchBody = 10, MostMarchers = 10;
 inline bool Marches(const TGame& G, int64_t Cid, int64_t Pid, int64_t Fid) {
-  return G.Local(Cid, Pid, Fid) && TGame::N(G.C(Cid), "body") >= MarchBody;
+  return G.Local(Cid, Pid, Fid) && G.C(Cid).Body() >= MarchBody;
 }
-inline int64_t MarchPay(const TJson* Character) { return (TGame::N(Character, "soldiers") + 3) / 3; }
+inline int64_t MarchPay(TCharacter Character) { return (Character.Soldiers() + 3) / 3; }
 
 // A fighter's weight in battle, before its side's training and arms: Body and
 // soldiers, by strength.
-inline double FighterWeight(const TJson* Character) {
-  return (double(TGame::N(Character, "body")) / 3 + double(TGame::N(Character, "soldiers"))) *
-         (double(TGame::N(Character, "strength")) / 100 + 0.5);
+inline double FighterWeight(TCharacter Character) {
+  return (double(Character.Body()) / 3 + double(Character.Soldiers())) *
+         (double(Character.Strength()) / 100 + 0.5);
 }
 // A weight as a side's training (Skill) and Arms make it.
 inline double Drilled(double Weight, int64_t Skill, int64_t Arms) {
@@ -89,7 +87,7 @@ inline double Drilled(double Weight, int64_t Skill, int64_t Arms) {
 
 // A character of Body this low or lower can do nothing in battle but rest.
 constexpr int64_t RestingBody = 10;
-inline bool MustRest(const TJson* Character) { return TGame::N(Character, "body") <= RestingBody; }
+inline bool MustRest(TCharacter Character) { return Character.Body() <= RestingBody; }
 
 // One step of the xorshift generator the campaign and the battlefield's terrain share.
 inline uint32_t NextState(uint32_t X) {
@@ -100,8 +98,8 @@ inline uint32_t NextState(uint32_t X) {
 }
 
 // The movement points a unit led by Mover has in one action; a charge halves them.
-inline int64_t Allowance(const TJson* Mover, bool Charge) {
-  const int64_t Full = TGame::N(Mover, "dexterity") / 20 + 8;
+inline int64_t Allowance(TCharacter Mover, bool Charge) {
+  const int64_t Full = Mover.Dexterity() / 20 + 8;
   return Charge ? std::max<int64_t>(4, Full / 2) : Full;
 }
 
@@ -114,15 +112,15 @@ inline bool Deployable(int64_t Side, int64_t Q, int64_t Ground) {
 
 // Appends a unit record, ready to act unless Spent; returns it.
 inline TJson* AddUnit(TJson* Units, int64_t Cid, int64_t Side, int64_t Q, int64_t R, bool Spent, int64_t Arrows) {
-  TJson* U = TGame::PushRecord(Units);
-  TGame::Put(U, "char", Cid);
-  TGame::Put(U, "side", Side);
-  TGame::Put(U, "q", Q);
-  TGame::Put(U, "r", R);
-  TGame::Put(U, "active", true);
-  TGame::Put(U, "spent", Spent);
-  TGame::Put(U, "arrows", Arrows);
-  TGame::Put(U, "dazzled", false);
+  const TUnit U = TGame::PushRecord(Units);
+  U.SetChar(Cid);
+  U.SetSide(Side);
+  U.SetQ(Q);
+  U.SetR(R);
+  U.SetActive(true);
+  U.SetSpent(Spent);
+  U.SetArrows(Arrows);
+  U.SetDazzled(false);
   return U;
 }
 

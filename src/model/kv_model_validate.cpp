@@ -6,12 +6,6 @@
 
 namespace {
 
-// Yes/no members by record; any other value would silently read as no.
-const TKey ProvinceFlags[] = {"snow"};
-const TKey CharacterFlags[] = {"alive", "captured", "overflow"};
-const TKey FactionFlags[] = {"active", "human", "writ"};
-const TKey CampaignFlags[] = {"ended", "town"};
-
 bool Within(int64_t V, int64_t Lo, int64_t Hi) { return V >= Lo && V <= Hi; }
 
 // Member Key of R is a whole number within Lo..Hi; an absent one reads as 0,
@@ -22,29 +16,71 @@ bool IntWithin(const TJson* R, const TKey& Key, int64_t Lo, int64_t Hi) {
   return Within(V ? V->Int() : 0, Lo, Hi);
 }
 
-// The first member of Bounds outside 0..Hi in record R, or "".
+// The first field of record R that its row of Fields refuses, or nullptr: a
+// number of another kind or outside the row's range, a flag neither true nor
+// false, text that is not text, a list or record that is not one. An absent
+// field reads as its default; the checks before this one say which must be there.
 template <size_t Count>
-std::string OutOfBounds(const TJson* R, const TBounds (&Bounds)[Count], int64_t FactionCount) {
-  for (const TBounds& Bd : Bounds)
-    if (!IntWithin(R, Bd.Key, 0, Bd.Hi < 0 ? FactionCount : Bd.Hi)) return std::string(Bd.Key.Name);
-  return "";
+const TFieldRow* FieldProblem(const TJson* R, const TFieldRow (&Fields)[Count], int64_t FactionCount) {
+  for (const TFieldRow& F : Fields) {
+    const TJson* V = R ? R->Find(F.Key) : nullptr;
+    if (!V) continue;
+    bool Fits = false;
+    switch (F.Kind) {
+      case TFieldKind::Int: Fits = V->IsInt() && Within(V->Int(), F.Lo, F.Hi == UpToFellowships ? FactionCount : F.Hi); break;
+      case TFieldKind::Flag: Fits = V->Kind() == JTrue || V->Kind() == JFalse; break;
+      case TFieldKind::Text:
+      case TFieldKind::Role: Fits = V->IsString(); break;
+      case TFieldKind::List: Fits = V->IsArray(); break;
+      case TFieldKind::Record: Fits = V->IsObject(); break;
+    }
+    if (!Fits) return &F;
+  }
+  return nullptr;
 }
 
-// The first of Flags in record R that is present and neither true nor false, or "".
-template <size_t Count>
-std::string NotAFlag(const TJson* R, const TKey (&Flags)[Count]) {
-  for (const TKey& Key : Flags) {
-    const TJson* V = R ? R->Find(Key) : nullptr;
-    if (V && V->Kind() != JTrue && V->Kind() != JFalse) return std::string(Key.Name);
+std::string Named(const char* Record, int64_t Id, const TFieldRow& F) {
+  return std::string(Record) + " " + std::to_string(Id) + " has an invalid " +
+         (F.Kind == TFieldKind::Flag ? std::string("flag") : std::string(F.Key.Name)) + ".";
+}
+
+// Every field of every record within its row of the field table.
+std::string RangeProblem(const TGame& G, int64_t FactionCount) {
+  TCampaign Doc = G.Campaign();
+  if (const TFieldRow* F = FieldProblem(Doc, CampaignFields, FactionCount))
+    return "The campaign's " + std::string(F->Key.Name) +
+           (F->Kind == TFieldKind::Flag ? " is neither true nor false." : " is invalid.");
+  for (int64_t Pid = 1; Pid <= 49; ++Pid)
+    if (const TFieldRow* F = FieldProblem(G.P(Pid), ProvinceFields, FactionCount))
+      return F->Kind == TFieldKind::Int ? std::string(F->Key.Name) + " outside bounds." : Named("Province", Pid, *F);
+  for (int64_t Cid = 1; Cid <= 255; ++Cid) {
+    if (const TFieldRow* F = FieldProblem(G.C(Cid), CharacterFields, FactionCount)) return Named("Character", Cid, *F);
+    if (FieldProblem(G.C(Cid).Xp(), ExperienceFields, FactionCount))
+      return "Character " + std::to_string(Cid) + " has invalid experience.";
   }
+  for (int64_t Fid = 1; Fid <= FactionCount; ++Fid)
+    if (const TFieldRow* F = FieldProblem(G.F(Fid), FactionFields, FactionCount)) return Named("Faction", Fid, *F);
+  const TJson *Treaties = Doc.Treaties(), *Parties = Doc.ExileParties(),
+              *Notices = Doc.BeastNotices();
+  for (size_t I = 0; I < TGame::Len(Treaties); ++I)
+    if (FieldProblem(TGame::Item(Treaties, I), TreatyFields, FactionCount)) return "Invalid treaty.";
+  for (size_t I = 0; I < TGame::Len(Parties); ++I)
+    if (FieldProblem(TGame::Item(Parties, I), PartyFields, FactionCount)) return "Invalid exile party.";
+  for (size_t I = 0; I < TGame::Len(Notices); ++I)
+    if (FieldProblem(TGame::Item(Notices, I), NoticeFields, FactionCount)) return "Invalid beast notification.";
+  TBattle Bt = Doc.Battle();
+  if (FieldProblem(Bt, BattleFields, FactionCount)) return "Invalid battle record.";
+  const TJson* Units = Bt.Units();
+  for (size_t I = 0; I < TGame::Len(Units); ++I)
+    if (FieldProblem(TGame::Item(Units, I), UnitFields, FactionCount)) return "Invalid battle unit.";
   return "";
 }
 
 // What the campaign as a whole holds beyond its records: its rules, its
 // settings, its calendar and its flags.
 std::string CampaignProblem(const TGame& G) {
-  const TJson* Doc = G.Data.get();
-  const TJson* Rules = TGame::Obj(Doc, "rules");
+  TCampaign Doc = G.Campaign();
+  const TJson* Rules = Doc.Rules();
   if (TGame::Has(Doc, "rules") && !Rules) return "The rules are not a record.";
   // A rule left out takes its default.
   for (const TRuleRow& R : RuleRows)
@@ -56,39 +92,24 @@ std::string CampaignProblem(const TGame& G) {
   if (!IntWithin(Doc, "year", 1, Rules::InvasionYear(G))) return "Invalid year.";
   if (TGame::Has(Doc, "difficulty") && !IntWithin(Doc, "difficulty", 1, 5)) return "Invalid difficulty.";
   if (TGame::Has(Doc, "humanCount") && !IntWithin(Doc, "humanCount", 0, 7)) return "Invalid number of players.";
-  const std::string Flag = NotAFlag(Doc, CampaignFlags);
-  if (!Flag.empty()) return "The campaign's " + Flag + " is neither true nor false.";
   return "";
 }
 
 // The ids every record refers to, beyond those the first checks need.
 std::string IdProblem(const TGame& G, int64_t FactionCount) {
-  const TJson* Doc = G.Data.get();
-  for (int64_t I = 1; I <= 255; ++I) {
-    const std::string Bad = OutOfBounds(G.C(I), CharacterBounds, FactionCount);
-    if (!Bad.empty()) return "Character " + std::to_string(I) + " has an invalid " + Bad + ".";
-    const TJson* Xp = TGame::Obj(G.C(I), "xp");
-    for (const TKey& Key : {TKey("strength"), TKey("dexterity"), TKey("wisdom")})
-      if (!Within(TGame::N(Xp, Key), 0, 99)) return "Character " + std::to_string(I) + " has invalid experience.";
-  }
-  for (int64_t Fid = 1; Fid <= FactionCount; ++Fid) {
-    // Faction k is led by character k, whether or not it has formed.
-    const std::string Bad =
-        TGame::N(G.F(Fid), "leader") != Fid ? "leader" : OutOfBounds(G.F(Fid), FactionBounds, FactionCount);
-    if (!Bad.empty()) return "Faction " + std::to_string(Fid) + " has an invalid " + Bad + ".";
-  }
-  const TJson *Treaties = TGame::List(Doc, "treaties"), *Parties = TGame::List(Doc, "exileParties");
-  for (size_t I = 0; I < TGame::Len(Treaties); ++I)
-    if (!OutOfBounds(TGame::Item(Treaties, I), TreatyBounds, FactionCount).empty()) return "Invalid treaty.";
+  TCampaign Doc = G.Campaign();
+  // Faction k is led by character k, whether or not it has formed.
+  for (int64_t Fid = 1; Fid <= FactionCount; ++Fid)
+    if (G.F(Fid).Leader() != Fid) return "Faction " + std::to_string(Fid) + " has an invalid leader.";
+  // A party must stand somewhere.
+  const TJson* Parties = Doc.ExileParties();
   for (size_t I = 0; I < TGame::Len(Parties); ++I)
-    if (!OutOfBounds(TGame::Item(Parties, I), PartyBounds, FactionCount).empty() ||
-        TGame::N(TGame::Item(Parties, I), "province") < 1)
-      return "Invalid exile party.";
-  const TJson* Owners = TGame::Obj(Doc, "queueOwners");
+    if (TParty(TGame::Item(Parties, I)).Province() < 1) return "Invalid exile party.";
+  const TJson* Owners = Doc.QueueOwners();
   for (size_t I = 0; Owners && I < Owners->Size(); ++I)
     if (!Owners->At(I).IsInt() || !Within(Owners->At(I).Int(), 0, FactionCount)) return "Invalid queue owners.";
   for (int64_t Pid = 1; Pid <= 49; ++Pid)
-    if (!Within(TGame::N(G.P(Pid), "beast"), 0, 4) || !Within(TGame::N(G.P(Pid), "epidemic"), 0, 2))
+    if (!Within(G.P(Pid).Beast(), 0, 4) || !Within(G.P(Pid).Epidemic(), 0, 2))
       return "Province " + std::to_string(Pid) + " has an invalid beast or epidemic.";
   return "";
 }
@@ -101,16 +122,18 @@ bool IntegersWithin(const TJson* L, int64_t Lo, int64_t Hi) {
 
 // A battle saved mid-fight is restored as it stood, so everything the battle
 // rules index by must be in range.
-std::string BattleProblem(const TJson* Doc, int64_t FactionCount) {
-  const TJson* Bt = TGame::Obj(Doc, "battle");
+std::string BattleProblem(TCampaign Doc, int64_t FactionCount) {
+  TBattle Bt = Doc.Battle();
   if (!Bt) return "Invalid battle record.";
-  const TJson *Terrain = TGame::List(Bt, "terrain"), *Units = TGame::List(Bt, "units");
-  const TJson *Reserve = TGame::List(Bt, "reserve"), *Fires = TGame::List(Bt, "fires");
-  if (!Within(TGame::N(Bt, "origin"), 1, 49) || !Within(TGame::N(Bt, "destination"), 1, 49) ||
-      !Within(TGame::N(Bt, "attacker"), 1, FactionCount) || !Within(TGame::N(Bt, "defender"), 0, FactionCount) ||
-      !Within(TGame::N(Bt, "day"), 1, Rules::BattleDays) || !Within(TGame::N(Bt, "side"), 0, 1) ||
-      !Within(TGame::N(Bt, "weather"), 0, 3) || !Within(TGame::N(Bt, "wind"), 0, 5) ||
-      !Within(TGame::N(Bt, "commander0"), 0, 255) || !Within(TGame::N(Bt, "commander1"), 0, 255) ||
+  const TJson* Terrain = Bt.Terrain();
+  const TJson* Units = Bt.Units();
+  const TJson* Reserve = Bt.Reserve();
+  const TJson* Fires = Bt.Fires();
+  if (!Within(Bt.Origin(), 1, 49) || !Within(Bt.Destination(), 1, 49) ||
+      !Within(Bt.Attacker(), 1, FactionCount) || !Within(Bt.Defender(), 0, FactionCount) ||
+      !Within(Bt.Day(), 1, Rules::BattleDays) || !Within(Bt.Side(), 0, 1) ||
+      !Within(Bt.Weather(), 0, 3) || !Within(Bt.Wind(), 0, 5) ||
+      !Within(Bt.Commander0(), 0, 255) || !Within(Bt.Commander1(), 0, 255) ||
       !IntWithin(Bt, "food0", 0, MaxFood) || !IntWithin(Bt, "food1", 0, MaxFood) || !Units ||
       !Reserve || !Fires || !IntegersWithin(Reserve, 1, 255) || !IntegersWithin(Fires, 0, FieldCells - 1))
     return "Invalid battle record.";
@@ -121,15 +144,15 @@ std::string BattleProblem(const TJson* Doc, int64_t FactionCount) {
   int64_t PerSide[2] = {};
   bool Fighting[256] = {}, Taken[FieldCells] = {};
   for (size_t I = 0; I < TGame::Len(Units); ++I) {
-    const TJson* U = TGame::Item(Units, I);
-    if (!TGame::IsRecord(U) || !Within(TGame::N(U, "char"), 1, 255) || !Within(TGame::N(U, "side"), 0, 1) ||
-        !Within(TGame::N(U, "q"), 0, FieldCols - 1) || !Within(TGame::N(U, "r"), 0, FieldRows - 1))
+    TUnit U = TGame::Item(Units, I);
+    if (!TGame::IsRecord(U) || !Within(U.Char(), 1, 255) || !Within(U.Side(), 0, 1) ||
+        !Within(U.Q(), 0, FieldCols - 1) || !Within(U.R(), 0, FieldRows - 1))
       return "Invalid battle unit.";
-    const int64_t Cid = TGame::N(U, "char"), Cell = TGame::N(U, "r") * FieldCols + TGame::N(U, "q");
+    const int64_t Cid = U.Char(), Cell = U.R() * FieldCols + U.Q();
     if (Fighting[Cid]) return "Character " + std::to_string(Cid) + " fights twice.";
     Fighting[Cid] = true;
-    if (!TGame::B(U, "active")) continue;
-    if (++PerSide[TGame::N(U, "side")] > 10) return "Too many battle units.";
+    if (!U.Active()) continue;
+    if (++PerSide[U.Side()] > 10) return "Too many battle units.";
     if (Taken[Cell]) return "Two battle units share a cell.";
     Taken[Cell] = true;
   }
@@ -137,27 +160,16 @@ std::string BattleProblem(const TJson* Doc, int64_t FactionCount) {
   return "";
 }
 
-// Yes/no members that hold something else.
-std::string FlagProblem(const TGame& G, int64_t FactionCount) {
-  for (int64_t Pid = 1; Pid <= 49; ++Pid)
-    if (!NotAFlag(G.P(Pid), ProvinceFlags).empty()) return "Province " + std::to_string(Pid) + " has an invalid flag.";
-  for (int64_t Cid = 1; Cid <= 255; ++Cid)
-    if (!NotAFlag(G.C(Cid), CharacterFlags).empty()) return "Character " + std::to_string(Cid) + " has an invalid flag.";
-  for (int64_t Fid = 1; Fid <= FactionCount; ++Fid)
-    if (!NotAFlag(G.F(Fid), FactionFlags).empty()) return "Faction " + std::to_string(Fid) + " has an invalid flag.";
-  return "";
-}
-
 // A governor who marched and was captured stays governor until the battle
 // ends, when his province is re-appointed: the running battle vouches for him.
 bool CapturedInBattle(const TGame& G, int64_t CID, int64_t PID, int64_t FID) {
-  const TJson* Ch = G.C(CID);
-  if (!G.InBattle() || !Ch || !TGame::B(Ch, "captured") || !TGame::B(Ch, "alive") ||
-      TGame::N(Ch, "province") != PID || TGame::N(Ch, "faction") != FID)
+  TCharacter Ch = G.C(CID);
+  if (!G.InBattle() || !Ch || !Ch.Captured() || !Ch.Alive() ||
+      Ch.Province() != PID || Ch.Faction() != FID)
     return false;
-  const TJson* Units = TGame::List(G.Battle(), "units");
+  const TJson* Units = G.Battle().Units();
   for (size_t I = 0; I < TGame::Len(Units); ++I)
-    if (TGame::N(TGame::Item(Units, I), "char") == CID) return true;
+    if (TUnit(TGame::Item(Units, I)).Char() == CID) return true;
   return false;
 }
 
@@ -165,54 +177,52 @@ bool CapturedInBattle(const TGame& G, int64_t CID, int64_t PID, int64_t FID) {
 
 std::string TGame::Validate() const {
   if (!Data) return "No campaign.";
-  const TJson* Doc = Data.get();
-  if (Len(List(Doc, "provinces")) != 49 || Len(List(Doc, "characters")) != 255)
+  TCampaign Doc = Campaign();
+  if (Len(Doc.Provinces()) != 49 || Len(Doc.Characters()) != 255)
     return "Incorrect world dimensions.";
 
   int64_t Occupants[50] = {};
   for (int64_t I = 1; I <= 255; ++I) {
-    TJson* Ch = C(I);
-    int64_t Pid = N(Ch, "province");
+    TCharacter Ch = C(I);
+    int64_t Pid = Ch.Province();
     if (!Within(Pid, 1, 49)) return "Invalid character location.";
-    int64_t Fid = N(Ch, "faction");
-    if (B(Ch, "alive") && Fid > 0 && S(Ch, "role") != "exile" && !B(Ch, "overflow") &&
-        (Fid == N(P(Pid), "owner") || B(Ch, "captured")))
+    int64_t Fid = Ch.Faction();
+    if (Ch.Alive() && Fid > 0 && Ch.Role() != RExile && !Ch.Overflow() &&
+        (Fid == P(Pid).Owner() || Ch.Captured()))
       ++Occupants[Pid];
   }
 
-  const int64_t FactionCount = int64_t(Len(List(Doc, "factions")));
+  const int64_t FactionCount = int64_t(Len(Doc.Factions()));
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
-    TJson* Pr = P(Pid);
+    TProvince Pr = P(Pid);
     const std::string Id = std::to_string(Pid);
-    if (N(Pr, "id") != Pid) return "Province IDs are inconsistent.";
-    for (const TBounds& Bd : ProvinceBounds)
-      if (!IntWithin(Pr, Bd.Key, 0, Bd.Hi)) return std::string(Bd.Key.Name) + " outside bounds.";
+    if (Pr.Id() != Pid) return "Province IDs are inconsistent.";
     if (!IntWithin(Pr, "owner", 0, FactionCount)) return "Invalid owner.";
-    const int64_t Owner = N(Pr, "owner");
+    const int64_t Owner = Pr.Owner();
     // Five a castle; the castles are not in bounds yet, so they are compared
     // with the occupants' fifth, rounded up, rather than multiplied.
-    if (N(Pr, "castles") < (Occupants[Pid] + 4) / 5) return "Province " + Id + " exceeds character capacity.";
-    const int64_t Governor = N(Pr, "governor");
+    if (Pr.Castles() < (Occupants[Pid] + 4) / 5) return "Province " + Id + " exceeds character capacity.";
+    const int64_t Governor = Pr.Governor();
     if (Owner > 0 && !Local(Governor, Pid, Owner) && !CapturedInBattle(*this, Governor, Pid, Owner))
       return "Province " + Id + " has no valid local governor.";
   }
 
   for (int64_t I = 1; I <= 255; ++I) {
-    TJson* Ch = C(I);
+    TCharacter Ch = C(I);
     if (!IntWithin(Ch, "soldiers", 0, 100)) return "Invalid soldiers.";
-    if (!IntWithin(Ch, "body", 0, N(Ch, "bodyMax"))) return "Invalid Body.";
-    if (!Within(N(Ch, "province"), 1, 49)) return "Invalid character location.";
+    if (!IntWithin(Ch, "body", 0, Ch.BodyMax())) return "Invalid Body.";
+    if (!Within(Ch.Province(), 1, 49)) return "Invalid character location.";
   }
 
   if (Has(Doc, "beastNotices")) {
-    TJson* Notices = List(Doc, "beastNotices");
+    TJson* Notices = Doc.BeastNotices();
     if (!Notices) return "Invalid beast notifications.";
     for (size_t I = 0; I < Len(Notices); ++I) {
-      TJson* Nt = Item(Notices, I);
+      TNotice Nt = Item(Notices, I);
       if (!IsRecord(Nt)) return "Invalid beast notification.";
-      if (!Within(N(Nt, "province"), 1, 49) || !Within(N(Nt, "beast"), 1, 4))
+      if (!Within(Nt.Province(), 1, 49) || !Within(Nt.Beast(), 1, 4))
         return "Invalid beast notification location/species.";
-      int64_t Before = N(Nt, "foodBefore"), Loss = N(Nt, "foodLoss"), After = N(Nt, "foodAfter");
+      int64_t Before = Nt.FoodBefore(), Loss = Nt.FoodLoss(), After = Nt.FoodAfter();
       if (!Within(Before, 0, ProvinceCap("food")) || Loss < 0 || After < 0 || Before - After != Loss)
         return "Invalid beast notification food loss.";
     }
@@ -230,16 +240,16 @@ std::string TGame::Validate() const {
   }
   if (FactionCount < 255) return "Faction records are incomplete.";
   for (int64_t Fid = 1; Fid <= FactionCount; ++Fid) {
-    if (N(F(Fid), "id") != Fid) return "Faction IDs are inconsistent.";
+    if (F(Fid).Id() != Fid) return "Faction IDs are inconsistent.";
     // No style is the standard one: saves from before the strategist carry none.
     const std::string Style = Has(F(Fid), "style") ? S(F(Fid), "style", "?") : "standard";
     if (Style != "standard" && Style != "strategist")
       return "Fellowship " + std::to_string(Fid) + " has an unknown computer style.";
   }
 
-  TJson* Queue = List(Doc, "queue");
+  TJson* Queue = Doc.Queue();
   if (!IntWithin(Doc, "queueIndex", 0, int64_t(Len(Queue)))) return "Invalid queue position.";
-  const size_t Index = size_t(N(Doc, "queueIndex"));
+  const size_t Index = size_t(Doc.QueueIndex());
   // A month gives each province and each exile party one turn.
   std::vector<bool> Queued(size_t(50 + FactionCount), false);
   for (size_t I = 0; I < Len(Queue); ++I) {
@@ -250,33 +260,34 @@ std::string TGame::Validate() const {
     Queued[Slot] = true;
     // Only its own turn settles a fellowship on the road, so an exile turn
     // still to come belongs to one that is on the road yet.
-    if (I >= Index && Entry < 0 && B(F(-Entry), "active") && N(F(-Entry), "home") != 0)
+    if (I >= Index && Entry < 0 && F(-Entry).Active() && F(-Entry).Home() != 0)
       return "Queue entry " + std::to_string(I) + " is the exile turn of a settled fellowship.";
   }
-  if (Has(Doc, "queueOwners") && !Obj(Doc, "queueOwners")) return "Invalid queue owners.";
+  if (Has(Doc, "queueOwners") && !Doc.QueueOwners()) return "Invalid queue owners.";
 
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
-    TJson* Pr = P(Pid);
+    TProvince Pr = P(Pid);
     const std::string Id = std::to_string(Pid);
-    TJson* Near = List(Pr, "neighbors");
+    TJson* Near = Pr.Neighbors();
     if (Len(Near) == 0) return "Province " + Id + " has no neighbors.";
     for (size_t I = 0; I < Len(Near); ++I)
       if (!Within(NAt(Near, I), 1, 49) || NAt(Near, I) == Pid) return "Province " + Id + " has an invalid neighbor.";
     if (!IntWithin(Pr, "castles", 0, MostCastles)) return "castles outside bounds.";
   }
   for (int64_t I = 1; I <= 255; ++I) {
-    if (!Obj(C(I), "xp")) return "Character " + std::to_string(I) + " has no experience record.";
+    if (!C(I).Xp()) return "Character " + std::to_string(I) + " has no experience record.";
   }
-  if (B(Doc, "town") && !List(Doc, "townAttempts")) return "Invalid town visit.";
+  if (Doc.Town() && !Doc.TownAttempts()) return "Invalid town visit.";
   // Every draw writes the generator back in place: it must be there to be written.
   // A state of 0 would draw 0 for ever.
   if (!IntWithin(Doc, "rng", 1, INT64_MAX)) return "The campaign has no random state.";
   const std::string Whole = CampaignProblem(*this);
   if (!Whole.empty()) return Whole;
-  const std::string Flags = FlagProblem(*this, FactionCount);
-  if (!Flags.empty()) return Flags;
   const std::string Ids = IdProblem(*this, FactionCount);
   if (!Ids.empty()) return Ids;
-  if (Has(Doc, "battle")) return BattleProblem(Doc, FactionCount);
-  return "";
+  if (Has(Doc, "battle")) {
+    const std::string Battle = BattleProblem(Doc, FactionCount);
+    if (!Battle.empty()) return Battle;
+  }
+  return RangeProblem(*this, FactionCount);
 }

@@ -50,13 +50,13 @@ TSaveEntry Describe(const std::string& File, const std::string& Kind) {
     E.Damage = Failure.what();
     return E;
   }
-  const TJson* Doc = Save.Data.get();
-  E.Campaign = TGame::S(Doc, "campaign");
-  E.Scenario = TGame::N(Doc, "scenario");
-  E.Month = TGame::N(Doc, "month");
-  E.Year = TGame::N(Doc, "year");
-  for (size_t F = 1; F <= TGame::Len(TGame::List(Doc, "factions")); ++F)
-    if (TGame::B(Save.F(int64_t(F)), "human")) E.Leaders.push_back(TGame::S(Save.C(int64_t(F)), "name"));
+  TCampaign Doc = Save.Campaign();
+  E.Campaign = Doc.Campaign();
+  E.Scenario = Doc.Scenario();
+  E.Month = Doc.Month();
+  E.Year = Doc.Year();
+  for (size_t F = 1; F <= TGame::Len(Doc.Factions()); ++F)
+    if (Save.F(int64_t(F)).Human()) E.Leaders.push_back(Save.C(int64_t(F)).Name());
   return E;
 }
 
@@ -122,17 +122,17 @@ std::vector<TSaveEntry> ListSaves(const std::string& Folder) {
 }
 
 void StampCampaign(TGame& G, const std::string& Folder, int64_t Scenario) {
-  TJson* Doc = G.Data.get();
-  if (!Doc || !TGame::S(Doc, "campaign").empty()) return;
+  TCampaign Doc = G.Campaign();
+  if (!Doc || !Doc.Campaign().empty()) return;
   // "2026-12-13 06:15:09" and the seed: "20261213-061509-730127".
   std::string Id;
   for (char C : LocalTimestamp()) Id += C == ' ' ? "-" : std::isdigit(static_cast<unsigned char>(C)) ? std::string(1, C) : "";
-  Id += "-" + std::to_string(TGame::N(Doc, "seed"));
+  Id += "-" + std::to_string(Doc.Seed());
   // Two campaigns begun in the same second with the same seed still keep apart.
   const std::string Base = Id;
   for (int32_t N = 2; IsFolder(CampaignFolder(Folder, Id)); ++N) Id = Base + "-" + std::to_string(N);
-  TGame::Put(Doc, "campaign", Id);
-  if (Scenario > 0) TGame::Put(Doc, "scenario", Scenario);
+  Doc.SetCampaign(Id);
+  if (Scenario > 0) Doc.SetScenario(Scenario);
 }
 
 std::string OneLine(const std::string& Text) {

@@ -169,7 +169,7 @@ void TAtlas::Update(const TGame& G, int32_t Selected, bool Marks) {
   std::string Key = std::to_string(Selected) + ":";
   int64_t Owners[50] = {};
   for (int I = 1; I <= 49; ++I) {
-    Owners[I] = TGame::N(G.P(I), "owner");
+    Owners[I] = G.P(I).Owner();
     Key += std::to_string(Owners[I]) + ",";
   }
   if (Marks) Key += "marks";

@@ -160,8 +160,8 @@ void TField::MarkPlace(int64_t Q, int64_t R, int32_t& X, int32_t& Y) {
 
 void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t CursorR, const std::string& Mode,
                     bool Marks, const TFieldMotion& Motion) {
-  const TJson* Bt = G.Battle();
-  const TJson* Units = TGame::List(Bt, "units");
+  TBattle Bt = G.Battle();
+  const TJson* Units = Bt.Units();
 
   // 1. The ground of every cell, and which cells hold an active unit.
   std::array<int32_t, FieldCells> Ground;
@@ -171,14 +171,14 @@ void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t C
     Ground[size_t(Id)] = T >= GPlain && T <= GIce ? int32_t(T) : GPlain;  // an unknown code shows as Plain
   }
   for (size_t I = 0; I < TGame::Len(Units); ++I) {
-    const TJson* U = TGame::Item(Units, I);
-    const int64_t Q = TGame::N(U, "q"), R = TGame::N(U, "r");
-    if (TGame::B(U, "active") && OnField(Q, R)) Occupied[size_t(R * FieldCols + Q)] = true;
+    TUnit U = TGame::Item(Units, I);
+    const int64_t Q = U.Q(), R = U.R();
+    if (U.Active() && OnField(Q, R)) Occupied[size_t(R * FieldCols + Q)] = true;
   }
 
   // 2. The terrain layer, built once for each terrain text.
   Key.clear();
-  if (const TJson* Terrain = TGame::List(Bt, "terrain")) WriteJson(*Terrain, Key);
+  if (const TJson* Terrain = Bt.Terrain()) WriteJson(*Terrain, Key);
   else Key = "null";
   if (Key != LastKey) {
     LastKey = Key;
@@ -191,19 +191,19 @@ void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t C
 
   // 4. Lit cells: the deployment zone, or the selected unit's movement range.
   std::array<bool, FieldCells> Lit{};
-  const TJson* U = G.UnitObj(Selected);
-  const TJson* Ch = U ? G.C(TGame::N(U, "char")) : nullptr;
-  const int64_t Acting = TGame::N(Bt, "side");
-  int64_t Side = !U && G.Human(TGame::N(Bt, "attacker")) ? 1 : Acting;
+  TUnit U = G.UnitObj(Selected);
+  TCharacter Ch = U ? G.C(U.Char()) : TCharacter();
+  const int64_t Acting = Bt.Side();
+  int64_t Side = !U && G.Human(Bt.Attacker()) ? 1 : Acting;
   int SelectedCell = -1;
-  if (U && OnField(TGame::N(U, "q"), TGame::N(U, "r")))
-    SelectedCell = int(TGame::N(U, "r") * FieldCols + TGame::N(U, "q"));
-  if (TGame::B(Bt, "deploy")) {
-    if (U) Side = TGame::N(U, "side");
+  if (U && OnField(U.Q(), U.R()))
+    SelectedCell = int(U.R() * FieldCols + U.Q());
+  if (Bt.Deploy()) {
+    if (U) Side = U.Side();
     for (int Id = 0; Id < FieldCells; ++Id) {
       Lit[size_t(Id)] = Rules::Deployable(Side, Id % FieldCols, Ground[size_t(Id)]) && !Occupied[size_t(Id)];
     }
-  } else if (U && TGame::B(U, "active") && !TGame::B(U, "spent") && TGame::N(U, "side") == Acting &&
+  } else if (U && U.Active() && !U.Spent() && U.Side() == Acting &&
              G.BattleHuman() && (Mode == "move" || Mode == "charge") && !Rules::MustRest(Ch)) {
     const bool Charge = Mode == "charge";
     RangeKey = Key;
@@ -212,14 +212,14 @@ void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t C
     RangeKey += ':';
     RangeKey += Mode;
     for (size_t I = 0; I < TGame::Len(Units); ++I) {
-      const TJson* V = TGame::Item(Units, I);
-      const TJson* VC = G.C(TGame::N(V, "char"));
+      TUnit V = TGame::Item(Units, I);
+      TCharacter VC = G.C(V.Char());
       char Text[160];
-      std::snprintf(Text, sizeof Text, ":%lld,%lld,%lld,%lld,%lld,%lld,%d,%d,%s", (long long)TGame::N(V, "char"),
-                    (long long)TGame::N(V, "q"), (long long)TGame::N(V, "r"), (long long)TGame::N(VC, "body"),
-                    (long long)TGame::N(VC, "soldiers"), (long long)TGame::N(VC, "dexterity"),
-                    TGame::B(VC, "ship") ? 1 : 0, TGame::B(VC, "navigator") ? 1 : 0,
-                    TGame::B(V, "active") ? "True" : "False");
+      std::snprintf(Text, sizeof Text, ":%lld,%lld,%lld,%lld,%lld,%lld,%d,%d,%s", (long long)V.Char(),
+                    (long long)V.Q(), (long long)V.R(), (long long)VC.Body(),
+                    (long long)VC.Soldiers(), (long long)VC.Dexterity(),
+                    VC.Ship() ? 1 : 0, VC.Navigator() ? 1 : 0,
+                    V.Active() ? "True" : "False");
       RangeKey += Text;
     }
     if (RangeKey != ReachKey) {
@@ -236,7 +236,7 @@ void TField::Update(const TGame& G, int32_t Selected, int32_t CursorQ, int32_t C
 
   // 6. Fires.
   const bool Sheet = TerrainSpriteReady();
-  const TJson* Fires = TGame::List(Bt, "fires");
+  const TJson* Fires = Bt.Fires();
   for (size_t I = 0; I < TGame::Len(Fires); ++I) {
     const int64_t Id = TGame::NAt(Fires, I, -1);
     if (Id < 0 || Id >= FieldCells) continue;
@@ -267,17 +267,17 @@ void TField::MarkCells(const std::array<bool, FieldCells>& Lit, int CursorCell, 
 
 void TField::DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_t, FieldCells>& Ground,
                        bool Marks, const TFieldMotion& Motion) {
-  const TJson* Bt = G.Battle();
-  const TJson* Units = TGame::List(Bt, "units");
+  TBattle Bt = G.Battle();
+  const TJson* Units = Bt.Units();
   const bool Sheet = TerrainSpriteReady();
   for (size_t I = 0; I < TGame::Len(Units); ++I) {
-    const TJson* U = TGame::Item(Units, I);
-    if (!TGame::B(U, "active")) continue;
-    const int64_t Cid = TGame::N(U, "char"), Q = TGame::N(U, "q"), R = TGame::N(U, "r");
-    const bool Attacker = TGame::N(U, "side") == 1;
-    const TJson* Ch = G.C(Cid);
+    TUnit U = TGame::Item(Units, I);
+    if (!U.Active()) continue;
+    const int64_t Cid = U.Char(), Q = U.Q(), R = U.R();
+    const bool Attacker = U.Side() == 1;
+    TCharacter Ch = G.C(Cid);
     const bool Commander = Cid == TGame::N(Bt, Attacker ? "commander1" : "commander0");
-    const bool Spent = TGame::B(U, "spent"), IsSelected = int64_t(I) == Selected;
+    const bool Spent = U.Spent(), IsSelected = int64_t(I) == Selected;
     // A side is drawn in its fellowship's colour, as its chip and its land are.
     const int32_t Owner = int32_t(std::clamp<int64_t>(TGame::N(Bt, Attacker ? "attacker" : "defender"), 0, INT32_MAX));
     int32_t CX, CY;
@@ -294,11 +294,11 @@ void TField::DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_
         }
 
     if (Sheet) {
-      const bool Afloat = TGame::B(Ch, "ship") && OnField(Q, R) && Ground[size_t(R * FieldCols + Q)] == GRiver;
+      const bool Afloat = Ch.Ship() && OnField(Q, R) && Ground[size_t(R * FieldCols + Q)] == GRiver;
       const int32_t Tile = (Afloat ? 12 : Commander ? 10 : 8) + (Attacker ? 0 : 1);
       Sprite(Art, Tile, CX - 21, CY - 31, 42, 42, 255, Spent);
     } else {
-      Banner(Art, CX, CY, int32_t(TGame::N(Ch, "soldiers")), BannerColor(Owner), Spent, Commander,
+      Banner(Art, CX, CY, int32_t(Ch.Soldiers()), BannerColor(Owner), Spent, Commander,
              IsSelected);
     }
 

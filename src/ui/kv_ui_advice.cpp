@@ -33,8 +33,8 @@ bool Shown() {
 
 // Months since the scenario's first, by the world book; unknown counts as past the first steps.
 int64_t MonthsPlayed() {
-  const TJson* Doc = G.Data.get();
-  const int64_t Scenario = TGame::N(Doc, "scenario");
+  TCampaign Doc = G.Campaign();
+  const int64_t Scenario = Doc.Scenario();
   const TJson* Book = Scenario >= 1 ? TGame::Item(TGame::List(&WorldBook, "scenarios"), size_t(Scenario - 1)) : nullptr;
   if (!TGame::Has(Book, "year")) return FirstStepsMonths;
   const auto MonthOf = [](const TJson* Dated) { return TGame::N(Dated, "year") * 12 + TGame::N(Dated, "month"); };
@@ -83,7 +83,7 @@ void DrawAdvice() {
 }  // namespace
 
 bool AdviceOffered() {
-  return Screen == SCGame && G.Data && !G.Finished() && !G.InBattle() && !TGame::B(G.Data.get(), "town") &&
+  return Screen == SCGame && G.Data && !G.Finished() && !G.InBattle() && !G.Campaign().Town() &&
          G.AwaitsPlayer() && !ComputerActing();
 }
 

@@ -121,7 +121,7 @@ void AudioTick(TAudio& A, const TGame& G, const TAudioSettings& S) {
   int Track = 0;
   if (G.InBattle())
     Track = 2;
-  else if (G.Data && TGame::B(G.Data.get(), "town"))
+  else if (G.Data && G.Campaign().Town())
     Track = 1;
   else if (G.Data && G.Finished())
     Track = 3;

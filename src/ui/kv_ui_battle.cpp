@@ -44,10 +44,10 @@ int64_t SideValue(const TKey& Defenders, const TKey& Attackers, int64_t Side) {
 // The faction that leads a side: the attacker for side 1, the defender for side 0.
 int64_t SideFaction(int64_t Side) { return BattleValue(Side == 1 ? "attacker" : "defender"); }
 
-const TJson* UnitCharacter(int64_t Index) { return G.C(TGame::N(G.UnitObj(Index), "char")); }
+const TJson* UnitCharacter(int64_t Index) { return G.C(G.UnitObj(Index).Char()); }
 std::string UnitName(int64_t Index) { return TGame::S(UnitCharacter(Index), "name"); }
-int64_t UnitSide(int64_t Index) { return TGame::N(G.UnitObj(Index), "side"); }
-int64_t UnitCount() { return int64_t(TGame::Len(TGame::List(G.Battle(), "units"))); }
+int64_t UnitSide(int64_t Index) { return G.UnitObj(Index).Side(); }
+int64_t UnitCount() { return int64_t(TGame::Len(G.Battle().Units())); }
 
 std::string GroundName(int64_t Q, int64_t R) { return Ground[Bound(G.Terrain(Q, R), 0, 7)]; }
 
@@ -62,7 +62,7 @@ constexpr TBattleId NoBattle = {-1, -1, -1, -1, -1, -1};
 TBattleId BattleIdentity() {
   if (!G.InBattle()) return NoBattle;
   return {BattleValue("origin"),   BattleValue("destination"),     BattleValue("attacker"),
-          BattleValue("defender"), TGame::N(G.Data.get(), "year"), TGame::N(G.Data.get(), "month")};
+          BattleValue("defender"), G.Campaign().Year(), G.Campaign().Month()};
 }
 
 void FollowBattle() {
@@ -85,16 +85,16 @@ int64_t OurSide() {
 int64_t ShownUnit() {
   if (G.UnitObj(BattleUnit)) return BattleUnit;
   for (int64_t I = 0; I < UnitCount(); ++I)
-    if (TGame::B(G.UnitObj(I), "active")) return I;
+    if (G.UnitObj(I).Active()) return I;
   return -1;
 }
 
 // The battlefield lights a movement range, and caches its costs, only for this
 // selection; elsewhere the cached costs belong to another unit or moment.
 bool RangeShown(int64_t Index) {
-  const TJson* U = G.UnitObj(Index);
+  TUnit U = G.UnitObj(Index);
   const bool Moving = BattleMode == "move" || BattleMode == "charge";
-  return U && Moving && !BattleFlag("deploy") && TGame::B(U, "active") && !TGame::B(U, "spent") &&
+  return U && Moving && !BattleFlag("deploy") && U.Active() && !U.Spent() &&
          UnitSide(Index) == BattleValue("side") && G.BattleHuman() && !Rules::MustRest(UnitCharacter(Index));
 }
 
@@ -108,11 +108,11 @@ void ValueLine(int32_t Y, const std::string& LabelText, const std::string& Value
   Explain(28, Y - 2, 340, 26, Word.empty() ? LabelText : Word);
 }
 
-std::string UnitStatus(const TJson* U, const TJson* Ch) {
+std::string UnitStatus(TUnit U, TCharacter Ch) {
   std::string Status = "Ready";
-  if (TGame::B(U, "spent")) Status = "Done";
+  if (U.Spent()) Status = "Done";
   if (BattleFlag("deploy")) Status = "Deploying";
-  if (Rules::MustRest(Ch) && !TGame::B(U, "spent") && !BattleFlag("deploy")) Status = "Must rest";
+  if (Rules::MustRest(Ch) && !U.Spent() && !BattleFlag("deploy")) Status = "Must rest";
   return Status;
 }
 
@@ -126,9 +126,9 @@ uint32_t StatusColour(const std::string& Status) {
 std::string SideName(int64_t Side) { return ArmyName(SideFaction(Side), SideFaction(1 - Side)); }
 
 void DrawUnitPanel(int64_t Index) {
-  const TJson* U = G.UnitObj(Index);
-  const TJson* Ch = UnitCharacter(Index);
-  const int64_t Cid = TGame::N(U, "char"), Side = UnitSide(Index);
+  TUnit U = G.UnitObj(Index);
+  TCharacter Ch = UnitCharacter(Index);
+  const int64_t Cid = U.Char(), Side = UnitSide(Index);
   Portrait(28, 30, 134, 188, int32_t(Cid));
   Text(180, 30, "Companion", Ink, 20);
   const std::string Army = SideName(Side);
@@ -146,17 +146,17 @@ void DrawUnitPanel(int64_t Index) {
   const std::string Status = UnitStatus(U, Ch);
   Text(180, 132, Status, StatusColour(Status), 20);
   Explain(180, 130, 180, 24, "Status");
-  Text(180, 160, "Body " + Text64(TGame::N(Ch, "body")), Ink, 18);
-  Text(180, 184, "Arrows " + Text64(TGame::N(U, "arrows")), Ink, 18);
+  Text(180, 160, "Body " + Text64(Ch.Body()), Ink, 18);
+  Text(180, 184, "Arrows " + Text64(U.Arrows()), Ink, 18);
   Text(180, 208, "Movement " + Text64(G.Allowance(Index, false)), Ink, 18);
   const char* const Figures[3] = {"Body", "Arrows", "Movement"};
   for (int32_t I = 0; I < 3; ++I) Explain(180, 158 + 24 * I, 180, 22, Figures[I]);
-  Text(28, 238, TGame::S(Ch, "name"), Plum, 24);
-  ValueLine(274, "Soldiers", Text64(TGame::N(Ch, "soldiers")), Navy);
+  Text(28, 238, Ch.Name(), Plum, 24);
+  ValueLine(274, "Soldiers", Text64(Ch.Soldiers()), Navy);
   ValueLine(306, "Skill / Arms", Pair(SideValue("skill0", "skill1", Side), SideValue("arms0", "arms1", Side)), Navy);
-  ValueLine(338, "Str / Dex", Pair(TGame::N(Ch, "strength"), TGame::N(Ch, "dexterity")), Navy);
-  ValueLine(370, "Wisdom", Text64(TGame::N(Ch, "wisdom")), Navy);
-  ValueLine(402, "Ground", GroundName(TGame::N(U, "q"), TGame::N(U, "r")), Navy);
+  ValueLine(338, "Str / Dex", Pair(Ch.Strength(), Ch.Dexterity()), Navy);
+  ValueLine(370, "Wisdom", Text64(Ch.Wisdom()), Navy);
+  ValueLine(402, "Ground", GroundName(U.Q(), U.R()), Navy);
 }
 
 void DrawBattleLines(int64_t Ours) {
@@ -185,10 +185,10 @@ void DrawField() {
 void DrawSoldierCounts() {
   const TFieldMotion Motion = FieldMotion();
   for (int64_t I = 0; I < UnitCount(); ++I) {
-    const TJson* U = G.UnitObj(I);
-    if (!TGame::B(U, "active")) continue;
+    TUnit U = G.UnitObj(I);
+    if (!U.Active()) continue;
     int32_t CX = 0, CY = 0;
-    TField::Centre(TGame::N(U, "q"), TGame::N(U, "r"), CX, CY);
+    TField::Centre(U.Q(), U.R(), CX, CY);
     const bool Sliding = I == Motion.Sliding;  // the count rides with its banner
     const std::string Count = Text64(TGame::N(UnitCharacter(I), "soldiers"));
     const int32_t W = Columns(Count) * SmallestText * 3 / 4;
@@ -287,12 +287,12 @@ void Act(int64_t Target) {
 // During deployment the interface itself moves the selected banner; only a
 // banner the player may select, and only onto an empty cell of its own zone.
 void PlaceSelected(int32_t Q, int32_t R) {
-  TJson* U = G.UnitObj(BattleUnit);
+  TUnit U = G.UnitObj(BattleUnit);
   if (!U || !CanSelectBattleUnit(BattleUnit) || G.UnitAt(Q, R) >= 0 || !Rules::InZone(UnitSide(BattleUnit), Q) ||
       G.Terrain(Q, R) == GMountain)
     return;
-  TGame::Put(U, "q", Q);
-  TGame::Put(U, "r", R);
+  U.SetQ(Q);
+  U.SetR(R);
 }
 
 // Confirm and E on the cursor cell; while deploying they place the banner as a press would.
@@ -333,10 +333,10 @@ void NextReady() {
   const int64_t Count = UnitCount();
   for (int64_t Step = 1; Step <= Count; ++Step) {
     const int64_t I = ((BattleUnit + Step) % Count + Count) % Count;
-    if (!CanSelectBattleUnit(I) || TGame::B(G.UnitObj(I), "spent")) continue;
+    if (!CanSelectBattleUnit(I) || G.UnitObj(I).Spent()) continue;
     BattleUnit = int32_t(I);
-    CursorQ = int32_t(TGame::N(G.UnitObj(I), "q"));
-    CursorR = int32_t(TGame::N(G.UnitObj(I), "r"));
+    CursorQ = int32_t(G.UnitObj(I).Q());
+    CursorR = int32_t(G.UnitObj(I).R());
     CursorActive = false;
     MessageText = UnitName(I) + " awaits orders.";
     return;
@@ -355,7 +355,7 @@ void Resolve() {
 void Withdraw() {
   const int64_t Commander = BattleValue("commander0");
   for (int64_t I = 0; I < UnitCount(); ++I)
-    if (TGame::N(G.UnitObj(I), "char") == Commander) {
+    if (G.UnitObj(I).Char() == Commander) {
       G.BattleAction(I, -1, 0, 0, "retreat");
       return;
     }
@@ -394,8 +394,8 @@ void DrawBattle() {
 }
 
 bool CanSelectBattleUnit(int64_t Index) {
-  const TJson* U = G.UnitObj(Index);
-  if (!U || !TGame::B(U, "active")) return false;
+  TUnit U = G.UnitObj(Index);
+  if (!U || !U.Active()) return false;
   if (BattleFlag("deploy")) return G.Human(SideFaction(UnitSide(Index)));
   return G.BattleHuman() && UnitSide(Index) == BattleValue("side");
 }
@@ -449,10 +449,10 @@ std::string FieldTip(int32_t X, int32_t Y, TSDLRect& Over) {
                     ", defence " + (Defence == 0 ? "normal" : (Defence > 0 ? "+" : "") + Num(Defence) + "%") + ".";
   const int64_t Here = G.UnitAt(Q, R);
   if (Here < 0) return Tip;
-  const TJson* Ch = UnitCharacter(Here);
-  const bool Leads = TGame::N(G.UnitObj(Here), "char") == SideValue("commander0", "commander1", UnitSide(Here));
+  TCharacter Ch = UnitCharacter(Here);
+  const bool Leads = G.UnitObj(Here).Char() == SideValue("commander0", "commander1", UnitSide(Here));
   return Tip + "\n" + UnitName(Here) + " (" + SideName(UnitSide(Here)) + (Leads ? ", commander): " : "): ") +
-         Counted(TGame::N(Ch, "soldiers"), "soldier", "soldiers") + ", Body " + Text64(TGame::N(Ch, "body")) + ", " +
+         Counted(Ch.Soldiers(), "soldier", "soldiers") + ", Body " + Text64(Ch.Body()) + ", " +
          UnitStatus(G.UnitObj(Here), Ch) + ".";
 }
 
@@ -488,10 +488,10 @@ void BattleActivate(int32_t ID) {
   }
   switch (ID) {
     case BTNextReady: NextReady(); break;
-    case BTFight: TGame::Put(G.Battle(), "defensePrompt", false); break;
+    case BTFight: G.Battle().SetDefensePrompt(false); break;
     case BTResolve: Resolve(); break;
     case BTWithdraw: Withdraw(); break;
-    case BTDeployed: TGame::Put(G.Battle(), "deploy", false); break;
+    case BTDeployed: G.Battle().SetDeploy(false); break;
     default: break;
   }
 }

@@ -178,14 +178,14 @@ std::string CompanionNames(const TJson* Scenario, int64_t L, int32_t& Count) {
   std::string Names;
   Count = 0;
   for (size_t I = 0; I < std::min<size_t>(255, TGame::Len(Characters)); ++I) {
-    const TJson* Ch = TGame::Item(Characters, I);
-    if (int64_t(I) == L - 1 || TGame::N(Ch, "faction") != L) continue;
-    Names += (Count++ ? ", " : "") + TGame::S(Ch, "name");
+    TCharacter Ch = TGame::Item(Characters, I);
+    if (int64_t(I) == L - 1 || Ch.Faction() != L) continue;
+    Names += (Count++ ? ", " : "") + Ch.Name();
   }
   return Names;
 }
 
-void DrawLeaderDetails(const TJson* Scenario, const TJson* Leader, int64_t L) {
+void DrawLeaderDetails(const TJson* Scenario, TCharacter Leader, int64_t L) {
   using T = TGame;
   Text(976, 136, T::S(Leader, "name"), Gold, 20);
   Text(976, 182, "Body " + std::to_string(T::N(Leader, "bodyMax")), White, 20);
@@ -201,7 +201,7 @@ void DrawLeaderDetails(const TJson* Scenario, const TJson* Leader, int64_t L) {
   ExplainRow(804, 356, 14, Temper, {"Integrity", "Mercy", "Courage"});
 
   // Fellowship k is led by character k.
-  const TJson* Fellowship = BookRecord(Scenario, "factions", L);
+  TFaction Fellowship = BookRecord(Scenario, "factions", L);
   const std::string Place = T::S(BookRecord(Scenario, "provinces", T::N(Leader, "province")), "name");
   Text(804, 394, (T::N(Fellowship, "home") == 0 ? "Exiled in " : "Home: ") + Place, Gold, 18);
 
@@ -226,16 +226,16 @@ void DrawObservedFellowships() {
   Text(804, 128, "The computer leads them all; you watch.", Cream, 14);
   int32_t Y = 158;
   for (int64_t L = 1; L <= 10 && Y < 620; ++L) {
-    const TJson* Leader = BookRecord(Scenario, "characters", L);
-    const TJson* Fellowship = BookRecord(Scenario, "factions", L);
+    TCharacter Leader = BookRecord(Scenario, "characters", L);
+    TFaction Fellowship = BookRecord(Scenario, "factions", L);
     if (!Leader || !Leader->IsObject() || !Fellowship) continue;
     int32_t Companions = 0;
     CompanionNames(Scenario, L, Companions);
-    const std::string Place = TGame::S(BookRecord(Scenario, "provinces", TGame::N(Leader, "province")), "name");
+    const std::string Place = TGame::S(BookRecord(Scenario, "provinces", Leader.Province()), "name");
     Fill(804, Y + 3, 12, 12, BannerColor(int32_t(L)));
-    Text(824, Y, TGame::S(Leader, "name"), Gold, 16);
+    Text(824, Y, Leader.Name(), Gold, 16);
     TextIn(824, Y + 20, 416,
-           (TGame::N(Fellowship, "home") == 0 ? "On the road in " : "Home: ") + Place + " / " + Num(Companions) +
+           (Fellowship.Home() == 0 ? "On the road in " : "Home: ") + Place + " / " + Num(Companions) +
                (Companions == 1 ? " companion" : " companions"),
            Cream, SmallestText);
     Y += 46;
@@ -249,7 +249,7 @@ void DrawFellowshipChoice() {
   Frame(778, 98, 470, 632, "CHOOSE YOUR FELLOWSHIP");
   const int64_t L = Leaders[Bound(SetupPlayer, 0, std::max(0, PlayerRows() - 1))];
   const TJson* Scenario = BookRecord(&WorldBook, "scenarios", SetupScenario);
-  const TJson* Leader = BookRecord(Scenario, "characters", L);
+  TCharacter Leader = BookRecord(Scenario, "characters", L);
   if (Leader && Leader->IsObject()) {
     Portrait(804, 134, 148, 200, int32_t(L));
     DrawLeaderDetails(Scenario, Leader, L);
@@ -337,7 +337,7 @@ void DrawOrderArea() {
 }  // namespace
 
 void DrawGame() {
-  if (TGame::B(G.Data.get(), "town")) return DrawTown();
+  if (G.Campaign().Town()) return DrawTown();
   // The campaign screen uses the whole window: the pattern again, without the
   // black centre and the title strip of the other screens. Its panels cover all
   // but these strips, and copying the whole pattern under them would cost a
@@ -442,7 +442,7 @@ void DrawProvinceNumber(int32_t ID) {
 
 // A small house with a gold eave beside the acting fellowship's lair.
 void DrawHomeMarker() {
-  const int64_t Home = TGame::N(G.F(G.Faction()), "home");
+  const int64_t Home = G.F(G.Faction()).Home();
   if (Home <= 0) return;
   int32_t X = 0, Y = 0;
   MapPosition(int32_t(Bound(Home, 1, 49)), X, Y);
@@ -455,7 +455,7 @@ void DrawHomeMarker() {
 
 void DrawMapCaption() {
   const int64_t Shown = ShownProvince();
-  const int64_t Owner = TGame::N(G.P(Shown), "owner");
+  const int64_t Owner = G.P(Shown).Owner();
   Fill(576, 532, 680, 22, Navy);
   const std::string Holder = Owner == 0 ? "Unclaimed" : CharacterName(Owner);
   Text(586, 534, std::to_string(Shown) + ": " + ProvinceName(Shown) + " / " + Holder, White, 16);
@@ -508,13 +508,13 @@ std::string Season(int64_t Month) {
 
 
 void DrawProvinceHeading(int64_t Shown) {
-  const TJson* P = G.P(Shown);
+  TProvince P = G.P(Shown);
   Paper(16, 16, 544, 256);
-  Text(32, 26, std::to_string(Shown) + ": " + TGame::S(P, "name"), Plum, 24);
-  Text(442, 26, Season(TGame::N(G.Data.get(), "month")), Bronze, 20);
+  Text(32, 26, std::to_string(Shown) + ": " + P.Name(), Plum, 24);
+  Text(442, 26, Season(G.Campaign().Month()), Bronze, 20);
   Text(32, 62, YearText(), Ink, 22);
   if (Shown == G.Province()) Text(442, 64, "Orders", Red, 20);
-  const int64_t Owner = TGame::N(P, "owner");
+  const int64_t Owner = P.Owner();
   if (Owner == 0)
     Text(32, 99, "Unclaimed province", Jade, 22);
   else {
@@ -529,12 +529,12 @@ void DrawProvinceHeading(int64_t Shown) {
 int64_t PartySoldiers(int64_t F) {
   int64_t Soldiers = 0;
   for (int64_t C = 1; C <= 255; ++C)
-    if (G.Serving(C, F)) Soldiers += TGame::N(G.C(C), "soldiers");
+    if (G.Serving(C, F)) Soldiers += G.C(C).Soldiers();
   return Soldiers;
 }
 
 void DrawProvinceValues(int64_t Shown) {
-  const TJson* P = G.P(Shown);
+  TProvince P = G.P(Shown);
   const TJson* Stocks = ShowsParty(Shown) ? G.Party(G.Faction()) : P;
   struct TValue {
     const char* Label;
@@ -542,11 +542,11 @@ void DrawProvinceValues(int64_t Shown) {
   };
   // Row by row, three to a row.
   const TValue Values[12] = {
-      {"Gold", TGame::N(Stocks, "gold")},    {"Food", TGame::N(Stocks, "food")},     {"Metal", TGame::N(P, "metal")},
+      {"Gold", TGame::N(Stocks, "gold")},    {"Food", TGame::N(Stocks, "food")},     {"Metal", P.Metal()},
       {"Men", ShowsParty(Shown) ? PartySoldiers(G.Faction()) : G.Troops(Shown)},
-      {"Support", TGame::N(P, "support")},   {"Heroes", G.Count(Shown)},
-      {"Land", TGame::N(P, "land")},         {"Flood", TGame::N(P, "flood")},        {"Wealth", TGame::N(P, "wealth")},
-      {"Arms", TGame::N(P, "arms")},         {"Skill", TGame::N(P, "skill")},        {"Castles", TGame::N(P, "castles")},
+      {"Support", P.Support()},   {"Heroes", G.Count(Shown)},
+      {"Land", P.Land()},         {"Flood", P.Flood()},        {"Wealth", P.Wealth()},
+      {"Arms", P.Arms()},         {"Skill", P.Skill()},        {"Castles", P.Castles()},
   };
   const int32_t Columns[3] = {32, 210, 404};
   for (int32_t I = 0; I < 12; ++I) {
@@ -564,16 +564,16 @@ struct TTotals {
 TTotals FellowshipTotals(int64_t F) {
   TTotals T;
   for (int64_t I = 1; I <= 49; ++I) {
-    const TJson* P = G.P(I);
-    if (TGame::N(P, "owner") != F) continue;
+    TProvince P = G.P(I);
+    if (P.Owner() != F) continue;
     ++T.Holdings;
     T.Soldiers += G.Troops(I);
-    T.Gold += TGame::N(P, "gold");
-    T.Food += TGame::N(P, "food");
+    T.Gold += P.Gold();
+    T.Food += P.Food();
   }
   if (T.Holdings == 0) {
-    T.Gold = TGame::N(G.Party(F), "gold");
-    T.Food = TGame::N(G.Party(F), "food");
+    T.Gold = G.Party(F).Gold();
+    T.Food = G.Party(F).Food();
     T.Soldiers = PartySoldiers(F);
   }
   return T;
@@ -581,12 +581,12 @@ TTotals FellowshipTotals(int64_t F) {
 
 void DrawFellowship(int64_t Shown) {
   const int64_t F = G.Faction();
-  const TJson* Fellowship = G.F(F);
+  TFaction Fellowship = G.F(F);
   Paper(16, 280, 544, 280);
   Portrait(32, 304, 140, 192, int32_t(Bound(F, 0, PortraitSlots - 1)));
   Text(190, 292, "---Fellowship---", Red, 22);
   Text(190, 326, CharacterName(F), Ink, 24);
-  const int64_t Beast = TGame::N(G.P(Shown), "beast");
+  const int64_t Beast = G.P(Shown).Beast();
   if (Beast > 0)
     Text(190, 358, Upper(TGame::BeastName(Beast)) + " TERRORISES RESIDENTS", Red, 16);
   else
@@ -600,38 +600,38 @@ void DrawFellowship(int64_t Shown) {
   Text(190, 448, "Gold / Food", Ink, 20);
   Text(380, 448, std::to_string(T.Gold) + " / " + std::to_string(T.Food), Ink, 18);
   Text(190, 476, "Royal Writ", Ink, 20);
-  Text(448, 476, TGame::B(Fellowship, "writ") ? "Granted" : "None", Red, 18);
+  Text(448, 476, Fellowship.Writ() ? "Granted" : "None", Red, 18);
   const char* const Figures[4] = {"Provinces", "Soldiers", "Gold / Food", "Royal Writ"};
   for (int32_t I = 0; I < 4; ++I) Explain(190, 390 + 28 * I, 354, 26, Figures[I]);
   // The goal, across the panel under the portrait: how near the Writ is and how long the north waits.
   const std::string Progress = WritProgress(F), Invasion = InvasionLine();
   TextIn(24, 508, 528, Progress, Plum, FitSize(528, Progress, 16));
   TextIn(24, 534, 528, Invasion, Navy, FitSize(528, Invasion, 16));
-  Explain(24, 506, 528, 20, TGame::B(Fellowship, "writ") ? "Royal Writ" : "Popularity");
+  Explain(24, 506, 528, 20, Fellowship.Writ() ? "Royal Writ" : "Popularity");
   Explain(24, 532, 528, 20, "The north");
 }
 
 // The governor of the shown province; on the road, the leader who carries the party.
 void DrawGovernor(int64_t Shown) {
   const int64_t F = G.Faction();
-  const TJson* P = G.P(Shown);
-  const int64_t Person = ShowsParty(Shown) ? F : TGame::N(P, "governor");
-  const TJson* Who = G.C(Person);
+  TProvince P = G.P(Shown);
+  const int64_t Person = ShowsParty(Shown) ? F : P.Governor();
+  TCharacter Who = G.C(Person);
   Fill(16, 576, 544, 208, Panel);
   Portrait(32, 588, 140, 192, int32_t(Bound(Person, 0, PortraitSlots - 1)));
   Text(202, 598, Person == F ? "Leader" : "Governor", Gold, 24);
-  Text(202, 638, Who ? TGame::S(Who, "name") : "No governor", White, 22);
+  Text(202, 638, Who ? Who.Name() : "No governor", White, 22);
   const std::string Body =
-      "Body " + std::to_string(TGame::N(Who, "body")) + " / " + std::to_string(TGame::N(Who, "bodyMax"));
+      "Body " + std::to_string(Who.Body()) + " / " + std::to_string(Who.BodyMax());
   Text(202, 676, Body, Cream, 20);
   Explain(202, 676, int32_t(Body.size()) * 15, 22, "Body");
-  const std::string Abilities = "Str " + std::to_string(TGame::N(Who, "strength")) + " Dex " +
-                                std::to_string(TGame::N(Who, "dexterity")) + " Wis " +
-                                std::to_string(TGame::N(Who, "wisdom"));
+  const std::string Abilities = "Str " + std::to_string(Who.Strength()) + " Dex " +
+                                std::to_string(Who.Dexterity()) + " Wis " +
+                                std::to_string(Who.Wisdom());
   Text(202, 710, Abilities, Muted, 18);
   ExplainRow(202, 710, 18, Abilities, {"Str", "Dex", "Wis"});
   const std::string Market =
-      "Rate " + std::to_string(TGame::N(P, "rate")) + "  Fur " + std::to_string(TGame::N(P, "fur"));
+      "Rate " + std::to_string(P.Rate()) + "  Fur " + std::to_string(P.Fur());
   Text(202, 748, Market, Gold, 18);
   ExplainRow(202, 748, 18, Market, {"Rate", "Fur"});
 }

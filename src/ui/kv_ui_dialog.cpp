@@ -14,7 +14,7 @@
 
 namespace {
 
-enum TTargetKind : uint8_t { TNone, TProvince, TCharacter, TResident, TLeader };
+enum TTargetKind : uint8_t { AimNone, AimProvince, AimCharacter, AimResident, AimLeader };
 enum TOptionKind : uint8_t { ONone, OFoodFur, OGoldMetal, OPolicyKind };
 
 struct TFields {
@@ -27,46 +27,46 @@ struct TFields {
 
 // Which fields each order shows, by order number.
 constexpr TFields Fields[OrderCount] = {
-    {false, TNone, false, ONone, false},      // ORest
-    {true, TProvince, false, ONone, false},   // OTravel
-    {true, TNone, false, ONone, false},       // OSettle
-    {true, TResident, false, ONone, true},    // ORecruit
-    {true, TNone, false, ONone, false},       // OCultivate
-    {true, TNone, false, ONone, false},       // OFlood
-    {true, TNone, false, ONone, false},       // OBuild
-    {true, TNone, false, OFoodFur, false},    // OHunt
-    {true, TNone, false, OGoldMetal, false},  // OSolicit
-    {true, TNone, false, ONone, false},       // OTrain
-    {true, TNone, true, ONone, false},        // OHire
-    {false, TNone, true, ONone, false},       // OGive
-    {true, TCharacter, true, ONone, false},   // OReward
-    {false, TNone, false, ONone, false},      // OFeast
-    {true, TCharacter, false, ONone, true},   // OOath
-    {true, TCharacter, false, ONone, false},  // ODismiss
-    {true, TNone, false, ONone, false},       // OShip
-    {true, TNone, true, ONone, false},        // OWeapons
-    {true, TProvince, false, ONone, false},   // OMove
-    {true, TProvince, true, ONone, false},    // OConvoy
-    {true, TLeader, false, ONone, true},      // OTreaty
-    {true, TLeader, false, ONone, true},      // OInvite
-    {true, TNone, false, ONone, false},       // OTown
-    {false, TNone, true, ONone, false},       // OBuyFood
-    {false, TNone, true, ONone, false},       // OSellFood
-    {false, TNone, true, ONone, false},       // OBuyFur
-    {false, TNone, true, ONone, false},       // OSellFur
-    {false, TNone, true, ONone, false},       // OBuyArms
-    {true, TNone, false, ONone, false},       // OBuyShip
-    {true, TNone, false, ONone, true},        // OBeasts
-    {true, TProvince, false, ONone, false},   // OWar
-    {true, TProvince, false, ONone, false},   // OScout
-    {true, TCharacter, true, ONone, false},   // ORedistribute
-    {true, TCharacter, false, ONone, false},  // OAssignShip
-    {true, TCharacter, false, ONone, false},  // OGovernor
-    {false, TNone, false, OPolicyKind, false},  // OPolicy
-    {false, TNone, false, ONone, false},      // OAbandon
-    {false, TNone, false, ONone, false},      // ORetire
-    {true, TResident, false, ONone, false},   // ODivination
-    {true, TNone, false, ONone, false},       // ORumors
+    {false, AimNone, false, ONone, false},      // ORest
+    {true, AimProvince, false, ONone, false},   // OTravel
+    {true, AimNone, false, ONone, false},       // OSettle
+    {true, AimResident, false, ONone, true},    // ORecruit
+    {true, AimNone, false, ONone, false},       // OCultivate
+    {true, AimNone, false, ONone, false},       // OFlood
+    {true, AimNone, false, ONone, false},       // OBuild
+    {true, AimNone, false, OFoodFur, false},    // OHunt
+    {true, AimNone, false, OGoldMetal, false},  // OSolicit
+    {true, AimNone, false, ONone, false},       // OTrain
+    {true, AimNone, true, ONone, false},        // OHire
+    {false, AimNone, true, ONone, false},       // OGive
+    {true, AimCharacter, true, ONone, false},   // OReward
+    {false, AimNone, false, ONone, false},      // OFeast
+    {true, AimCharacter, false, ONone, true},   // OOath
+    {true, AimCharacter, false, ONone, false},  // ODismiss
+    {true, AimNone, false, ONone, false},       // OShip
+    {true, AimNone, true, ONone, false},        // OWeapons
+    {true, AimProvince, false, ONone, false},   // OMove
+    {true, AimProvince, true, ONone, false},    // OConvoy
+    {true, AimLeader, false, ONone, true},      // OTreaty
+    {true, AimLeader, false, ONone, true},      // OInvite
+    {true, AimNone, false, ONone, false},       // OTown
+    {false, AimNone, true, ONone, false},       // OBuyFood
+    {false, AimNone, true, ONone, false},       // OSellFood
+    {false, AimNone, true, ONone, false},       // OBuyFur
+    {false, AimNone, true, ONone, false},       // OSellFur
+    {false, AimNone, true, ONone, false},       // OBuyArms
+    {true, AimNone, false, ONone, false},       // OBuyShip
+    {true, AimNone, false, ONone, true},        // OBeasts
+    {true, AimProvince, false, ONone, false},   // OWar
+    {true, AimProvince, false, ONone, false},   // OScout
+    {true, AimCharacter, true, ONone, false},   // ORedistribute
+    {true, AimCharacter, false, ONone, false},  // OAssignShip
+    {true, AimCharacter, false, ONone, false},  // OGovernor
+    {false, AimNone, false, OPolicyKind, false},  // OPolicy
+    {false, AimNone, false, ONone, false},      // OAbandon
+    {false, AimNone, false, ONone, false},      // ORetire
+    {true, AimResident, false, ONone, false},   // ODivination
+    {true, AimNone, false, ONone, false},       // ORumors
 };
 
 const TFields& FieldsOf(TOrder K) { return Fields[K >= 0 && K < OrderCount ? K : ORest]; }
@@ -82,12 +82,12 @@ int32_t Number(const std::string& Text) {
   }
   return int32_t(V);
 }
-bool Standing(int64_t CID, int64_t PID) { return TGame::N(G.C(CID), "province") == PID; }
-bool FreeResident(int64_t CID, int64_t PID) { return Standing(CID, PID) && TGame::N(G.C(CID), "faction") == 0; }
+bool Standing(int64_t CID, int64_t PID) { return G.C(CID).Province() == PID; }
+bool FreeResident(int64_t CID, int64_t PID) { return Standing(CID, PID) && G.C(CID).Faction() == 0; }
 // A fellowship another may treat with or invite: active, settled and not the actor's own.
 bool OtherFellowship(int64_t FID) {
-  const TJson* F = G.F(FID);
-  return FID != G.Faction() && TGame::B(F, "active") && TGame::N(F, "home") > 0;
+  TFaction F = G.F(FID);
+  return FID != G.Faction() && F.Active() && F.Home() > 0;
 }
 
 // Whether V is a value the companion or target field of an order of Kind may take.
@@ -95,9 +95,9 @@ bool Valid(TOrder Kind, int32_t Field, int32_t V) {
   const int64_t P = G.Province(), F = G.Faction();
   if (Field == 0) return G.Local(V, P, F);
   switch (FieldsOf(Kind).Target) {
-    case TProvince: return G.Neighbors(P, V);
-    case TLeader: return OtherFellowship(V);
-    case TResident: return FreeResident(V, P);
+    case AimProvince: return G.Neighbors(P, V);
+    case AimLeader: return OtherFellowship(V);
+    case AimResident: return FreeResident(V, P);
     default: return G.Local(V, P, F);
   }
 }
@@ -158,13 +158,13 @@ std::string TreatyTerms() {
 
 }  // namespace
 
-bool TargetProvince(TOrder Kind) { return FieldsOf(Kind).Target == TProvince; }
+bool TargetProvince(TOrder Kind) { return FieldsOf(Kind).Target == AimProvince; }
 
 bool FieldVisible(int32_t Which) {
   const TFields& F = FieldsOf(Pending.Kind);
   switch (Which) {
     case 0: return F.Companion;
-    case 1: return F.Target != TNone;
+    case 1: return F.Target != AimNone;
     case 2: return F.Quantity;
     case 3: return F.Option != ONone;
     default: return false;
@@ -177,7 +177,7 @@ namespace {
 TCommand DefaultCommand(TOrder Kind) {
   const int64_t P = G.Province(), F = G.Faction();
   TCommand Cmd = Command(Kind, int32_t(F), 1, 10, 0);
-  if (!G.Local(F, P, F)) Cmd.Actor = int32_t(TGame::N(G.P(P), "governor"));
+  if (!G.Local(F, P, F)) Cmd.Actor = int32_t(G.P(P).Governor());
   if (InTown()) Cmd.Actor = int32_t(TGame::N(Doc(), "townActor"));
 
   if (TargetProvince(Kind)) {
@@ -200,9 +200,9 @@ TCommand DefaultCommand(TOrder Kind) {
 // dialog could reach, or the one value it starts from when the field is hidden.
 std::vector<int32_t> Candidates(TOrder Kind, int32_t Field, int32_t Start) {
   const TFields& F = FieldsOf(Kind);
-  if ((Field == 0 && !F.Companion) || (Field == 1 && F.Target == TNone)) return {Start};
+  if ((Field == 0 && !F.Companion) || (Field == 1 && F.Target == AimNone)) return {Start};
   std::vector<int32_t> Values{Start};
-  const int32_t Range = Field == 1 && F.Target == TProvince ? 49 : 255;
+  const int32_t Range = Field == 1 && F.Target == AimProvince ? 49 : 255;
   for (int32_t V = 1; V <= Range; ++V)
     if (V != Start && Valid(Kind, Field, V)) Values.push_back(V);
   return Values;
@@ -344,9 +344,9 @@ TCharIds CharacterRows(int32_t Mode) {
   const int64_t P = Mode == -1 ? SelectedProvince : G.Province();
   TCharIds Rows;
   for (int32_t C = 1; C <= 255; ++C) {
-    const TJson* Ch = G.C(C);
-    const bool Alive = TGame::B(Ch, "alive"), Captured = TGame::B(Ch, "captured");
-    const int64_t Fellowship = TGame::N(Ch, "faction");
+    TCharacter Ch = G.C(C);
+    const bool Alive = Ch.Alive(), Captured = Ch.Captured();
+    const int64_t Fellowship = Ch.Faction();
     bool Shown = false;
     if (Mode == -1) {
       const bool Filtered[4] = {true, Fellowship == F && !Captured, Fellowship == 0 && !Captured, Captured};
@@ -379,32 +379,32 @@ void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID, int3
   Outline(X, Y, W, H, CardLine);
   const int32_t PW = Large ? 104 : 78, PH = Large ? 138 : 104;
   Portrait(X + 12, Y + 8, PW, PH, CID);
-  const TJson* Ch = G.C(CID);
+  TCharacter Ch = G.C(CID);
   const int32_t TX = X + PW + 30;
   Text(TX, Y + 10, std::string(1, char(Shortcut & 255)) + " " + CharacterName(CID), Gold, Large ? 20 : 18);
-  std::string Who = TGame::B(Ch, "captured") ? "Prisoner" : TGame::S(Ch, "profession");
-  if (TGame::N(Ch, "faction") == 0) Who += " / free";
+  std::string Who = Ch.Captured() ? "Prisoner" : Ch.Profession();
+  if (Ch.Faction() == 0) Who += " / free";
   Text(TX, Y + 38, Who, Cream, 16);
-  const std::string Strength = "Body " + Num(int32_t(TGame::N(Ch, "body"))) + "/" +
-                               Num(int32_t(TGame::N(Ch, "bodyMax"))) + "  Men " + Num(int32_t(TGame::N(Ch, "soldiers")));
+  const std::string Strength = "Body " + Num(int32_t(Ch.Body())) + "/" +
+                               Num(int32_t(Ch.BodyMax())) + "  Men " + Num(int32_t(Ch.Soldiers()));
   Text(TX, Y + 62, Strength, White, 16);
   ExplainRow(TX, Y + 62, 16, Strength, {"Body", "Men"});
-  const std::string Abilities = "Str " + Num(int32_t(TGame::N(Ch, "strength"))) + "  Dex " +
-                                Num(int32_t(TGame::N(Ch, "dexterity"))) + "  Wis " +
-                                Num(int32_t(TGame::N(Ch, "wisdom")));
+  const std::string Abilities = "Str " + Num(int32_t(Ch.Strength())) + "  Dex " +
+                                Num(int32_t(Ch.Dexterity())) + "  Wis " +
+                                Num(int32_t(Ch.Wisdom()));
   Text(TX, Y + 84, Abilities, White, 16);
   ExplainRow(TX, Y + 84, 16, Abilities, {"Str", "Dex", "Wis"});
   if (Large) {
     // While picking a resident for an order, compatibility is with the one who asks.
     const bool Asking = PickerField == 1 && (Pending.Kind == ORecruit || Pending.Kind == ODivination);
     const int64_t With = Asking ? Pending.Actor : G.Faction();
-    const std::string Bond = "Loyalty " + Num(int32_t(TGame::N(Ch, "loyalty"))) + "  Compatibility " +
+    const std::string Bond = "Loyalty " + Num(int32_t(Ch.Loyalty())) + "  Compatibility " +
                              Num(int32_t(G.Compatible(With, CID)));
     Text(TX, Y + 110, Bond, Muted, 14);
     ExplainRow(TX, Y + 110, 14, Bond, {"Loyalty", "Compatibility"});
   } else {
     const std::string Bond =
-        "Loyalty " + Num(int32_t(TGame::N(Ch, "loyalty"))) + "  Ship " + (TGame::B(Ch, "ship") ? "yes" : "no");
+        "Loyalty " + Num(int32_t(Ch.Loyalty())) + "  Ship " + (Ch.Ship() ? "yes" : "no");
     Text(TX, Y + 104, Bond, Muted, 14);
     ExplainRow(TX, Y + 104, 14, Bond, {"Loyalty"});
   }
@@ -416,17 +416,17 @@ void DrawDialog() {
   const bool Closing = InTown() && Pending.Kind == ORest;
   Frame(48, 90, 1184, 640,
         Closing ? "RETURN TO LAIR" : Upper(OrderNames[Pending.Kind >= 0 && Pending.Kind < OrderCount ? Pending.Kind : ORest]));
-  const TJson* Actor = G.C(Pending.Actor);
+  TCharacter Actor = G.C(Pending.Actor);
   Paper(64, 112, 320, 602);
   Portrait(84, 132, 264, 352, Pending.Actor);
   Text(82, 514, CharacterName(Pending.Actor), Plum, 24);
-  Text(82, 550, TGame::S(Actor, "profession"), Bronze, 20);
-  Text(82, 590, "Body " + Num(int32_t(TGame::N(Actor, "body"))) + " / " + Num(int32_t(TGame::N(Actor, "bodyMax"))),
+  Text(82, 550, Actor.Profession(), Bronze, 20);
+  Text(82, 590, "Body " + Num(int32_t(Actor.Body())) + " / " + Num(int32_t(Actor.BodyMax())),
        Ink, 20);
   Text(82, 628,
-       "Str " + Num(int32_t(TGame::N(Actor, "strength"))) + " Dex " + Num(int32_t(TGame::N(Actor, "dexterity"))),
+       "Str " + Num(int32_t(Actor.Strength())) + " Dex " + Num(int32_t(Actor.Dexterity())),
        Ink, 18);
-  Text(82, 660, "Wisdom " + Num(int32_t(TGame::N(Actor, "wisdom"))), Ink, 18);
+  Text(82, 660, "Wisdom " + Num(int32_t(Actor.Wisdom())), Ink, 18);
   Explain(82, 588, 290, 24, "Body");
   Explain(82, 626, 290, 22, "Str / Dex");
   Explain(82, 658, 290, 22, "Wisdom");
@@ -464,7 +464,7 @@ void DrawDialog() {
   if (Pending.Kind == OGive)
     Text(420, Y + 4,
          "Popularity +" + Num(int32_t(Rules::GiftPopularity(Pending.Amount))) + " (now " +
-             Num(int32_t(TGame::N(G.F(G.Faction()), "popularity"))) + "; the Royal Writ comes at " +
+             Num(int32_t(G.F(G.Faction()).Popularity())) + "; the Royal Writ comes at " +
              Num(int32_t(Rules::WritPopularity(G))) + ")",
          Cream, 16);
   const bool War = Pending.Kind == OWar;
@@ -508,17 +508,17 @@ void DrawPickCharacter() {
 
 void DrawPickProvince() {
   const int32_t T = Pending.Target;
-  const TJson* P = G.P(T);
+  TProvince P = G.P(T);
   Frame(30, 98, 1218, 676, "CHOOSE A PROVINCE");
   Paper(48, 124, 332, 534);
   Text(64, 144, Num(T) + ": " + ProvinceName(T), Plum, 22);
   Text(64, 194, "Ruler", Bronze, 18);
-  const int64_t Owner = TGame::N(P, "owner");
+  const int64_t Owner = P.Owner();
   Wrapped(64, 224, 296, Owner == 0 ? "Unclaimed" : CharacterName(Owner), Ink, 22, 2);
   Text(64, 302, "Soldiers " + Num(int32_t(G.Troops(T))), Ink, 20);
-  Text(64, 342, "Food " + Num(int32_t(TGame::N(P, "food"))), Ink, 20);
-  Text(64, 382, "Support " + Num(int32_t(TGame::N(P, "support"))), Ink, 20);
-  Text(64, 422, "Castles " + Num(int32_t(TGame::N(P, "castles"))), Ink, 20);
+  Text(64, 342, "Food " + Num(int32_t(P.Food())), Ink, 20);
+  Text(64, 382, "Support " + Num(int32_t(P.Support())), Ink, 20);
+  Text(64, 422, "Castles " + Num(int32_t(P.Castles())), Ink, 20);
   // The model's own check decides which provinces the order can reach, and says why not.
   const std::string Refusal = TargetRefusal(T);
   Wrapped(64, 470, 296, Refusal.empty() ? "Your order can reach this province." : "Not here: " + Refusal,
@@ -548,7 +548,7 @@ struct TTownChoice {
 };
 
 void TownChoices(const std::vector<TTownChoice>& Choices) {
-  const TJson* P = G.P(G.Province());
+  TProvince P = G.P(G.Province());
   for (const TTownChoice& C : Choices) {
     const bool Open = !C.Needs || TGame::B(P, TKey(std::string_view(C.Needs)));
     // A closed choice still acts: the model explains the refusal.
@@ -560,8 +560,8 @@ void TownChoices(const std::vector<TTownChoice>& Choices) {
 
 void DrawTown() {
   const int64_t PID = G.Province(), V = TGame::N(Doc(), "townActor");
-  const TJson* P = G.P(PID);
-  const TJson* Visitor = G.C(V);
+  TProvince P = G.P(PID);
+  TCharacter Visitor = G.C(V);
   BackdropPattern();
   PatternFrame(16, 16, 760, 544);
   TownPicture().Draw(Ren, 24, 24, 744, 528);
@@ -575,19 +575,19 @@ void DrawTown() {
   Portrait(808, 36, 122, 168, int32_t(V));
   Text(952, 36, CharacterName(V), Plum, 22);
   Text(952, 78, "Visiting the town", Bronze, 18);
-  Text(952, 116, "Body " + Num(int32_t(TGame::N(Visitor, "body"))), Ink, 18);
-  Text(952, 154, "Market rate " + Num(int32_t(TGame::N(P, "rate"))), Ink, 18);
+  Text(952, 116, "Body " + Num(int32_t(Visitor.Body())), Ink, 18);
+  Text(952, 154, "Market rate " + Num(int32_t(P.Rate())), Ink, 18);
   Text(952, 188, "Prices change each month", Bronze, 14);
-  Text(808, 230, "Gold " + Num(int32_t(TGame::N(P, "gold"))), Ink, 20);
-  Text(1048, 230, "Food " + Num(int32_t(TGame::N(P, "food"))), Ink, 20);
-  Text(808, 266, "Metal " + Num(int32_t(TGame::N(P, "metal"))), Ink, 20);
-  Text(1048, 266, "Fur " + Num(int32_t(TGame::N(P, "fur"))), Ink, 20);
+  Text(808, 230, "Gold " + Num(int32_t(P.Gold())), Ink, 20);
+  Text(1048, 230, "Food " + Num(int32_t(P.Food())), Ink, 20);
+  Text(808, 266, "Metal " + Num(int32_t(P.Metal())), Ink, 20);
+  Text(1048, 266, "Fur " + Num(int32_t(P.Fur())), Ink, 20);
   Explain(952, 114, 296, 22, "Body");
   Explain(952, 152, 296, 22, "Rate");
   const char* const Stocks[4] = {"Gold", "Food", "Metal", "Fur"};
   for (int32_t I = 0; I < 4; ++I) Explain(I % 2 ? 1048 : 808, 228 + 36 * (I / 2), 200, 24, Stocks[I]);
   Text(808, 310, "QUOTED PRICES / GOLD", Plum, 20);
-  const bool Smithy = TGame::B(P, "smithy"), Shipyard = TGame::B(P, "shipyard");
+  const bool Smithy = P.Smithy(), Shipyard = P.Shipyard();
   // A point of arms and a ship, priced as the orders take them.
   const int64_t ArmsPoint = G.Fee(Command(OBuyArms, int32_t(V), 0, 1, 0));
   const int64_t Ship = G.Fee(Command(OBuyShip, int32_t(V), 0, 1, 0));

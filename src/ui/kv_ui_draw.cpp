@@ -519,10 +519,10 @@ void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID) {
   bool Woman = false;
   std::string Profession;
   if (G.Data) {
-    const TJson* Who = G.C(CID);
+    TCharacter Who = G.C(CID);
     FID = int32_t(TGame::N(Who, "faction", CID));
-    Woman = TGame::S(Who, "pronouns") == "she/her";
-    Profession = TGame::S(Who, "profession");
+    Woman = Who.Pronouns() == "she/her";
+    Profession = Who.Profession();
   }
   // A fellowship's people wear its colour; free residents each wear their own.
   constexpr uint32_t ResidentRobes[8] = {ABronze, ATeal, APlum, ASlate, AStone, ACoral, AOrchid, ALeaf};
@@ -587,9 +587,9 @@ void Backdrop() {
 
 // ---- Campaign values -----------------------------------------------------
 
-std::string CharacterName(int64_t CID) { return TGame::S(G.C(CID), "name"); }
+std::string CharacterName(int64_t CID) { return G.C(CID).Name(); }
 
-std::string ProvinceName(int64_t PID) { return TGame::S(G.P(PID), "name"); }
+std::string ProvinceName(int64_t PID) { return G.P(PID).Name(); }
 
 std::string MonthName(int64_t Month) {
   static const char* const Months[12] = {"January", "February", "March",     "April",   "May",      "June",
@@ -598,8 +598,8 @@ std::string MonthName(int64_t Month) {
 }
 
 std::string YearText() {
-  const TJson* Doc = G.Data.get();
-  return MonthName(TGame::N(Doc, "month", 1)) + " / " + std::to_string(TGame::N(Doc, "year")) + " RC";
+  TCampaign Doc = G.Campaign();
+  return MonthName(TGame::N(Doc, "month", 1)) + " / " + std::to_string(Doc.Year()) + " RC";
 }
 
 void MapPosition(int32_t ID, int32_t& X, int32_t& Y) {

@@ -17,22 +17,22 @@ int64_t InvasionYearFrom(int64_t Year) { return std::max(Rules::InvasionYear(G),
 }  // namespace
 
 std::string WritProgress(int64_t F) {
-  const TJson* Fellowship = G.F(F);
+  TFaction Fellowship = G.F(F);
   if (F == Rules::Chancellor) return "The Chancellor's court: the Writ is against it.";
-  if (TGame::B(Fellowship, "writ")) {
-    const int64_t Court = TGame::N(G.F(Rules::Chancellor), "home");
+  if (Fellowship.Writ()) {
+    const int64_t Court = G.F(Rules::Chancellor).Home();
     return Court > 0 ? "Writ granted: defeat the Chancellor at " + ProvinceName(Court) + "."
                      : "Writ granted: defeat the Chancellor.";
   }
   // Short enough for the panel's one line at the font's size.
-  const std::string Needed = "Popularity " + std::to_string(TGame::N(Fellowship, "popularity")) + " / " +
+  const std::string Needed = "Popularity " + std::to_string(Fellowship.Popularity()) + " / " +
                              std::to_string(Rules::WritPopularity(G));
-  return TGame::N(Fellowship, "home") > 0 ? Needed + ": the Writ comes in January." : Needed + " and a home: Writ in January.";
+  return Fellowship.Home() > 0 ? Needed + ": the Writ comes in January." : Needed + " and a home: Writ in January.";
 }
 
 std::string InvasionLine() {
-  const TJson* Doc = G.Data.get();
-  const int64_t Year = TGame::N(Doc, "year"), Month = TGame::N(Doc, "month");
+  TCampaign Doc = G.Campaign();
+  const int64_t Year = Doc.Year(), Month = Doc.Month();
   const int64_t Arrives = InvasionYearFrom(Year);
   const int64_t Left = (Arrives - Year) * 12 + 1 - Month, Years = Left / 12, Months = Left % 12;
   std::string Wait = Years > 0 ? Count(Years, "year") : "";

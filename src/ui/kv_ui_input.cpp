@@ -29,7 +29,7 @@ bool InScope(TKeyScope Scope) {
   }
 }
 
-bool TownPageOpen() { return Screen == SCGame && G.Data && TGame::B(G.Data.get(), "town") && TownPage != 0; }
+bool TownPageOpen() { return Screen == SCGame && G.Data && G.Campaign().Town() && TownPage != 0; }
 
 
 // The load behind Continue, F9 and the slots: the campaign and the map follow
@@ -246,7 +246,7 @@ void Captive(int32_t Decision, bool Answered) {
 void Riot(bool Pay) {
   const uint64_t Before = G.Noted;
   const std::string Result = G.ResolveRiot(SelectedProvince, Pay);
-  if (TGame::B(G.P(SelectedProvince), "riot")) {
+  if (G.P(SelectedProvince).Riot()) {
     MessageText = Result;  // refused: the riot screen stays and says why
     return;
   }
@@ -260,7 +260,7 @@ void PlanBeastExpedition() {
   G.DismissBeastNotice();
   SelectedProvince = int32_t(P);
   Screen = SCGame;
-  if (P == G.Province() && G.Human(G.Faction()) && TGame::N(G.P(P), "beast") > 0) {
+  if (P == G.Province() && G.Human(G.Faction()) && G.P(P).Beast() > 0) {
     OpenDialog(OBeasts);
   } else {
     MessageText = "Choose Develop > Beast expedition when " + ProvinceName(P) + " has its next order.";
@@ -283,11 +283,11 @@ void Pick(int32_t CID) {
 }
 
 void CharacterSheet(int32_t CID) {
-  const TJson* Ch = G.C(CID);
+  TCharacter Ch = G.C(CID);
   SelectedActor = CID;
-  MessageText = TGame::S(Ch, "name") + " / " + TGame::S(Ch, "profession") + " / Integrity " +
-                std::to_string(TGame::N(Ch, "integrity")) + " Mercy " + std::to_string(TGame::N(Ch, "mercy")) +
-                " Courage " + std::to_string(TGame::N(Ch, "courage"));
+  MessageText = Ch.Name() + " / " + Ch.Profession() + " / Integrity " +
+                std::to_string(Ch.Integrity()) + " Mercy " + std::to_string(Ch.Mercy()) +
+                " Courage " + std::to_string(Ch.Courage());
   Screen = SCCharacter;
 }
 

@@ -46,9 +46,9 @@ bool Moved = false;  // the last frame the motion asked for showed it moving
 
 std::vector<TCell> UnitCells() {
   std::vector<TCell> Cells;
-  const TJson* Units = TGame::List(G.Battle(), "units");
+  const TJson* Units = G.Battle().Units();
   for (size_t I = 0; I < TGame::Len(Units); ++I) {
-    const TJson* U = TGame::Item(Units, I);
+    TUnit U = TGame::Item(Units, I);
     Cells.push_back({TGame::N(U, "q", -1), TGame::N(U, "r", -1)});
   }
   return Cells;
@@ -101,11 +101,11 @@ void NoticeBattle(uint32_t Now, bool Still) {
 }
 
 void NoticeOwners(uint32_t Now, bool Still) {
-  const TJson* Provinces = TGame::List(G.Data.get(), "provinces");
+  const TJson* Provinces = G.Campaign().Provinces();
   // A campaign begun or loaded since the last look changed no hands.
   const bool Same = G.Data && G.Data.get() == SeenCampaign;
   for (size_t I = 0; I < std::min<size_t>(49, TGame::Len(Provinces)); ++I) {
-    const int64_t Owner = TGame::N(TGame::Item(Provinces, I), "owner");
+    const int64_t Owner = TProvince(TGame::Item(Provinces, I)).Owner();
     if (Same && !Still && Owner != SeenOwners[I + 1]) Changes.push_back({int32_t(I + 1), Now});
     SeenOwners[I + 1] = Owner;
   }

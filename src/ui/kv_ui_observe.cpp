@@ -21,7 +21,7 @@ void ActivateFocused() {
 
 bool Observed() {
   if (!G.Data) return false;
-  for (size_t F = 1; F <= TGame::Len(TGame::List(G.Data.get(), "factions")); ++F)
+  for (size_t F = 1; F <= TGame::Len(G.Campaign().Factions()); ++F)
     if (G.Human(int64_t(F))) return false;
   return true;
 }
@@ -111,28 +111,28 @@ struct TStanding {
 };
 
 std::string HowItEnded(int64_t Fid, int64_t Provinces) {
-  const TJson* Leader = G.C(Fid);
-  const TJson* F = G.F(Fid);
-  if (TGame::N(G.Data.get(), "winner") == Fid) return "Victorious";
-  if (!TGame::B(Leader, "alive")) return "Leader fell";
-  if (TGame::B(Leader, "captured")) return "Leader captured";
-  if (!TGame::B(F, "active")) return "Defeated";
-  if (TGame::N(F, "home") == 0) return "On the road";
+  TCharacter Leader = G.C(Fid);
+  TFaction F = G.F(Fid);
+  if (G.Campaign().Winner() == Fid) return "Victorious";
+  if (!Leader.Alive()) return "Leader fell";
+  if (Leader.Captured()) return "Leader captured";
+  if (!F.Active()) return "Defeated";
+  if (F.Home() == 0) return "On the road";
   return "Holding " + std::to_string(Provinces) + (Provinces == 1 ? " province" : " provinces");
 }
 
 std::vector<TStanding> Standings() {
   std::vector<TStanding> Rows;
-  const size_t Count = TGame::Len(TGame::List(G.Data.get(), "factions"));
+  const size_t Count = TGame::Len(G.Campaign().Factions());
   for (int64_t Fid = 1; Fid <= int64_t(Count); ++Fid) {
     if (!G.C(Fid)) continue;
     TStanding S;
     S.Fid = Fid;
-    for (int64_t P = 1; P <= 49; ++P) S.Provinces += TGame::N(G.P(P), "owner") == Fid;
+    for (int64_t P = 1; P <= 49; ++P) S.Provinces += G.P(P).Owner() == Fid;
     for (int64_t C = 1; C <= 255; ++C)
-      if (G.Serving(C, Fid)) S.Soldiers += TGame::N(G.C(C), "soldiers");
-    S.Popularity = TGame::N(G.F(Fid), "popularity");
-    S.Won = TGame::N(G.Data.get(), "winner") == Fid;
+      if (G.Serving(C, Fid)) S.Soldiers += G.C(C).Soldiers();
+    S.Popularity = G.F(Fid).Popularity();
+    S.Won = G.Campaign().Winner() == Fid;
     S.Ended = HowItEnded(Fid, S.Provinces);
     Rows.push_back(S);
   }
@@ -149,7 +149,7 @@ std::vector<TStanding> Standings() {
 
 void DrawEnd() {
   Frame(90, 70, 1100, 690, "CHRONICLE ENDED");
-  Wrapped(130, 110, 1020, TGame::S(G.Data.get(), "result"), Cream, 20, 3);
+  Wrapped(130, 110, 1020, G.Campaign().Result(), Cream, 20, 3);
   constexpr int32_t Columns[] = {130, 470, 610, 750, 890};
   const char* const Headings[] = {"Fellowship", "Provinces", "Soldiers", "Popularity", "How it ended"};
   for (int32_t I = 0; I < 5; ++I) Text(Columns[I], 206, Headings[I], Gold, 16);

@@ -58,12 +58,12 @@ void DrawRoster() {
 }
 
 void DrawCharacter() {
-  const TJson* Ch = G.C(SelectedActor);
-  const std::string Profession = TGame::S(Ch, "profession");
+  TCharacter Ch = G.C(SelectedActor);
+  const std::string Profession = Ch.Profession();
   Frame(140, 110, 1000, 606, "CHARACTER RECORD");
   Portrait(180, 160, 160, 200, SelectedActor);
   Text(390, 160, CharacterName(SelectedActor), Gold, 28);
-  Text(390, 210, Profession + " / Age " + Value(Ch, "age") + " / " + TGame::S(Ch, "pronouns"), Cream, 16);
+  Text(390, 210, Profession + " / Age " + Value(Ch, "age") + " / " + Ch.Pronouns(), Cream, 16);
   Text(390, 250, "Role: " + TGame::S(Ch, "role"), Cream, 16);
   Text(390, 288, "Stamina " + Value(Ch, "body") + " / " + Value(Ch, "bodyMax"), Cream, 16);
   Explain(390, 286, 240, 20, "Stamina");
@@ -81,8 +81,8 @@ void DrawCharacter() {
   }
 
   Wrapped(190, 536, 890,
-          CharacterStory(SelectedActor, Profession) + " Navigation: " + Has(TGame::B(Ch, "navigator")) +
-              ". Ship: " + Has(TGame::B(Ch, "ship")) + ".",
+          CharacterStory(SelectedActor, Profession) + " Navigation: " + Has(Ch.Navigator()) +
+              ". Ship: " + Has(Ch.Ship()) + ".",
           Muted, 18, 4);
   Button(190, 650, 890, 42, BTBack, "Back to roster");
 }
@@ -133,7 +133,7 @@ std::string FilterCaption() {
 }  // namespace
 
 void CycleChronicleFilter() {
-  const int32_t Fellowships = int32_t(TGame::Len(TGame::List(G.Data.get(), "factions")));
+  const int32_t Fellowships = int32_t(TGame::Len(G.Campaign().Factions()));
   if (ChronicleFilter == 0)
     ChronicleFilter = -1;
   else if (ChronicleFilter < 0)
@@ -174,26 +174,26 @@ namespace {
 std::string RealmRow(int64_t F) {
   int64_t Lands = 0, Soldiers = 0;
   for (int64_t P = 1; P <= 49; ++P)
-    if (TGame::N(G.P(P), "owner") == F) {
+    if (G.P(P).Owner() == F) {
       ++Lands;
       Soldiers += G.Troops(P);
     }
-  const TJson* Fellowship = G.F(F);
+  TFaction Fellowship = G.F(F);
   const std::string Leader = CharacterName(F);
   char Row[160];
   std::snprintf(Row, sizeof Row, "%-18s %3d      %5d       %3d       %s", Leader.c_str(), int(Lands), int(Soldiers),
-                int(TGame::N(Fellowship, "popularity")), TGame::B(Fellowship, "writ") ? "Yes" : "No");
+                int(Fellowship.Popularity()), Fellowship.Writ() ? "Yes" : "No");
   return Row;
 }
 
 std::string TreatiesText() {
   const int64_t F = G.Faction();
-  const TJson* Treaties = TGame::List(G.Data.get(), "treaties");
+  const TJson* Treaties = G.Campaign().Treaties();
   std::string Text = "Your treaties: ";
   bool Any = false;
   for (size_t I = 0; I < TGame::Len(Treaties); ++I) {
-    const TJson* T = TGame::Item(Treaties, I);
-    const int64_t A = TGame::N(T, "a"), B = TGame::N(T, "b");
+    TTreaty T = TGame::Item(Treaties, I);
+    const int64_t A = T.A(), B = T.B();
     if (A != F && B != F) continue;
     Text += CharacterName(A == F ? B : A) + " (" + Value(T, "years") + " years); ";
     Any = true;
@@ -206,10 +206,10 @@ std::string TreatiesText() {
 void DrawRealm() {
   Frame(60, 100, 1160, 630, "FELLOWSHIPS AND TREATIES");
   Text(90, 138, "LEADER             LANDS    SOLDIERS   POPULARITY   WRIT", Gold, 20);
-  const int64_t Fellowships = int64_t(TGame::Len(TGame::List(G.Data.get(), "factions")));
+  const int64_t Fellowships = int64_t(TGame::Len(G.Campaign().Factions()));
   int32_t Skipped = 0, Row = 0;
   for (int64_t F = 1; F <= Fellowships; ++F) {
-    if (!TGame::B(G.F(F), "active")) continue;
+    if (!G.F(F).Active()) continue;
     if (Skipped < RosterOffset) {
       ++Skipped;
       continue;

@@ -61,11 +61,11 @@ void DrawSide(const TBattleStory& S, int64_t Side, int32_t X) {
 
 // A captive's name and where things stand for him now.
 std::string Captive(int64_t Cid) {
-  const TJson* Ch = G.C(Cid);
+  TCharacter Ch = G.C(Cid);
   std::string T = CharacterName(Cid);
-  if (!TGame::B(Ch, "alive")) return T + " (executed)";
-  if (!TGame::B(Ch, "captured")) return T + " (released)";
-  return T + " (held by " + CharacterName(TGame::N(Ch, "captor")) + ")";
+  if (!Ch.Alive()) return T + " (executed)";
+  if (!Ch.Captured()) return T + " (released)";
+  return T + " (held by " + CharacterName(Ch.Captor()) + ")";
 }
 
 std::string Holder(int64_t Owner) { return Owner > 0 ? CharacterName(Owner) + " fellowship" : "nobody"; }

@@ -106,7 +106,7 @@ uint32_t Pace() { return Racing() ? Beat : FastAI ? 15u : 180u; }
 // Steps a racing tick takes at most before it lets a frame be drawn.
 constexpr int32_t RacingSteps = 400;
 
-int64_t CalendarMonth() { return TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month"); }
+int64_t CalendarMonth() { return G.Campaign().Year() * 12 + G.Campaign().Month(); }
 
 // The computer may take its steps now: nothing holds it.
 bool ComputerMayRun() { return Screen == SCGame && G.Data && !ObservePaused && !ObserveMenu; }
@@ -194,7 +194,7 @@ void Christen(int64_t Scenario) { StampCampaign(G, SaveDir, Scenario); }
 
 std::string CampaignSave(const std::string& Name) {
   Christen(0);
-  return CampaignFolder(SaveDir, TGame::S(G.Data.get(), "campaign")) + Name;
+  return CampaignFolder(SaveDir, G.Campaign().Campaign()) + Name;
 }
 
 void SaveAs(const std::string& Name) {
@@ -222,18 +222,18 @@ void AutoSwitch() {
     return;
   }
   for (int32_t I = 1; I <= 255; ++I) {
-    const TJson* Ch = G.C(I);
-    if (TGame::B(Ch, "captured") && !TGame::B(Ch, "resolved") && HumanOwned(TGame::N(Ch, "captor"))) {
+    TCharacter Ch = G.C(I);
+    if (Ch.Captured() && !Ch.Resolved() && HumanOwned(Ch.Captor())) {
       CaptiveId = I;
-      CaptiveFaction = int32_t(TGame::N(Ch, "captor"));
+      CaptiveFaction = int32_t(Ch.Captor());
       Screen = SCCaptive;
       Focus = 0;
       return;
     }
   }
   for (int32_t I = 1; I <= 49; ++I) {
-    const TJson* P = G.P(I);
-    if (TGame::B(P, "riot") && HumanOwned(TGame::N(P, "owner"))) {
+    TProvince P = G.P(I);
+    if (P.Riot() && HumanOwned(P.Owner())) {
       SelectedProvince = I;
       Screen = SCRiot;
       Focus = 0;

@@ -33,7 +33,7 @@ bool Rested(uint32_t Now) { return Source == TipPointer && Now - MovedAt >= TipD
 bool Overlaid() { return !Notice.empty() || !Question.empty() || ObserveMenu; }
 
 bool CampaignMapShown() {
-  return Screen == SCGame && G.Data && !G.InBattle() && !TGame::B(G.Data.get(), "town") && Atlas;
+  return Screen == SCGame && G.Data && !G.InBattle() && !G.Campaign().Town() && Atlas;
 }
 
 // ---- The tip's box -------------------------------------------------------------
@@ -224,18 +224,18 @@ std::string ButtonTip(const TButton& B) {
 }
 
 std::string ProvinceTip(int64_t P) {
-  const TJson* Pr = G.P(P);
-  const int64_t Owner = TGame::N(Pr, "owner"), Governor = TGame::N(Pr, "governor");
-  std::string Tip = std::to_string(P) + ": " + TGame::S(Pr, "name") + "\n";
+  TProvince Pr = G.P(P);
+  const int64_t Owner = Pr.Owner(), Governor = Pr.Governor();
+  std::string Tip = std::to_string(P) + ": " + Pr.Name() + "\n";
   Tip += Owner == 0 ? "Unclaimed." : "Held by the " + CharacterName(Owner) + " fellowship";
   if (Owner != 0) Tip += Governor > 0 ? ", governed by " + CharacterName(Governor) + "." : ".";
   Tip += "\n" + Counted(G.Troops(P), "man", "men") + ", " + Counted(G.Count(P), "hero", "heroes") + ", " +
-         Counted(TGame::N(Pr, "castles"), "castle", "castles") + "; Arms " + std::to_string(TGame::N(Pr, "arms")) +
-         ", Skill " + std::to_string(TGame::N(Pr, "skill")) + ".";
-  if (P == TGame::N(G.F(G.Faction()), "home")) Tip += "\nYour home.";
-  if (P == TGame::N(G.F(Rules::Chancellor), "home"))
+         Counted(Pr.Castles(), "castle", "castles") + "; Arms " + std::to_string(Pr.Arms()) +
+         ", Skill " + std::to_string(Pr.Skill()) + ".";
+  if (P == G.F(G.Faction()).Home()) Tip += "\nYour home.";
+  if (P == G.F(Rules::Chancellor).Home())
     Tip += "\nThe Chancellor's court: only a Royal Writ lets it be attacked.";
-  const int64_t Beast = TGame::N(Pr, "beast");
+  const int64_t Beast = Pr.Beast();
   if (Beast > 0) Tip += "\nA " + TGame::BeastName(Beast) + " terrorises its residents.";
   return Tip;
 }

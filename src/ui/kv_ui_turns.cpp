@@ -22,7 +22,7 @@ const TPanelKey PanelKeys[] = {
 
 int64_t HumanFellowships() {
   int64_t Count = 0;
-  for (size_t F = 1; F <= TGame::Len(TGame::List(G.Data.get(), "factions")); ++F) Count += G.Human(int64_t(F));
+  for (size_t F = 1; F <= TGame::Len(G.Campaign().Factions()); ++F) Count += G.Human(int64_t(F));
   return Count;
 }
 
@@ -42,8 +42,8 @@ std::string ShortLine(size_t I) {
 }  // namespace
 
 int64_t TurnNumber() {
-  const TJson* Doc = G.Data.get();
-  return (TGame::N(Doc, "year") * 12 + TGame::N(Doc, "month")) * 100 + TGame::N(Doc, "queueIndex");
+  TCampaign Doc = G.Campaign();
+  return (Doc.Year() * 12 + Doc.Month()) * 100 + Doc.QueueIndex();
 }
 
 std::string TurnHeading(const TAttribution& A) {
@@ -64,7 +64,7 @@ bool ComputerActing() {
   if (Screen != SCGame || !G.Data || G.Finished()) return false;
   // A battle between two computer fellowships is the computer's from start to end.
   if (const TJson* Bt = G.Battle()) return !G.Human(TGame::N(Bt, "attacker")) && !G.Human(TGame::N(Bt, "defender"));
-  return !TGame::B(G.Data.get(), "town") && !G.AwaitsPlayer();
+  return !G.Campaign().Town() && !G.AwaitsPlayer();
 }
 
 void KeepOutcome(uint64_t NotedBefore, const std::string& Result) {
@@ -135,7 +135,7 @@ std::vector<std::string> UnnotedEvents(int64_t F, uint64_t Since) {
   for (const TEventFigures& E : G.Figures) {
     if (E.Line > 0 && E.Line < Since)
       Out.clear();
-    else if (E.Line == 0 && TGame::N(G.P(E.Province), "owner") == F)
+    else if (E.Line == 0 && G.P(E.Province).Owner() == F)
       Out.push_back("Month-end: " + G.Described(E));
   }
   return Out;
@@ -208,14 +208,14 @@ void DrawHandOver() {
 // ---- The computer's turn --------------------------------------------------------
 
 void DrawComputerTurn() {
-  const int64_t F = G.Faction(), Queue = int64_t(TGame::Len(TGame::List(G.Data.get(), "queue")));
+  const int64_t F = G.Faction(), Queue = int64_t(TGame::Len(G.Campaign().Queue()));
   Portrait(584, 584, 84, 112, int32_t(Bound(F, 0, PortraitSlots - 1)));
   Fill(584, 700, 84, 8, BannerColor(int32_t(F)));
   const std::string Who = F > 0 ? CharacterName(F) + " fellowship is acting in " + ProvinceName(G.Province())
                                 : "The month draws to its end.";
   Wrapped(684, 584, 564, Who, Cream, 18, 2);
   Text(684, 634,
-       "Turn " + std::to_string(TGame::N(G.Data.get(), "queueIndex") + 1) + " of " + std::to_string(Queue) + " / " +
+       "Turn " + std::to_string(G.Campaign().QueueIndex() + 1) + " of " + std::to_string(Queue) + " / " +
            YearText(),
        Muted, 16);
   if (ObservePaused) Text(1140, 634, "Paused", Gold, 18);

@@ -11,7 +11,7 @@ std::string Figure(int64_t V) { return std::to_string(V); }
 
 int64_t Soldiers(const std::vector<int64_t>& Ids) {
   int64_t Sum = 0;
-  for (int64_t Cid : Ids) Sum += TGame::N(G.C(Cid), "soldiers");
+  for (int64_t Cid : Ids) Sum += G.C(Cid).Soldiers();
   return Sum;
 }
 
@@ -27,17 +27,17 @@ int32_t DrawWarPreview(int32_t Y) {
     return Y + 54;
   }
   const int64_t Men = Soldiers(Army);
-  const int64_t Food = std::min(TGame::N(G.P(Origin), "food"), TGame::RationCap(Men));
+  const int64_t Food = std::min(G.P(Origin).Food(), TGame::RationCap(Men));
   Text(X, Y, "MARCHING: " + Companions(Army.size()) + ", " + Figure(Men) + " soldiers / War cost " +
                  Figure(G.WarCost(Origin, Fid)) + " Gold / " + Figure(Food) + " Food travels",
        Gold, 14);
   Y += 22;
   // Two columns, in the order they take the field.
   for (size_t I = 0; I < Army.size(); ++I) {
-    const TJson* Ch = G.C(Army[I]);
-    const int64_t Body = TGame::N(Ch, "body");
+    TCharacter Ch = G.C(Army[I]);
+    const int64_t Body = Ch.Body();
     Text(X + int32_t(I / 5) * 392, Y + int32_t(I % 5) * 20,
-         CharacterName(Army[I]) + ": " + Figure(TGame::N(Ch, "soldiers")) + " soldiers, Body " + Figure(Body) + "->" +
+         CharacterName(Army[I]) + ": " + Figure(Ch.Soldiers()) + " soldiers, Body " + Figure(Body) + "->" +
              Figure(Body - 10),
          Cream, 14);
   }
@@ -55,7 +55,7 @@ int32_t DrawWarPreview(int32_t Y) {
     Defence += Companions(Fielded.size()) + ", " + Figure(Soldiers(Fielded)) + " soldiers";
     if (Guard.size() > 10) Defence += " (" + Figure(int64_t(Guard.size() - 10)) + " in reserve)";
     std::string Names;
-    for (int64_t Cid : Fielded) Names += (Names.empty() ? "" : ", ") + CharacterName(Cid) + " " + Figure(TGame::N(G.C(Cid), "soldiers"));
+    for (int64_t Cid : Fielded) Names += (Names.empty() ? "" : ", ") + CharacterName(Cid) + " " + Figure(G.C(Cid).Soldiers());
     Defence += ": " + Names;
   }
   Wrapped(X, Y, W, Defence, Cream, 14, 2);
@@ -68,7 +68,7 @@ int32_t DrawWarPreview(int32_t Y) {
   }
   std::string Staying;
   for (int64_t Cid : Home)
-    Staying += (Staying.empty() ? "" : ", ") + CharacterName(Cid) + " (Body " + Figure(TGame::N(G.C(Cid), "body")) + ")";
+    Staying += (Staying.empty() ? "" : ", ") + CharacterName(Cid) + " (Body " + Figure(G.C(Cid).Body()) + ")";
   Wrapped(X, Y, W, "Staying in " + ProvinceName(Origin) + ": " + Staying, Cream, 14, 1);
   return Y + 26;
 }

@@ -28,7 +28,7 @@ void ReplaceAll(std::string& S, const std::string& From, const std::string& To) 
 int64_t Reader() {
   if (!G.Data || Observed()) return 0;
   if (Seated > 0) return Seated;
-  for (size_t F = 1; F <= TGame::Len(TGame::List(G.Data.get(), "factions")); ++F)
+  for (size_t F = 1; F <= TGame::Len(G.Campaign().Factions()); ++F)
     if (G.Human(int64_t(F))) return int64_t(F);
   return 0;
 }
@@ -75,7 +75,7 @@ std::string NamedLeads(const std::string& Line) {
 std::string NoRivalBorders() {
   const int64_t Here = G.Province(), F = G.Faction();
   for (int64_t P = 1; P <= 49; ++P) {
-    const int64_t Owner = TGame::N(G.P(P), "owner");
+    const int64_t Owner = G.P(P).Owner();
     if (G.Neighbors(Here, P) && Owner != 0 && Owner != F) return "";
   }
   return "No rival borders " + ProvinceName(Here) + ".";

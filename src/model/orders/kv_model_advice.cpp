@@ -5,7 +5,7 @@
 
 TAdvice TGame::Advice() const {
   TAdvice Out;
-  if (!Data || Finished() || InBattle() || B(Data.get(), "town") || ChangedHands() || Current() == 0) return Out;
+  if (!Data || Finished() || InBattle() || Campaign().Town() || ChangedHands() || Current() == 0) return Out;
   TGame Trial;
   Trial.Data = std::make_unique<TJson>(*Data);
   Trial.Advising = &Out;

@@ -8,7 +8,7 @@
 
 void TGame::AdvanceAI(int64_t MaxOrders) {
   for (int64_t Step = 0; Step < MaxOrders; ++Step) {
-    if (!Data || Finished() || InBattle() || B(Data.get(), "town")) return;
+    if (!Data || Finished() || InBattle() || Campaign().Town()) return;
     if (ChangedHands()) {
       FinishOrder();
       continue;
@@ -24,20 +24,20 @@ void TGame::AdvanceAI(int64_t MaxOrders) {
 void TGame::AIOrder() {
   const int64_t Pid = Province(), Fid = Faction();
   const TActing Deciding(*this, Fid, Pid, 0, true);
-  if (Pid < 1 || !B(F(Fid), "active")) {
+  if (Pid < 1 || !F(Fid).Active()) {
     FinishOrder();
     return;
   }
   const bool Exile = IsExile();
-  int64_t Actor = Exile ? Fid : N(P(Pid), "governor");
+  int64_t Actor = Exile ? Fid : P(Pid).Governor();
   // An exile leader who no longer stands in a province of his own is never made someone else's governor.
   if (!Local(Actor, Pid, Fid) && !Exile) {
     Appoint(Pid);
-    Actor = N(P(Pid), "governor");
+    Actor = P(Pid).Governor();
   }
   if (!Local(Actor, Pid, Fid)) Actor = 0;
   if (Actor == 0) {
-    if (!Exile) Put(P(Pid), "owner", 0);
+    if (!Exile) P(Pid).SetOwner(0);
     FinishOrder();
     return;
   }
@@ -50,30 +50,30 @@ void TGame::AIOrder() {
     Execute(Cmd);
     return true;
   };
-  TJson* Near = List(P(Pid), "neighbors");
+  TJson* Near = P(Pid).Neighbors();
   std::vector<int64_t> Neighbours;
   for (size_t K = 0; K < Len(Near); ++K) Neighbours.push_back(NAt(Near, K));
 
   if (Exile) {
     if (TryOrder(OSettle, 0, 0, "This province is free: settling here gives the fellowship a home.")) return;
     for (int64_t Next : Neighbours)
-      if (N(P(Next), "owner") == 0 && TryOrder(OTravel, Next, 0, "The neighbour is unclaimed: the party travels there to settle.")) return;
+      if (P(Next).Owner() == 0 && TryOrder(OTravel, Next, 0, "The neighbour is unclaimed: the party travels there to settle.")) return;
     if (!TryOrder(ORest, 0, 0, "Nowhere to settle or travel: the party rests and recovers.")) FinishOrder();
     return;
   }
 
-  TJson* Pr = P(Pid);
-  if (N(Pr, "food") < std::max<int64_t>(Troops(Pid) / 2, 30) && TryOrder(OHunt, 0, 0, "Food is short for the soldiers: hunting feeds them.")) return;
-  if (N(Pr, "gold") < std::max<int64_t>(3 * Count(Pid), 25) && TryOrder(OSolicit, 0, 0, "Gold is short for the wages: soliciting raises it.")) return;
-  if (N(Pr, "support") < 60 && TryOrder(OCultivate, 0, 0, "Support is below 60: cultivating raises it.")) return;
+  TProvince Pr = P(Pid);
+  if (Pr.Food() < std::max<int64_t>(Troops(Pid) / 2, 30) && TryOrder(OHunt, 0, 0, "Food is short for the soldiers: hunting feeds them.")) return;
+  if (Pr.Gold() < std::max<int64_t>(3 * Count(Pid), 25) && TryOrder(OSolicit, 0, 0, "Gold is short for the wages: soliciting raises it.")) return;
+  if (Pr.Support() < 60 && TryOrder(OCultivate, 0, 0, "Support is below 60: cultivating raises it.")) return;
   if (Count(Pid) < std::min<int64_t>(Rules::Capacity(Pr), 6))
     for (const int64_t Cid : Residents(Pid))
-      if (Cid >= 12 && N(C(Cid), "faction") == 0 && N(C(Cid), "province") == Pid && TryOrder(ORecruit, Cid, 0, "The province has room: a free resident is asked to join.")) return;
-  const bool Develop = S(Pr, "policy") == "Develop";
+      if (Cid >= 12 && C(Cid).Faction() == 0 && C(Cid).Province() == Pid && TryOrder(ORecruit, Cid, 0, "The province has room: a free resident is asked to join.")) return;
+  const bool Develop = Pr.Policy() == "Develop";
   if (!Develop)
     for (int64_t Next : Neighbours) {
       // A refused move changes nothing, so the head count holds for the whole neighbour.
-      if (N(P(Next), "owner") != 0 || Count(Pid) <= 1) continue;
+      if (P(Next).Owner() != 0 || Count(Pid) <= 1) continue;
       for (const int64_t Cid : Residents(Pid)) {
         if (!Local(Cid, Pid, Fid) || Cid == Fid) continue;
         Actor = Cid;
@@ -81,20 +81,20 @@ void TGame::AIOrder() {
       }
       Actor = Governor;
     }
-  if (Troops(Pid) < 60 * Count(Pid) && N(Pr, "gold") > 100)
+  if (Troops(Pid) < 60 * Count(Pid) && Pr.Gold() > 100)
     for (const int64_t Cid : Residents(Pid)) {
-      if (!Local(Cid, Pid, Fid) || N(C(Cid), "soldiers") >= 80) continue;
+      if (!Local(Cid, Pid, Fid) || C(Cid).Soldiers() >= 80) continue;
       Actor = Cid;
-      if (TryOrder(OHire, 0, std::min<int64_t>(100 - N(C(Cid), "soldiers"), 10), "Few soldiers and Gold to spare: hiring adds some.")) return;
+      if (TryOrder(OHire, 0, std::min<int64_t>(100 - C(Cid).Soldiers(), 10), "Few soldiers and Gold to spare: hiring adds some.")) return;
     }
   Actor = Governor;
-  if (!Develop && Troops(Pid) > 100 && N(Pr, "food") > 80)
+  if (!Develop && Troops(Pid) > 100 && Pr.Food() > 80)
     for (int64_t Next : Neighbours) {
-      const int64_t Owner = N(P(Next), "owner");
+      const int64_t Owner = P(Next).Owner();
       if (Owner > 0 && Owner != Fid && Troops(Pid) > 3 * Troops(Next) / 2 && TryOrder(OWar, Next, 0, "Our troops outnumber the neighbour's half again: an attack should win.")) return;
     }
-  if (N(Pr, "skill") < 65 && TryOrder(OTrain, 0, 0, "Training is below 65: training makes the soldiers fight better.")) return;
-  if (N(Pr, "beast") > 0 && TryOrder(OBeasts, 0, 0, "A beast troubles the province: an expedition drives it away.")) return;
+  if (Pr.Skill() < 65 && TryOrder(OTrain, 0, 0, "Training is below 65: training makes the soldiers fight better.")) return;
+  if (Pr.Beast() > 0 && TryOrder(OBeasts, 0, 0, "A beast troubles the province: an expedition drives it away.")) return;
   const TOrder Works[3] = {OCultivate, OBuild, OFlood};
   if (TryOrder(Works[Rand(3)], 0, 0, "Nothing is pressing: public works raise next January's taxes.")) return;
   // Even Rest refused: close the entry so that the campaign goes on.

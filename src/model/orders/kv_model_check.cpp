@@ -36,13 +36,13 @@ std::string TGame::Check(const TCommand& Cmd) const {
   // A province taken earlier this month keeps the turn of the owner the queue was drawn for.
   const int64_t Pid = Province(), Fid = Faction();
   const std::string Entry = std::to_string(Current());
-  const int64_t Drawn = N(Obj(Data.get(), "queueOwners"), TKey(Entry), Fid);
+  const int64_t Drawn = N(Campaign().QueueOwners(), TKey(Entry), Fid);
   if (!Need(Drawn == Fid, "This province changed hands; its next order is next month.")) return Refusal;
   if (!Need(Fid > 0, "No current order.")) return Refusal;
   if (!Need(Local(Cmd.Actor, Pid, Fid), "Choose a serving local character.")) return Refusal;
 
-  const bool InTown = B(Data.get(), "town");
-  const bool Approached = Listed(List(Data.get(), "townAttempts"), Cmd.Target);
+  const bool InTown = Campaign().Town();
+  const bool Approached = Listed(Campaign().TownAttempts(), Cmd.Target);
   if (Cmd.Kind == ORecruit && InTown && !Need(!Approached, "Already approached this resident during this visit."))
     return Refusal;
   const TOrderKind& Kind = KindOf(Cmd.Kind);
@@ -52,7 +52,7 @@ std::string TGame::Check(const TCommand& Cmd) const {
   const TTurn T{*this, Cmd, Pid, Fid, P(Pid), C(Cmd.Actor), C(Cmd.Target)};
   if (Kind.Conditions && !Kind.Conditions(T, Need)) return Refusal;
 
-  const int64_t Cost = BodyCost(*this, Kind.Body), Body = N(T.Actor, "body");
+  const int64_t Cost = BodyCost(*this, Kind.Body), Body = T.Actor.Body();
   const std::string Tired = "Requires " + std::to_string(Cost) + " Body; companion has " + std::to_string(Body) + ".";
   if (!Need(Body >= Cost, Tired)) return Refusal;
   const int64_t Fee = KindFee(T), Gold = N(IsExile() ? Party(Fid) : T.Pr, "gold");

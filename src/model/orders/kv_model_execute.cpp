@@ -11,7 +11,7 @@ namespace {
 // The fellowship an order is aimed at, when it is not the actor's own.
 int64_t Subject(const TGame& G, const TCommand& Cmd) {
   switch (Cmd.Kind) {
-    case OWar: return TGame::N(G.P(Cmd.Target), "owner");
+    case OWar: return G.P(Cmd.Target).Owner();
     case OTreaty: case OInvite: return Cmd.Target;
     default: return 0;
   }
@@ -43,11 +43,11 @@ std::string TGame::Execute(const TCommand& Cmd) {
   Kind.Effect(Run);
   if (!Run.Tail) return Run.Result;
 
-  if (Run.BodyCost > 0) Put(Run.Actor, "body", std::max<int64_t>(0, N(Run.Actor, "body") - Run.BodyCost));
+  if (Run.BodyCost > 0) Run.Actor.SetBody(std::max<int64_t>(0, Run.Actor.Body() - Run.BodyCost));
   // Training and arms belong to soldiers; a province left without any keeps neither.
   if (!Exile && Troops(Run.Pid) == 0) {
-    Put(Run.Province, "skill", 0);
-    Put(Run.Province, "arms", 0);
+    Run.Province.SetSkill(0);
+    Run.Province.SetArms(0);
   }
   TAttribution Outcome = Attribute();
   Outcome.Order = true;

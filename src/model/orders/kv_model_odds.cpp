@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 int64_t TGame::Compatible(int64_t AId, int64_t BId) const {
-  const TJson *A = C(AId), *B = C(BId);
+  TCharacter A = C(AId);
+  TCharacter B = C(BId);
   int64_t Apart = 0;
   for (const TKey& Key : {TKey("integrity"), TKey("mercy"), TKey("courage")}) Apart += std::abs(N(A, Key) - N(B, Key));
   return Bound(100 - Apart / 3, 0, 100);
@@ -15,24 +16,25 @@ int64_t TGame::Compatible(int64_t AId, int64_t BId) const {
 
 // Each term truncates on its own, in the order the terms are written.
 int64_t TGame::Chance(const TCommand& Cmd) const {
-  const TJson *Actor = C(Cmd.Actor), *Target = C(Cmd.Target);
+  TCharacter Actor = C(Cmd.Actor);
+  TCharacter Target = C(Cmd.Target);
   const int64_t Fid = Faction(), Pid = Province();
-  const int64_t Popularity = N(F(Fid), "popularity");
+  const int64_t Popularity = F(Fid).Popularity();
   switch (Cmd.Kind) {
     case ORecruit:
-      return Rules::RecruitChance(Popularity, Compatible(Cmd.Actor, Cmd.Target), N(Actor, "wisdom"),
-                                  N(Target, "integrity"), 0);
+      return Rules::RecruitChance(Popularity, Compatible(Cmd.Actor, Cmd.Target), Actor.Wisdom(),
+                                  Target.Integrity(), 0);
     case OOath:
       return Bound(Compatible(Fid, Cmd.Target) + Popularity / 20 - 20, 10, 95);
     case OTreaty:
-      return Bound(N(Actor, "wisdom") / 2 + 20 + Compatible(Fid, Cmd.Target) / 4 +
-                       (Troops(Pid) - Troops(N(F(Cmd.Target), "home"))) / 20,
+      return Bound(Actor.Wisdom() / 2 + 20 + Compatible(Fid, Cmd.Target) / 4 +
+                       (Troops(Pid) - Troops(F(Cmd.Target).Home())) / 20,
                    5, 95);
     case OInvite:
-      return Bound(Popularity / 5 + Compatible(Fid, Cmd.Target) / 2 - N(Target, "courage") / 3, 5, 95);
+      return Bound(Popularity / 5 + Compatible(Fid, Cmd.Target) / 2 - Target.Courage() / 3, 5, 95);
     case OBeasts:
-      return Bound((N(Actor, "dexterity") + N(Actor, "courage")) / 2 + 20 + N(Actor, "soldiers") / 4 -
-                       (10 * N(P(Pid), "beast") + 20),
+      return Bound((Actor.Dexterity() + Actor.Courage()) / 2 + 20 + Actor.Soldiers() / 4 -
+                       (10 * P(Pid).Beast() + 20),
                    5, 95);
     default:
       return 100;
@@ -43,16 +45,16 @@ int64_t TGame::Chance(const TCommand& Cmd) const {
 // A record without its experience object starts from none, so that an order
 // never stops half-applied.
 void TGame::Experience(int64_t CID, int64_t St, int64_t De, int64_t Wi) {
-  TJson* Ch = C(CID);
+  TCharacter Ch = C(CID);
   if (!Ch) return;
-  if (!Obj(Ch, "xp")) PutObj(Ch, "xp");
+  if (!Ch.Xp()) PutObj(Ch, "xp");
   const TKey Keys[] = {"strength", "dexterity", "wisdom"};
   const int64_t Gains[] = {St, De, Wi};
   for (size_t I = 0; I < 3; ++I) {
-    const int64_t X = N(Obj(Ch, "xp"), Keys[I]) + Gains[I];
+    const int64_t X = N(Ch.Xp(), Keys[I]) + Gains[I];
     const int64_t Raised = std::min<int64_t>(N(Ch, Keys[I]) + X / 100, 100);
     Put(Ch, Keys[I], Raised);
-    Put(Obj(Ch, "xp"), Keys[I], Raised == 100 ? 0 : X % 100);
+    Put(Ch.Xp(), Keys[I], Raised == 100 ? 0 : X % 100);
   }
 }
 
@@ -83,14 +85,14 @@ std::string TGame::TradeQuote(TOrder K, int64_t PID) const {
 }
 
 int64_t TGame::HuntYield(int64_t Actor, int64_t Option) const {
-  int64_t Base = (N(C(Actor), "dexterity") + N(C(Faction()), "courage")) / 2;
-  const TJson* Pr = P(Province());
+  int64_t Base = (C(Actor).Dexterity() + C(Faction()).Courage()) / 2;
+  TProvince Pr = P(Province());
   int64_t Room;
   if (Option == 1) {
     Base = std::max<int64_t>(1, Base / 4);
-    Room = ProvinceCap("fur") - N(Pr, "fur");
+    Room = ProvinceCap("fur") - Pr.Fur();
   } else {
-    Room = ProvinceCap("food") - N(Pr, "food");
+    Room = ProvinceCap("food") - Pr.Food();
   }
   return std::max<int64_t>(0, std::min(Room, Base));
 }
@@ -100,8 +102,8 @@ std::string TGame::BeastName(int64_t Kind) {
   return Kind >= 1 && Kind <= 4 ? Names[Kind - 1] : "beast";
 }
 
-TJson* TGame::BeastNotice() const { return Data ? Item(List(Data.get(), "beastNotices"), 0) : nullptr; }
+TJson* TGame::BeastNotice() const { return Data ? Item(Campaign().BeastNotices(), 0) : nullptr; }
 
 void TGame::DismissBeastNotice() {
-  if (BeastNotice()) Delete(List(Data.get(), "beastNotices"), 0);
+  if (BeastNotice()) Delete(Campaign().BeastNotices(), 0);
 }

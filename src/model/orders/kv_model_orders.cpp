@@ -55,11 +55,11 @@ std::string TGame::Irrevocable(const TCommand& Cmd) const {
 }
 
 bool ChancellorHome(const TGame& G, int64_t Pid) {
-  const int64_t Home = TGame::N(G.F(11), "home");
+  const int64_t Home = G.F(11).Home();
   return Home > 0 && Home == Pid;
 }
 
 bool Route(const TTurn& T, const TNeed& Need) {
   return Need(T.G.Neighbors(T.Pid, T.Cmd.Target), "Choose an adjacent province.") &&
-         Need(!TGame::B(T.Pr, "snow") && !TGame::B(T.G.P(T.Cmd.Target), "snow"), "Snow blocks this route.");
+         Need(!T.Pr.Snow() && !T.G.P(T.Cmd.Target).Snow(), "Snow blocks this route.");
 }

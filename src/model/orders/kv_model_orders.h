@@ -19,7 +19,8 @@ struct TTurn {
   const TGame& G;
   const TCommand& Cmd;
   int64_t Pid, Fid;                  // acting province and faction
-  const TJson *Pr, *Actor, *Target;  // acting province, actor, character named by Target
+  TProvince Pr;               // acting province
+  TCharacter Actor, Target;   // actor, character named by Target
 };
 
 // What an order's effect works with: the turn, the records it names, and what the tail must do.
@@ -27,7 +28,9 @@ struct TOrderRun {
   TGame& G;
   const TCommand& Cmd;
   int64_t Pid, Fid;  // the acting province and faction
-  TJson *Province, *Actor, *Target, *TargetProvince;
+  TProvince Province;
+  TCharacter Actor, Target;
+  TProvince TargetProvince;
   int64_t BodyCost = 0;  // the kind's, taken by the tail
   bool Free = false;
   bool Tail = true;  // an uprising hands everything to the battle
@@ -37,12 +40,12 @@ struct TOrderRun {
   // The acting province's Key moves by Amount and stays within its bounds; a payment never goes below 0.
   void Gain(const TKey& Key, int64_t Amount) const { Rules::Raise(Province, Key, Amount, ProvinceCap(Key)); }
   void Popular(int64_t Amount) const {
-    Rules::Raise(G.F(Fid), "popularity", Amount, BoundOf(FactionBounds, "popularity"));
+    G.F(Fid).AddPopularity(Amount);
   }
   // Takes the kind's Gold from the acting province and returns it.
   int64_t Pay() const;
   // The exile party of the acting fellowship, made when it has gone missing.
-  TJson* Party() const { return G.RoadParty(Fid, Pid); }
+  TParty Party() const { return G.RoadParty(Fid, Pid); }
   std::string Name(const TJson* O) const { return TGame::S(O, "name"); }
 };
 
@@ -80,7 +83,7 @@ extern const TOrderKind KTown, KBuyFood, KSellFood, KBuyFur, KSellFur, KBuyArms,
 // Helpers the families share.
 inline bool In(int64_t V, int64_t Lo, int64_t Hi) { return V >= Lo && V <= Hi; }
 inline bool Here(const TTurn& T, int64_t Cid) { return T.G.Local(Cid, T.Pid, T.Fid); }
-inline int64_t Rate(const TTurn& T) { return TGame::N(T.Pr, "rate"); }
+inline int64_t Rate(const TTurn& T) { return T.Pr.Rate(); }
 inline std::string Num(int64_t V) { return std::to_string(V); }
 inline std::string UpTo(const char* Lead, int64_t Most) { return Lead + std::to_string(Most) + "."; }
 // The Chancellor's record is read even while that faction is inactive; a home of 0 matches no province.

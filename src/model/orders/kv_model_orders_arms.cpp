@@ -8,7 +8,7 @@
 namespace {
 
 bool HireConditions(const TTurn& T, const TNeed& Need) {
-  const int64_t Most = 100 - TGame::N(T.Actor, "soldiers");
+  const int64_t Most = 100 - T.Actor.Soldiers();
   return Need(In(T.Cmd.Amount, 1, Most), UpTo("Quantity must be 1..", Most));
 }
 
@@ -22,15 +22,15 @@ std::string HirePreview(const TTurn& T) {
 void Hire(TOrderRun& Run) {
   const int64_t Garrison = Run.G.Troops(Run.Pid), Amount = Run.Cmd.Amount;
   Run.Pay();
-  TGame::Put(Run.Actor, "soldiers", TGame::N(Run.Actor, "soldiers") + Amount);
-  TGame::Put(Run.Province, "skill", TGame::N(Run.Province, "skill") * Garrison / (Amount + Garrison));
-  TGame::Put(Run.Province, "arms", TGame::N(Run.Province, "arms") * Garrison / (Amount + Garrison));
+  Run.Actor.SetSoldiers(Run.Actor.Soldiers() + Amount);
+  Run.Province.SetSkill(Run.Province.Skill() * Garrison / (Amount + Garrison));
+  Run.Province.SetArms(Run.Province.Arms() * Garrison / (Amount + Garrison));
 }
 
 bool ShipConditions(const TTurn& T, const TNeed& Need) {
-  return Need(TGame::B(T.Actor, "navigator") && TGame::N(T.Actor, "dexterity") >= 70,
+  return Need(T.Actor.Navigator() && T.Actor.Dexterity() >= 70,
               "Needs navigation and Dexterity 70.") &&
-         Need(!TGame::B(T.Actor, "ship"), "Companion already owns a ship.");
+         Need(!T.Actor.Ship(), "Companion already owns a ship.");
 }
 
 std::string ShipPreview(const TTurn&) {
@@ -39,20 +39,20 @@ std::string ShipPreview(const TTurn&) {
 
 void Ship(TOrderRun& Run) {
   Run.Pay();
-  TGame::Put(Run.Actor, "ship", true);
+  Run.Actor.SetShip(true);
   Run.G.Experience(Run.Cmd.Actor, 0, 15, 10);
 }
 
 bool WeaponsConditions(const TTurn& T, const TNeed& Need) {
-  const int64_t Most = std::min<int64_t>(TGame::N(T.Pr, "metal"), 99);
-  return Need(TGame::N(T.Actor, "dexterity") >= 60 && TGame::N(T.Actor, "wisdom") >= 50,
+  const int64_t Most = std::min<int64_t>(T.Pr.Metal(), 99);
+  return Need(T.Actor.Dexterity() >= 60 && T.Actor.Wisdom() >= 50,
               "Needs Dexterity 60 and Wisdom 50.") &&
          Need(T.G.Troops(T.Pid) > 0, "No soldiers to equip.") &&
          Need(In(T.Cmd.Amount, 1, Most), UpTo("Metal must be 1..", Most));
 }
 
 int64_t Forged(const TTurn& T) {
-  return std::max<int64_t>(1, T.Cmd.Amount * (TGame::N(T.Actor, "dexterity") + TGame::N(T.Actor, "wisdom")) / 200);
+  return std::max<int64_t>(1, T.Cmd.Amount * (T.Actor.Dexterity() + T.Actor.Wisdom()) / 200);
 }
 
 std::string WeaponsPreview(const TTurn& T) {
@@ -66,14 +66,14 @@ void Weapons(TOrderRun& Run) {
 }
 
 bool ConvoyConditions(const TTurn& T, const TNeed& Need) {
-  const TJson* To = T.G.P(T.Cmd.Target);
+  TProvince To = T.G.P(T.Cmd.Target);
   const int64_t Amount = T.Cmd.Amount;
-  return Route(T, Need) && Need(TGame::N(To, "owner") == T.Fid, "Destination must be friendly or unclaimed.") &&
-         Need(Amount >= 1 && Amount <= TGame::N(T.Pr, "food") && TGame::N(To, "food") + Amount <= ProvinceCap("food"),
+  return Route(T, Need) && Need(To.Owner() == T.Fid, "Destination must be friendly or unclaimed.") &&
+         Need(Amount >= 1 && Amount <= T.Pr.Food() && To.Food() + Amount <= ProvinceCap("food"),
               "Food exceeds origin stock or destination capacity.");
 }
 
-int64_t Risk(const TJson* Escort) { return Bound(30 - TGame::N(Escort, "wisdom") / 4, 0, 30); }
+int64_t Risk(TCharacter Escort) { return Bound(30 - Escort.Wisdom() / 4, 0, 30); }
 
 std::string ConvoyPreview(const TTurn& T) {
   return "Send " + Num(T.Cmd.Amount) + " Food. Escort stays here. Risk " + Num(Risk(T.Actor)) +
@@ -88,16 +88,16 @@ void Convoy(TOrderRun& Run) {
     Run.Result = "The convoy lost a tenth of its food.";
   }
   // The check made room for the whole load.
-  TGame::Put(Run.TargetProvince, "food", TGame::N(Run.TargetProvince, "food") + Amount);
+  Run.TargetProvince.SetFood(Run.TargetProvince.Food() + Amount);
   Run.G.Experience(Run.Cmd.Actor, 0, 0, 15);
 }
 
 bool BeastsConditions(const TTurn& T, const TNeed& Need) {
-  return Need(TGame::N(T.Pr, "beast") > 0, "There is no beast event here.");
+  return Need(T.Pr.Beast() > 0, "There is no beast event here.");
 }
 
 std::string BeastsPreview(const TTurn& T) {
-  return "Drive the " + TGame::BeastName(TGame::N(T.Pr, "beast")) + " away and protect the residents. Chance " +
+  return "Drive the " + TGame::BeastName(T.Pr.Beast()) + " away and protect the residents. Chance " +
          Num(T.G.Chance(T.Cmd)) + "%. Success earns Popularity. Failure costs 10 extra Body and a tenth of troops.";
 }
 
@@ -105,9 +105,9 @@ void Beasts(TOrderRun& Run) {
   TGame& G = Run.G;
   const int64_t Roll = G.Rand(100);
   const bool Driven = Roll < G.Chance(Run.Cmd);
-  const std::string Beast = TGame::BeastName(TGame::N(Run.Province, "beast"));
+  const std::string Beast = TGame::BeastName(Run.Province.Beast());
   if (Driven) {
-    TGame::Put(Run.Province, "beast", 0);
+    Run.Province.SetBeast(0);
     const int64_t Gain = G.Rand(5) + 1;
     Run.Popular(Gain);
     G.Experience(Run.Cmd.Actor, 50, 50, 0);
@@ -115,24 +115,24 @@ void Beasts(TOrderRun& Run) {
     return;
   }
   Run.Popular(-2);
-  TGame::Put(Run.Actor, "body", std::max<int64_t>(0, TGame::N(Run.Actor, "body") - 10));
-  TGame::Put(Run.Actor, "soldiers", TGame::N(Run.Actor, "soldiers") - TGame::N(Run.Actor, "soldiers") / 10);
+  Run.Actor.SetBody(std::max<int64_t>(0, Run.Actor.Body() - 10));
+  Run.Actor.SetSoldiers(Run.Actor.Soldiers() - Run.Actor.Soldiers() / 10);
   Run.Result = "The " + Beast + " escapes. The expedition returns wounded; residents remain at risk.";
 }
 
 bool WarConditions(const TTurn& T, const TNeed& Need) {
-  const int64_t Owner = TGame::N(T.G.P(T.Cmd.Target), "owner");
+  const int64_t Owner = T.G.P(T.Cmd.Target).Owner();
   return Route(T, Need) && Need(Owner != T.Fid && Owner != 0, "Target must be an enemy province.") &&
          Need(!T.G.Allied(T.Fid, Owner), "A binding treaty forbids this attack.") &&
-         Need(!ChancellorHome(T.G, T.Cmd.Target) || TGame::B(T.G.F(T.Fid), "writ"),
+         Need(!ChancellorHome(T.G, T.Cmd.Target) || T.G.F(T.Fid).Writ(),
               "A Royal Writ is required to attack the Chancellor home.") &&
-         Need(TGame::N(T.Pr, "food") > 0, "The army requires provisions.");
+         Need(T.Pr.Food() > 0, "The army requires provisions.");
 }
 
 int64_t WarFee(const TTurn& T) { return T.G.WarCost(T.Pid, T.Fid); }
 
 std::string WarPreview(const TTurn& T) {
-  return "Send up to ten ready companions to " + TGame::S(T.G.P(T.Cmd.Target), "name") +
+  return "Send up to ten ready companions to " + T.G.P(T.Cmd.Target).Name() +
          ". Cost is 10 Body EACH plus quoted total Gold. A 30-day Food reserve travels with the army.";
 }
 
@@ -145,18 +145,18 @@ void War(TOrderRun& Run) {
 }
 
 std::string ScoutPreview(const TTurn& T) {
-  return "Gather details of " + TGame::S(T.G.P(T.Cmd.Target), "name") + ". Uses this order.";
+  return "Gather details of " + T.G.P(T.Cmd.Target).Name() + ". Uses this order.";
 }
 
 void Scout(TOrderRun& Run) {
   Run.Result = "Scouts report " + Run.Name(Run.TargetProvince) + ": " + std::to_string(Run.G.Troops(Run.Cmd.Target)) +
-               " soldiers, " + std::to_string(TGame::N(Run.TargetProvince, "food")) + " Food.";
+               " soldiers, " + std::to_string(Run.TargetProvince.Food()) + " Food.";
 }
 
 bool RedistributeConditions(const TTurn& T, const TNeed& Need) {
   const int64_t Amount = T.Cmd.Amount;
   return Need(Here(T, T.Cmd.Target) && T.Cmd.Target != T.Cmd.Actor, "Choose a different local character.") &&
-         Need(Amount >= 1 && TGame::N(T.Actor, "soldiers") >= Amount && TGame::N(T.Target, "soldiers") + Amount <= 100,
+         Need(Amount >= 1 && T.Actor.Soldiers() >= Amount && T.Target.Soldiers() + Amount <= 100,
               "Transfer exceeds available troops or 100 per character.");
 }
 
@@ -166,22 +166,22 @@ std::string RedistributePreview(const TTurn& T) {
 }
 
 void Redistribute(TOrderRun& Run) {
-  TGame::Put(Run.Actor, "soldiers", TGame::N(Run.Actor, "soldiers") - Run.Cmd.Amount);
-  TGame::Put(Run.Target, "soldiers", TGame::N(Run.Target, "soldiers") + Run.Cmd.Amount);
+  Run.Actor.SetSoldiers(Run.Actor.Soldiers() - Run.Cmd.Amount);
+  Run.Target.SetSoldiers(Run.Target.Soldiers() + Run.Cmd.Amount);
   Run.Free = true;
 }
 
 bool AssignShipConditions(const TTurn& T, const TNeed& Need) {
   return Need(Here(T, T.Cmd.Target) && T.Cmd.Target != T.Cmd.Actor, "Choose a different local character.") &&
-         Need(TGame::B(T.Actor, "ship") && !TGame::B(T.Target, "ship"),
+         Need(T.Actor.Ship() && !T.Target.Ship(),
               "Companion needs a ship; recipient must lack one.");
 }
 
 std::string AssignShipPreview(const TTurn&) { return "Transfer the companion ship to the target. Free action."; }
 
 void AssignShip(TOrderRun& Run) {
-  TGame::Put(Run.Actor, "ship", false);
-  TGame::Put(Run.Target, "ship", true);
+  Run.Actor.SetShip(false);
+  Run.Target.SetShip(true);
   Run.Free = true;
 }
 

@@ -7,26 +7,26 @@
 
 namespace {
 
-const TJson* Governor(const TTurn& T) { return T.G.C(TGame::N(T.Pr, "governor")); }
+TCharacter Governor(const TTurn& T) { return T.G.C(T.Pr.Governor()); }
 
 void LocalsRecover(TOrderRun& Run, int64_t Loyalty) {
   for (const int64_t Cid : Run.G.Residents(Run.Pid)) {
     if (!Run.G.Local(Cid, Run.Pid, Run.Fid)) continue;
-    TJson* Ch = Run.G.C(Cid);
-    TGame::Put(Ch, "body", std::min(TGame::N(Ch, "body") + Rules::RestedBody, TGame::N(Ch, "bodyMax")));
-    if (Loyalty > 0) TGame::Put(Ch, "loyalty", std::min<int64_t>(100, TGame::N(Ch, "loyalty") + Loyalty));
+    TCharacter Ch = Run.G.C(Cid);
+    Ch.SetBody(std::min(Ch.Body() + Rules::RestedBody, Ch.BodyMax()));
+    if (Loyalty > 0) Ch.SetLoyalty(std::min<int64_t>(100, Ch.Loyalty() + Loyalty));
   }
 }
 
 std::string RestPreview(const TTurn& T) {
-  return TGame::B(T.G.Data.get(), "town")
+  return T.G.Campaign().Town()
              ? "End the town visit and return to the lair. Confirmed transactions are retained."
              : "All local companions recover " + Num(Rules::RestedBody) + " Body, followed by month-end recovery.";
 }
 
 void Rest(TOrderRun& Run) {
-  if (TGame::B(Run.G.Data.get(), "town")) {
-    TGame::Put(Run.G.Data.get(), "town", false);
+  if (Run.G.Campaign().Town()) {
+    Run.G.Campaign().SetTown(false);
     Run.Result = "Returned to the lair.";
   } else {
     LocalsRecover(Run, 0);
@@ -34,8 +34,8 @@ void Rest(TOrderRun& Run) {
 }
 
 // Cultivate, Flood control and Construction: the same work on land, flood defences or wealth.
-int64_t Works(const TJson* Actor) { return TGame::N(Actor, "strength") / 10 + 3; }
-int64_t Goodwill(const TJson* Governor) { return TGame::N(Governor, "mercy") / 25 + 1; }
+int64_t Works(TCharacter Actor) { return Actor.Strength() / 10 + 3; }
+int64_t Goodwill(TCharacter Governor) { return Governor.Mercy() / 25 + 1; }
 
 std::string DevelopPreview(const TTurn& T) {
   const char* Raised = T.Cmd.Kind == OCultivate ? "Land" : T.Cmd.Kind == OFlood ? "Flood" : "Wealth";
@@ -45,14 +45,14 @@ std::string DevelopPreview(const TTurn& T) {
 void Develop(TOrderRun& Run, const char* Key) {
   const int64_t V = Works(Run.Actor);
   Run.Gain(TKey(std::string_view(Key)), V);
-  Run.Gain("support", Goodwill(Run.G.C(TGame::N(Run.Province, "governor"))));
+  Run.Gain("support", Goodwill(Run.G.C(Run.Province.Governor())));
   Run.G.Experience(Run.Cmd.Actor, 10, 0, 0);
   Run.Result = std::string(Key) + " improved by " + std::to_string(V) + ".";
 }
 
 bool HuntConditions(const TTurn& T, const TNeed& Need) {
   return Need(T.Cmd.Extra == 0 || T.Cmd.Extra == 1, "Choose Food or Fur for the hunt.") &&
-         Need(!Rules::Winter(TGame::N(T.G.Data.get(), "month")),
+         Need(!Rules::Winter(T.G.Campaign().Month()),
               "Hunting is unavailable in winter; it resumes in March.") &&
          Need(T.G.HuntYield(T.Cmd.Actor, T.Cmd.Extra) > 0, "There is no room for more hunting supplies.");
 }
@@ -75,8 +75,8 @@ void Hunt(TOrderRun& Run) {
 
 // Gold, or half as much metal, which comes harder.
 int64_t Supplies(const TTurn& T) {
-  const int64_t Gold = std::max<int64_t>(1, (TGame::N(T.Actor, "wisdom") + TGame::N(T.Actor, "dexterity")) *
-                                                (150 - TGame::N(T.G.C(T.Fid), "mercy")) / 200);
+  const int64_t Gold = std::max<int64_t>(1, (T.Actor.Wisdom() + T.Actor.Dexterity()) *
+                                                (150 - T.G.C(T.Fid).Mercy()) / 200);
   return T.Cmd.Extra == 1 ? Gold / 2 : Gold;
 }
 
@@ -96,7 +96,7 @@ void Solicit(TOrderRun& Run) {
 bool TrainConditions(const TTurn& T, const TNeed& Need) { return Need(T.G.Troops(T.Pid) > 0, "No soldiers to train."); }
 
 int64_t Drill(const TTurn& T) {
-  return (TGame::N(T.Actor, "strength") + TGame::N(T.Actor, "dexterity") + TGame::N(T.G.C(T.Fid), "integrity")) / 30 +
+  return (T.Actor.Strength() + T.Actor.Dexterity() + T.G.C(T.Fid).Integrity()) / 30 +
          2;
 }
 
@@ -108,7 +108,7 @@ void Train(TOrderRun& Run) {
 }
 
 bool GiveConditions(const TTurn& T, const TNeed& Need) {
-  const int64_t Most = std::min<int64_t>(TGame::N(T.Pr, "food"), 1000);
+  const int64_t Most = std::min<int64_t>(T.Pr.Food(), 1000);
   return Need(In(T.Cmd.Amount, 1, Most), UpTo("Food must be 1..", Most));
 }
 
@@ -134,7 +134,7 @@ std::string FeastPreview(const TTurn&) {
 
 void Feast(TOrderRun& Run) {
   Run.Pay();
-  LocalsRecover(Run, std::max<int64_t>(1, 8 - TGame::N(Run.G.C(TGame::N(Run.Province, "governor")), "integrity") / 20));
+  LocalsRecover(Run, std::max<int64_t>(1, 8 - Run.G.C(Run.Province.Governor()).Integrity() / 20));
 }
 
 bool GovernorConditions(const TTurn& T, const TNeed& Need) {
@@ -143,11 +143,11 @@ bool GovernorConditions(const TTurn& T, const TNeed& Need) {
 }
 
 std::string GovernorPreview(const TTurn& T) {
-  return "Appoint " + TGame::S(T.Target, "name") + " here. The leader must govern their own home. Free action.";
+  return "Appoint " + T.Target.Name() + " here. The leader must govern their own home. Free action.";
 }
 
 void Appoint(TOrderRun& Run) {
-  TGame::Put(Run.Province, "governor", int64_t(Run.Cmd.Target));
+  Run.Province.SetGovernor(int64_t(Run.Cmd.Target));
   Run.Free = true;
 }
 
@@ -161,7 +161,7 @@ std::string PolicyPreview(const TTurn&) {
 
 void Policy(TOrderRun& Run) {
   const int64_t Amount = Run.Cmd.Amount;
-  TGame::Put(Run.Province, "policy", Amount == 0 ? "Balanced" : Amount == 1 ? "Develop" : "Expand");
+  Run.Province.SetPolicy(Amount == 0 ? "Balanced" : Amount == 1 ? "Develop" : "Expand");
   Run.Free = true;
 }
 
@@ -174,7 +174,7 @@ std::string RetireLoss(const TTurn&) {
 }
 
 void Retire(TOrderRun& Run) {
-  TGame::Put(Run.G.F(Run.Fid), "human", false);
+  Run.G.F(Run.Fid).SetHuman(false);
   Run.Result = "Your fellowship passes to AI control.";
 }
 

@@ -8,15 +8,15 @@ namespace {
 
 // Treaty and Invite fellowship go to a settled rival whose leader is not a player.
 bool TreatyConditions(const TTurn& T, const TNeed& Need) {
-  const TJson* Rival = T.G.F(T.Cmd.Target);  // nothing outside 1..number of faction records
-  return Need(Rival && T.Cmd.Target != T.Fid && TGame::B(Rival, "active") && TGame::N(Rival, "home") > 0,
+  TFaction Rival = T.G.F(T.Cmd.Target);  // nothing outside 1..number of faction records
+  return Need(Rival && T.Cmd.Target != T.Fid && Rival.Active() && Rival.Home() > 0,
               "Choose a settled rival leader.") &&
          Need(!T.G.Human(T.Cmd.Target), "Human diplomacy requires an incoming decision; select an AI leader.");
 }
 
 // The gift a mission carries, spent whatever the answer.
 int64_t Gift(const TTurn& T) {
-  return std::max<int64_t>(20, 200 - TGame::N(T.Actor, "wisdom") - TGame::N(T.G.F(T.Fid), "popularity") / 10);
+  return std::max<int64_t>(20, 200 - T.Actor.Wisdom() - T.G.F(T.Fid).Popularity() / 10);
 }
 
 std::string TreatyPreview(const TTurn& T) {
@@ -35,7 +35,7 @@ int64_t Allowance(int64_t Members) { return 10 * Members; }
 
 bool InviteConditions(const TTurn& T, const TNeed& Need) {
   int64_t Provinces = 0;
-  for (int64_t Pid = 1; Pid <= 49; ++Pid) Provinces += TGame::N(T.G.P(Pid), "owner") == T.Cmd.Target;
+  for (int64_t Pid = 1; Pid <= 49; ++Pid) Provinces += T.G.P(Pid).Owner() == T.Cmd.Target;
   return TreatyConditions(T, Need) && Need(Provinces <= 1, "Target owns more than one province.") &&
          Need(T.G.Count(T.Pid) + Members(T.G, T.Cmd.Target) <= Rules::Capacity(T.Pr),
               "Insufficient room for the whole fellowship.");
@@ -59,16 +59,16 @@ void Mission(TOrderRun& Run) {
       Run.Result = "The treaty is refused. The gift is spent.";
       return;
     }
-    for (size_t I = TGame::Len(TGame::List(G.Data.get(), "treaties")); I-- > 0;) {
-      TJson* Treaty = TGame::Item(TGame::List(G.Data.get(), "treaties"), I);
-      const int64_t A = TGame::N(Treaty, "a"), B = TGame::N(Treaty, "b");
+    for (size_t I = TGame::Len(G.Campaign().Treaties()); I-- > 0;) {
+      const TTreaty Treaty = TGame::Item(G.Campaign().Treaties(), I);
+      const int64_t A = Treaty.A(), B = Treaty.B();
       if ((A == Run.Fid && B == Cmd.Target) || (A == Cmd.Target && B == Run.Fid))
-        TGame::Delete(TGame::List(G.Data.get(), "treaties"), I);
+        TGame::Delete(G.Campaign().Treaties(), I);
     }
-    TJson* Signed = TGame::PushRecord(TGame::List(G.Data.get(), "treaties"));
-    TGame::Put(Signed, "a", Run.Fid);
-    TGame::Put(Signed, "b", int64_t(Cmd.Target));
-    TGame::Put(Signed, "years", TreatyYears);
+    const TTreaty Signed = TGame::PushRecord(G.Campaign().Treaties());
+    Signed.SetA(Run.Fid);
+    Signed.SetB(int64_t(Cmd.Target));
+    Signed.SetYears(TreatyYears);
     G.Experience(Cmd.Actor, 0, 0, 45);
     Run.Result = "A three-year treaty is signed.";
     return;
@@ -81,20 +81,20 @@ void Mission(TOrderRun& Run) {
   // The whole fellowship joins, travellers come here; the dead and the captive stay as they are.
   const int64_t Joining = Members(G, Cmd.Target);
   for (int64_t Cid = 1; Cid <= 255; ++Cid) {
-    TJson* Ch = G.C(Cid);
+    TCharacter Ch = G.C(Cid);
     if (!G.Serving(Cid, Cmd.Target)) continue;
-    TGame::Put(Ch, "faction", Run.Fid);
-    TGame::Put(Ch, "superior", Run.Fid);
-    if (TGame::S(Ch, "role") == "exile") TGame::Put(Ch, "province", Run.Pid);
-    TGame::Put(Ch, "role", "follower");
+    Ch.SetFaction(Run.Fid);
+    Ch.SetSuperior(Run.Fid);
+    if (Ch.Role() == RExile) Ch.SetProvince(Run.Pid);
+    Ch.SetRole(RFollower);
   }
   Run.Gain("gold", -Allowance(Joining));
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
-    if (TGame::N(G.P(Pid), "owner") != Cmd.Target) continue;
-    TGame::Put(G.P(Pid), "owner", Run.Fid);
+    if (G.P(Pid).Owner() != Cmd.Target) continue;
+    G.P(Pid).SetOwner(Run.Fid);
     G.Appoint(Pid);
   }
-  TGame::Put(G.F(Cmd.Target), "active", false);
+  G.F(Cmd.Target).SetActive(false);
   G.Experience(Cmd.Actor, 0, 0, 60);
   Run.Result = "The fellowships unite.";
 }

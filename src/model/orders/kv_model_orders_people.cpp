@@ -17,7 +17,7 @@ int64_t PeopleHere(const TTurn& T) {
   return People;
 }
 
-bool Writ(const TTurn& T) { return TGame::B(T.G.F(T.Fid), "writ"); }
+bool Writ(const TTurn& T) { return T.G.F(T.Fid).Writ(); }
 
 bool TravelConditions(const TTurn& T, const TNeed& Need) {
   return Need(T.G.IsExile(), "Use Move people while settled.") &&
@@ -31,17 +31,17 @@ std::string TravelPreview(const TTurn& T) {
 void Travel(TOrderRun& Run) {
   TGame& G = Run.G;
   for (const int64_t Cid : G.Residents(Run.Pid))
-    if (G.Local(Cid, Run.Pid, Run.Fid)) TGame::Put(G.C(Cid), "province", Run.Cmd.Target);
-  TGame::Put(Run.Party(), "province", Run.Cmd.Target);
+    if (G.Local(Cid, Run.Pid, Run.Fid)) G.C(Cid).SetProvince(Run.Cmd.Target);
+  Run.Party().SetProvince(Run.Cmd.Target);
   Run.Result = "The party arrives in " + Run.Name(Run.TargetProvince) + ".";
 }
 
 bool SettleConditions(const TTurn& T, const TNeed& Need) {
-  const int64_t Owner = TGame::N(T.Pr, "owner");
+  const int64_t Owner = T.Pr.Owner();
   // Unclaimed land takes in the whole party; an uprising needs room for its leader.
   const int64_t Arriving = Owner == 0 ? PeopleHere(T) : 1;
   return Need(T.G.IsExile(), "Your fellowship is already settled.") &&
-         Need(Owner == 0 || (Owner != T.Fid && TGame::N(T.Pr, "support") < 40),
+         Need(Owner == 0 || (Owner != T.Fid && T.Pr.Support() < 40),
               "Settlement in an occupied province needs Support below 40 for an uprising.") &&
          Need(!ChancellorHome(T.G, T.Pid) || Writ(T), "The Chancellor home requires a Royal Writ.") &&
          Need(T.G.Count(T.Pid) + Arriving <= Capacity(T.Pr), "No room to settle.");
@@ -54,7 +54,7 @@ std::string SettlePreview(const TTurn&) {
 
 void Settle(TOrderRun& Run) {
   TGame& G = Run.G;
-  if (TGame::N(Run.Province, "owner") != 0) {
+  if (Run.Province.Owner() != 0) {
     // An occupied province rises instead; the battle's end closes the turn.
     G.BeginBattle(Run.Pid, Run.Pid, Run.Fid);
     G.Note("An uprising begins.");
@@ -62,14 +62,14 @@ void Settle(TOrderRun& Run) {
     Run.Tail = false;
     return;
   }
-  TGame::Put(Run.Province, "owner", Run.Fid);
-  TGame::Put(Run.Province, "governor", Run.Fid);
-  TGame::Put(G.F(Run.Fid), "home", Run.Pid);
-  TJson* Party = Run.Party();
-  Run.Gain("food", TGame::N(Party, "food") + Rules::SettleFood);
-  Run.Gain("gold", TGame::N(Party, "gold"));
-  TGame::Put(Party, "food", 0);
-  TGame::Put(Party, "gold", 0);
+  Run.Province.SetOwner(Run.Fid);
+  Run.Province.SetGovernor(Run.Fid);
+  G.F(Run.Fid).SetHome(Run.Pid);
+  TParty Party = Run.Party();
+  Run.Gain("food", Party.Food() + Rules::SettleFood);
+  Run.Gain("gold", Party.Gold());
+  Party.SetFood(0);
+  Party.SetGold(0);
   for (int64_t Cid = 1; Cid <= 255; ++Cid)
     if (G.Local(Cid, Run.Pid, Run.Fid)) TGame::Put(G.C(Cid), "role", Cid == Run.Fid ? "leader" : "follower");
   Run.Result = "Your fellowship settles " + Run.Name(Run.Province) + ".";
@@ -89,18 +89,18 @@ std::string RecruitPreview(const TTurn& T) {
 void Recruit(TOrderRun& Run) {
   TGame& G = Run.G;
   const TCommand& Cmd = Run.Cmd;
-  const bool Town = TGame::B(G.Data.get(), "town");
-  if (Town && TGame::List(G.Data.get(), "townAttempts")) TGame::Push(TGame::List(G.Data.get(), "townAttempts"), Cmd.Target);
+  const bool Town = G.Campaign().Town();
+  if (Town && G.Campaign().TownAttempts()) TGame::Push(G.Campaign().TownAttempts(), Cmd.Target);
   // A recruit made during a town visit leaves the turn open for more.
   Run.Free = Town;
   // Drawn on its own line: C++ leaves the order of a comparison's operands open, and the draw must come first.
   const int64_t Roll = G.Rand(100);
   const bool Joins = Roll < G.Chance(Cmd);
   if (Joins) {
-    TGame::Put(Run.Target, "faction", Run.Fid);
-    TGame::Put(Run.Target, "superior", Run.Fid);
+    Run.Target.SetFaction(Run.Fid);
+    Run.Target.SetSuperior(Run.Fid);
     TGame::Put(Run.Target, "role", G.IsExile() ? "exile" : "follower");
-    TGame::Put(Run.Target, "loyalty", Bound(G.Compatible(Cmd.Actor, Cmd.Target) / 3 + 50, 50, 90));
+    Run.Target.SetLoyalty(Bound(G.Compatible(Cmd.Actor, Cmd.Target) / 3 + 50, 50, 90));
     Run.Result = Run.Name(Run.Target) + " joins your fellowship.";
     G.Experience(Cmd.Actor, 0, 0, 20);
   } else {
@@ -127,7 +127,7 @@ std::string RewardPreview(const TTurn& T) {
 
 void Reward(TOrderRun& Run) {
   Run.Pay();
-  TGame::Put(Run.Target, "loyalty", std::min<int64_t>(100, TGame::N(Run.Target, "loyalty") + Gratitude(Run.Turn())));
+  Run.Target.SetLoyalty(std::min<int64_t>(100, Run.Target.Loyalty() + Gratitude(Run.Turn())));
 }
 
 bool OathConditions(const TTurn& T, const TNeed& Need) {
@@ -135,16 +135,16 @@ bool OathConditions(const TTurn& T, const TNeed& Need) {
   auto Companions = [&] {
     int64_t Oaths = 0;
     for (int64_t Cid = 1; Cid <= 255; ++Cid)
-      Oaths += TGame::N(G.C(Cid), "faction") == T.Fid && Rules::Sworn(G.C(Cid));
+      Oaths += G.C(Cid).Faction() == T.Fid && Rules::Sworn(G.C(Cid));
     return Oaths;
   };
   // The sentence names the usual thresholds whatever the rules say.
   return Need(Here(T, T.Cmd.Target) && T.Cmd.Target != T.Fid, "Choose a follower.") &&
-         Need(TGame::N(T.Target, "loyalty") >= G.Rule(ROathLoyalty) &&
+         Need(T.Target.Loyalty() >= G.Rule(ROathLoyalty) &&
                   G.Compatible(T.Fid, T.Cmd.Target) >= G.Rule(ROathCompatibility),
               "Requires Loyalty 95 and compatibility 70.") &&
          Need(!Rules::Sworn(T.Target), "Already a sworn companion.") &&
-         Need(Companions() < 10 - TGame::N(G.Data.get(), "difficulty"), "Sworn companion limit reached.");
+         Need(Companions() < 10 - G.Campaign().Difficulty(), "Sworn companion limit reached.");
 }
 
 std::string OathPreview(const TTurn& T) {
@@ -157,8 +157,8 @@ void Oath(TOrderRun& Run) {
   const int64_t Roll = G.Rand(100);
   const bool Sworn = Roll < G.Chance(Run.Cmd);
   if (Sworn) {
-    TGame::Put(Run.Target, "role", "sworn companion");
-    TGame::Put(Run.Target, "loyalty", 100);
+    Run.Target.SetRole(RSworn);
+    Run.Target.SetLoyalty(100);
   }
   G.Experience(Run.Cmd.Actor, 0, 0, 10);
   Run.Result = Sworn ? "Before river and sky, " + Run.Name(Run.Target) + " swears the oath." : "The oath is declined.";
@@ -173,22 +173,22 @@ std::string DismissPreview(const TTurn& T) {
 }
 
 std::string DismissLoss(const TTurn& T) {
-  const int64_t Soldiers = TGame::N(T.Target, "soldiers");
+  const int64_t Soldiers = T.Target.Soldiers();
   return Name(T.Target) + " leaves your fellowship for good, taking " + Num(Soldiers) +
-         (Soldiers == 1 ? " soldier" : " soldiers") + (TGame::B(T.Target, "ship") ? " and a ship." : ".");
+         (Soldiers == 1 ? " soldier" : " soldiers") + (T.Target.Ship() ? " and a ship." : ".");
 }
 
 void Dismiss(TOrderRun& Run) {
-  TGame::Put(Run.Target, "faction", 0);
-  TGame::Put(Run.Target, "superior", 0);
-  TGame::Put(Run.Target, "role", "free");
+  Run.Target.SetFaction(0);
+  Run.Target.SetSuperior(0);
+  Run.Target.SetRole(RFree);
   Run.Popular(-5);
   Run.G.Appoint(Run.Pid);
 }
 
 bool MoveConditions(const TTurn& T, const TNeed& Need) {
-  const TJson* To = T.G.P(T.Cmd.Target);
-  const int64_t Owner = TGame::N(To, "owner");
+  TProvince To = T.G.P(T.Cmd.Target);
+  const int64_t Owner = To.Owner();
   return Route(T, Need) && Need(Owner == T.Fid || Owner == 0, "Destination must be friendly or unclaimed.") &&
          Need(T.G.Count(T.Cmd.Target) < Capacity(To), "Destination is full.") &&
          Need(T.Cmd.Actor != T.Fid || T.G.Count(T.Pid) <= 1, "Move followers first; the leader departs last.");
@@ -201,20 +201,21 @@ std::string MovePreview(const TTurn& T) {
 void MovePeople(TOrderRun& Run) {
   TGame& G = Run.G;
   const TCommand& Cmd = Run.Cmd;
-  TJson *From = Run.Province, *To = Run.TargetProvince;
+  const TProvince From = Run.Province;
+  TProvince To = Run.TargetProvince;
   // The newcomer's soldiers bring their own training and arms into the garrison's average.
-  const int64_t Garrison = G.Troops(Cmd.Target), Soldiers = TGame::N(Run.Actor, "soldiers");
+  const int64_t Garrison = G.Troops(Cmd.Target), Soldiers = Run.Actor.Soldiers();
   for (const TKey& Key : {TKey("skill"), TKey("arms")})
     TGame::Put(To, Key,
                (TGame::N(To, Key) * Garrison + TGame::N(From, Key) * Soldiers) / std::max<int64_t>(1, Soldiers + Garrison));
-  TGame::Put(Run.Actor, "province", int64_t(Cmd.Target));
-  if (TGame::N(To, "owner") == 0) TGame::Put(To, "owner", Run.Fid);
-  if (Cmd.Actor == Run.Fid) TGame::Put(G.F(Run.Fid), "home", int64_t(Cmd.Target));
+  Run.Actor.SetProvince(int64_t(Cmd.Target));
+  if (To.Owner() == 0) To.SetOwner(Run.Fid);
+  if (Cmd.Actor == Run.Fid) G.F(Run.Fid).SetHome(int64_t(Cmd.Target));
   G.Appoint(Run.Pid);
   G.Appoint(Cmd.Target);
   if (G.Count(Run.Pid) == 0) {
-    TGame::Put(From, "owner", 0);
-    TGame::Put(From, "governor", 0);
+    From.SetOwner(0);
+    From.SetGovernor(0);
   }
   G.Experience(Cmd.Actor, 0, 0, 7);
 }
@@ -231,7 +232,7 @@ std::string AbandonPreview(const TTurn&) {
 
 std::string AbandonLoss(const TTurn& T) {
   int64_t Held = 0;
-  for (int64_t Pid = 1; Pid <= 49; ++Pid) Held += TGame::N(T.G.P(Pid), "owner") == T.Fid;
+  for (int64_t Pid = 1; Pid <= 49; ++Pid) Held += T.G.P(Pid).Owner() == T.Fid;
   return std::string("Your fellowship gives up ") + (Held == 1 ? "the one province" : "all " + Num(Held) + " provinces") +
          " it holds" +
          (Writ(T) ? ", the Royal Writ" : "") +
@@ -240,45 +241,45 @@ std::string AbandonLoss(const TTurn& T) {
 
 void AbandonRealm(TOrderRun& Run) {
   TGame& G = Run.G;
-  TJson* Party = Run.Party();
-  TGame::Put(Party, "food", std::min<int64_t>(TGame::N(Run.Province, "food"), 100));
-  TGame::Put(Party, "gold", std::min<int64_t>(TGame::N(Run.Province, "gold"), 100));
-  Run.Gain("food", -TGame::N(Party, "food"));
-  Run.Gain("gold", -TGame::N(Party, "gold"));
+  TParty Party = Run.Party();
+  Party.SetFood(std::min<int64_t>(Run.Province.Food(), 100));
+  Party.SetGold(std::min<int64_t>(Run.Province.Gold(), 100));
+  Run.Gain("food", -Party.Food());
+  Run.Gain("gold", -Party.Gold());
 
-  for (const int64_t Cid : G.Leaving(Run.Cmd)) TGame::Put(G.C(Cid), "role", "exile");
+  for (const int64_t Cid : G.Leaving(Run.Cmd)) G.C(Cid).SetRole(RExile);
 
   // Every holding passes to the most loyal who stays behind, as a fellowship of their own.
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
-    TJson* Holding = G.P(Pid);
-    if (TGame::N(Holding, "owner") != Run.Fid) continue;
-    auto Stays = [&](int64_t Cid) { return G.Local(Cid, Pid, Run.Fid) && TGame::S(G.C(Cid), "role") != "exile"; };
+    TProvince Holding = G.P(Pid);
+    if (Holding.Owner() != Run.Fid) continue;
+    auto Stays = [&](int64_t Cid) { return G.Local(Cid, Pid, Run.Fid) && G.C(Cid).Role() != RExile; };
     int64_t Heir = 0;
     for (int64_t Cid = 1; Cid <= 255; ++Cid)
-      if (Stays(Cid) && (Heir == 0 || TGame::N(G.C(Cid), "loyalty") > TGame::N(G.C(Heir), "loyalty"))) Heir = Cid;
+      if (Stays(Cid) && (Heir == 0 || G.C(Cid).Loyalty() > G.C(Heir).Loyalty())) Heir = Cid;
     if (Heir == 0) {
-      TGame::Put(Holding, "owner", 0);
-      TGame::Put(Holding, "governor", 0);
+      Holding.SetOwner(0);
+      Holding.SetGovernor(0);
       continue;
     }
-    TJson* Founded = G.F(Heir);
-    TGame::Put(Founded, "active", true);
-    TGame::Put(Founded, "human", false);
-    TGame::Put(Founded, "home", Pid);
-    TGame::Put(Founded, "writ", false);
-    TGame::Put(Founded, "popularity", 0);
+    TFaction Founded = G.F(Heir);
+    Founded.SetActive(true);
+    Founded.SetHuman(false);
+    Founded.SetHome(Pid);
+    Founded.SetWrit(false);
+    Founded.SetPopularity(0);
     for (int64_t Cid = 1; Cid <= 255; ++Cid) {
       if (!Stays(Cid)) continue;
-      TGame::Put(G.C(Cid), "faction", Heir);
-      TGame::Put(G.C(Cid), "superior", Heir);
+      G.C(Cid).SetFaction(Heir);
+      G.C(Cid).SetSuperior(Heir);
       TGame::Put(G.C(Cid), "role", Cid == Heir ? "leader" : "follower");
     }
-    TGame::Put(Holding, "owner", Heir);
-    TGame::Put(Holding, "governor", Heir);
+    Holding.SetOwner(Heir);
+    Holding.SetGovernor(Heir);
     G.Note(Run.Name(G.C(Heir)) + " founds an independent fellowship.");
   }
-  TGame::Put(G.F(Run.Fid), "home", 0);
-  TGame::Put(G.F(Run.Fid), "writ", false);
+  G.F(Run.Fid).SetHome(0);
+  G.F(Run.Fid).SetWrit(false);
   Run.Popular(-100);
   Run.Result = "The fellowship takes the road again.";
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool Town(const TTurn& T) { return TGame::B(T.G.Data.get(), "town"); }
+bool Town(const TTurn& T) { return T.G.Campaign().Town(); }
 
 bool TownConditions(const TTurn& T, const TNeed& Need) {
   return Need(T.Cmd.Actor == T.Fid || Rules::Sworn(T.Actor), "Only the leader or a sworn companion may visit town.");
@@ -16,11 +16,11 @@ std::string TownPreview(const TTurn&) {
 }
 
 void VisitTown(TOrderRun& Run) {
-  TJson* Doc = Run.G.Data.get();
+  TCampaign Doc = Run.G.Campaign();
   TGame::Remove(Doc, "townAttempts");
   TGame::AddList(Doc, "townAttempts");
-  TGame::Put(Doc, "town", true);
-  TGame::Put(Doc, "townActor", int64_t(Run.Cmd.Actor));
+  Doc.SetTown(true);
+  Doc.SetTownActor(int64_t(Run.Cmd.Actor));
   Run.Result = "The town welcomes you. Purchases remain in this visit.";
   Run.Free = true;
 }
@@ -43,12 +43,12 @@ const TKey& Stock(TOrder K) {
 int64_t Bill(const TTurn& T) { return T.G.TradeTotal(T.Cmd.Kind, T.Pid, T.Cmd.Amount); }
 
 bool BuyFoodConditions(const TTurn& T, const TNeed& Need) {
-  return Market(T, Need) && Need(TGame::N(T.Pr, "food") + T.Cmd.Amount <= ProvinceCap("food"),
+  return Market(T, Need) && Need(T.Pr.Food() + T.Cmd.Amount <= ProvinceCap("food"),
                                 "Food capacity is " + Num(ProvinceCap("food")) + ".");
 }
 
 bool BuyFurConditions(const TTurn& T, const TNeed& Need) {
-  return Market(T, Need) && Need(TGame::N(T.Pr, "fur") + T.Cmd.Amount <= ProvinceCap("fur"),
+  return Market(T, Need) && Need(T.Pr.Fur() + T.Cmd.Amount <= ProvinceCap("fur"),
                                 "Fur capacity is " + Num(ProvinceCap("fur")) + ".");
 }
 
@@ -67,14 +67,14 @@ void Buy(TOrderRun& Run) {
 
 bool SellFoodConditions(const TTurn& T, const TNeed& Need) {
   const int64_t Total = Bill(T);
-  return Market(T, Need) && Need(TGame::N(T.Pr, "food") >= T.Cmd.Amount, "Not enough food.") &&
+  return Market(T, Need) && Need(T.Pr.Food() >= T.Cmd.Amount, "Not enough food.") &&
          Need(Total > 0, "Quantity too small: this sale would return 0 Gold.") &&
-         Need(TGame::N(T.Pr, "gold") + Total <= ProvinceCap("gold"), GoldCapacity());
+         Need(T.Pr.Gold() + Total <= ProvinceCap("gold"), GoldCapacity());
 }
 
 bool SellFurConditions(const TTurn& T, const TNeed& Need) {
-  return Market(T, Need) && Need(TGame::N(T.Pr, "fur") >= T.Cmd.Amount, "Not enough fur.") &&
-         Need(TGame::N(T.Pr, "gold") + Bill(T) <= ProvinceCap("gold"), GoldCapacity());
+  return Market(T, Need) && Need(T.Pr.Fur() >= T.Cmd.Amount, "Not enough fur.") &&
+         Need(T.Pr.Gold() + Bill(T) <= ProvinceCap("gold"), GoldCapacity());
 }
 
 std::string SellPreview(const TTurn& T) {
@@ -92,9 +92,9 @@ void Sell(TOrderRun& Run) {
 }
 
 bool BuyArmsConditions(const TTurn& T, const TNeed& Need) {
-  return Market(T, Need) && Need(TGame::B(T.Pr, "smithy"), "There is no smithy here.") &&
+  return Market(T, Need) && Need(T.Pr.Smithy(), "There is no smithy here.") &&
          Need(T.G.Troops(T.Pid) > 0, "No soldiers to equip.") &&
-         Need(TGame::N(T.Pr, "arms") + T.Cmd.Amount <= 100, "Arms cannot exceed 100.");
+         Need(T.Pr.Arms() + T.Cmd.Amount <= 100, "Arms cannot exceed 100.");
 }
 
 int64_t BuyArmsFee(const TTurn& T) { return int64_t(T.Cmd.Amount) * ((Rate(T) + 4) / 5); }
@@ -108,8 +108,8 @@ void BuyArms(TOrderRun& Run) {
 }
 
 bool BuyShipConditions(const TTurn& T, const TNeed& Need) {
-  return Market(T, Need) && Need(TGame::B(T.Pr, "shipyard"), "There is no shipyard here.") &&
-         Need(!TGame::B(T.Actor, "ship") && T.Cmd.Amount == 1, "Choose one character without a ship.");
+  return Market(T, Need) && Need(T.Pr.Shipyard(), "There is no shipyard here.") &&
+         Need(!T.Actor.Ship() && T.Cmd.Amount == 1, "Choose one character without a ship.");
 }
 
 int64_t BuyShipFee(const TTurn& T) { return (Rate(T) + 1) / 2; }
@@ -118,7 +118,7 @@ std::string BuyShipPreview(const TTurn&) { return "Buy one ship for the companio
 
 void BuyShip(TOrderRun& Run) {
   Run.Pay();
-  TGame::Put(Run.Actor, "ship", true);
+  Run.Actor.SetShip(true);
   Run.Free = true;
 }
 
@@ -135,9 +135,9 @@ void Divination(TOrderRun& Run) {
   const TCommand& Cmd = Run.Cmd;
   Run.Pay();
   Run.Result = "Recruitment chance " + std::to_string(G.Chance(Command(ORecruit, Cmd.Actor, Cmd.Target, 0, 0))) +
-               "%. Wisdom " + std::to_string(TGame::N(Run.Actor, "wisdom")) + ", compatibility " +
+               "%. Wisdom " + std::to_string(Run.Actor.Wisdom()) + ", compatibility " +
                std::to_string(G.Compatible(Cmd.Actor, Cmd.Target)) + ", popularity " +
-               std::to_string(TGame::N(G.F(Run.Fid), "popularity")) + ".";
+               std::to_string(G.F(Run.Fid).Popularity()) + ".";
   Run.Free = true;
 }
 
@@ -151,9 +151,9 @@ void Rumors(TOrderRun& Run) {
   Run.Result = "Leads: ";
   int Found = 0;
   for (int64_t Cid = 12; Cid <= 255 && Found < 7; ++Cid) {
-    TJson* Ch = Run.G.C(Cid);
-    if (TGame::N(Ch, "faction") != 0 || Run.G.Compatible(Run.Cmd.Actor, Cid) < 70) continue;
-    Run.Result += Run.Name(Ch) + " [" + std::to_string(TGame::N(Ch, "province")) + "] ";
+    TCharacter Ch = Run.G.C(Cid);
+    if (Ch.Faction() != 0 || Run.G.Compatible(Run.Cmd.Actor, Cid) < 70) continue;
+    Run.Result += Run.Name(Ch) + " [" + std::to_string(Ch.Province()) + "] ";
     ++Found;
   }
   Run.Free = true;

@@ -6,27 +6,27 @@
 #include <algorithm>
 
 std::string TGame::ResolveRiot(int64_t PID, bool Pay) {
-  TJson* Pr = P(PID);
-  if (!B(Pr, "riot")) return "There is no riot here.";
-  if (Pay && N(Pr, "gold") < 30) return "The treasury cannot afford 30 Gold.";
-  const std::string Province = S(Pr, "name");
-  const TActing Owner(*this, N(Pr, "owner"), PID, N(Pr, "owner"));
+  TProvince Pr = P(PID);
+  if (!Pr.Riot()) return "There is no riot here.";
+  if (Pay && Pr.Gold() < 30) return "The treasury cannot afford 30 Gold.";
+  const std::string Province = Pr.Name();
+  const TActing Owner(*this, Pr.Owner(), PID, Pr.Owner());
   TFigureWatch Watch(*this, PID);
   Watch.WatchProvince(PID);
-  Watch.WatchCharacter(N(Pr, "governor"));
+  Watch.WatchCharacter(Pr.Governor());
   std::string Message;
   if (Pay) {
-    Put(Pr, "gold", N(Pr, "gold") - 30);
-    Rules::Raise(Pr, "support", 3, 100);
+    Pr.SetGold(Pr.Gold() - 30);
+    Pr.AddSupport(3);
     Message = "The unrest in " + Province + " ends peacefully.";
   } else {
-    Rules::Raise(Pr, "support", -10, 100);
-    Put(Pr, "gold", N(Pr, "gold") - N(Pr, "gold") / 5);
-    Put(Pr, "food", N(Pr, "food") - N(Pr, "food") / 5);
-    if (TJson* Governor = C(N(Pr, "governor"))) Put(Governor, "body", std::max<int64_t>(N(Governor, "body") - 15, 0));
+    Pr.AddSupport(-10);
+    Pr.SetGold(Pr.Gold() - Pr.Gold() / 5);
+    Pr.SetFood(Pr.Food() - Pr.Food() / 5);
+    if (const TCharacter Governor = C(Pr.Governor())) Governor.SetBody(std::max<int64_t>(Governor.Body() - 15, 0));
     Message = "Riot in " + Province + ": Support -10, Gold/Food -20%, governor Body -15.";
   }
-  Put(Pr, "riot", false);
+  Pr.SetRiot(false);
   Note(Message);
   Watch.Close("Riot");
   return Message;

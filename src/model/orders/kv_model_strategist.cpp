@@ -33,9 +33,9 @@ class TPlanner {
   TPlanner(TGame& Game, int64_t Province, int64_t Fellowship, int64_t Giver)
       : G(Game), Pid(Province), Fid(Fellowship), Governor(Giver), Pr(Game.P(Province)) {
     // Each harder step asks for a smaller edge before it marches.
-    const int64_t Difficulty = Bound(TGame::N(G.Data.get(), "difficulty"), 3, 5);
+    const int64_t Difficulty = Bound(G.Campaign().Difficulty(), 3, 5);
     Edge = 1.5 - 0.2 * double(Difficulty - 3);
-    Writ = TGame::B(G.F(Fid), "writ");
+    Writ = G.F(Fid).Writ();
     Goal = ChooseGoal();
     Front = ChooseFront();
     MeasureRoutes();
@@ -52,7 +52,7 @@ class TPlanner {
  private:
   TGame& G;
   const int64_t Pid, Fid, Governor;
-  TJson* Pr;
+  TProvince Pr;
   double Edge = 1.5;
   bool Writ = false;
   int64_t Goal = 0, Front = 0;
@@ -67,17 +67,17 @@ class TPlanner {
     return true;
   }
 
-  std::string Place(int64_t P) const { return TGame::S(G.P(P), "name"); }
-  std::string Person(int64_t Cid) const { return TGame::S(G.C(Cid), "name"); }
-  std::string Food() const { return "Food " + Num(TGame::N(Pr, "food")); }
-  int64_t Owner(int64_t P) const { return TGame::N(G.P(P), "owner"); }
+  std::string Place(int64_t P) const { return G.P(P).Name(); }
+  std::string Person(int64_t Cid) const { return G.C(Cid).Name(); }
+  std::string Food() const { return "Food " + Num(Pr.Food()); }
+  int64_t Owner(int64_t P) const { return G.P(P).Owner(); }
   bool Ours(int64_t P) const { return Owner(P) == Fid; }
   bool Hostile(int64_t P) const { return Owner(P) > 0 && Owner(P) != Fid && !G.Allied(Fid, Owner(P)); }
   int64_t ChancellorHome() const {
-    return TGame::B(G.F(11), "active") ? TGame::N(G.F(11), "home") : 0;
+    return G.F(11).Active() ? G.F(11).Home() : 0;
   }
   std::vector<int64_t> NeighboursOf(int64_t P) const {
-    const TJson* Near = TGame::List(G.P(P), "neighbors");
+    const TJson* Near = G.P(P).Neighbors();
     std::vector<int64_t> Out;
     for (size_t K = 0; K < TGame::Len(Near); ++K) Out.push_back(TGame::NAt(Near, K));
     return Out;
@@ -85,7 +85,7 @@ class TPlanner {
   std::vector<int64_t> People(int64_t P, int64_t Of) const {
     std::vector<int64_t> Out;
     for (int64_t Cid : G.Residents(P))
-      if (G.Local(Cid, P, Of) && TGame::S(G.C(Cid), "role") != "exile") Out.push_back(Cid);
+      if (G.Local(Cid, P, Of) && G.C(Cid).Role() != RExile) Out.push_back(Cid);
     return Out;
   }
   int64_t Rations(int64_t P) const { return (G.Troops(P) + 9) / 10; }
@@ -97,19 +97,19 @@ class TPlanner {
     double Sum = 0;
     int64_t Counted = 0;
     for (int64_t Cid : People(P, Of)) {
-      const TJson* Ch = G.C(Cid);
-      if (Marching && (TGame::N(Ch, "body") < Rules::MarchBody || Counted == Rules::MostMarchers)) continue;
+      TCharacter Ch = G.C(Cid);
+      if (Marching && (Ch.Body() < Rules::MarchBody || Counted == Rules::MostMarchers)) continue;
       ++Counted;
       Sum += Rules::FighterWeight(Ch);
     }
-    const TJson* Where = G.P(P);
-    return Rules::Drilled(Sum, TGame::N(Where, "skill"), TGame::N(Where, "arms"));
+    TProvince Where = G.P(P);
+    return Rules::Drilled(Sum, Where.Skill(), Where.Arms());
   }
   // Castles and a full larder make a garrison stronger than its numbers.
   double Defence(int64_t P) const {
-    const TJson* Where = G.P(P);
-    const double Walls = 1.0 + 0.06 * double(std::min<int64_t>(TGame::N(Where, "castles"), MostCastles));
-    const double Larder = TGame::N(Where, "food") < 10 ? 0.6 : 1.0;
+    TProvince Where = G.P(P);
+    const double Walls = 1.0 + 0.06 * double(std::min<int64_t>(Where.Castles(), MostCastles));
+    const double Larder = Where.Food() < 10 ? 0.6 : 1.0;
     return Force(P, Owner(P), false) * Walls * Larder;
   }
 
@@ -118,7 +118,7 @@ class TPlanner {
   // welcome us (a conquest where Support is low costs popularity).
   int64_t ChooseGoal() const {
     const int64_t Court = ChancellorHome();
-    const bool Near = TGame::N(G.F(Fid), "popularity") * 4 >= Rules::WritPopularity(G) * 3;
+    const bool Near = G.F(Fid).Popularity() * 4 >= Rules::WritPopularity(G) * 3;
     if ((Writ || Near) && Court > 0) {
       const int64_t Step = TowardCourt(Court);
       if (Step > 0 && (Step != Court || Writ)) return Step;
@@ -130,7 +130,7 @@ class TPlanner {
       bool Bordering = false;
       for (int64_t Q : NeighboursOf(P)) Bordering = Bordering || Ours(Q);
       if (!Bordering) continue;
-      const double Welcome = TGame::N(G.P(P), "support") >= G.Rule(RTaxSupport) ? 2.0 : 1.0;
+      const double Welcome = G.P(P).Support() >= G.Rule(RTaxSupport) ? 2.0 : 1.0;
       const double Score = Welcome / (1.0 + Defence(P));
       if (Score > BestScore) {
         BestScore = Score;
@@ -172,7 +172,7 @@ class TPlanner {
     double Most = -1;
     for (int64_t P : NeighboursOf(Goal)) {
       if (!Ours(P)) continue;
-      const double Weight = Force(P, Fid, true) + 1.0 * TGame::N(G.P(P), "castles");
+      const double Weight = Force(P, Fid, true) + 1.0 * G.P(P).Castles();
       if (Weight > Most) {
         Most = Weight;
         Best = P;
@@ -222,24 +222,24 @@ class TPlanner {
   void Muster(int64_t From) {
     std::vector<int64_t> Ready, Tired;
     for (int64_t Cid : People(From, Fid))
-      (TGame::N(G.C(Cid), "body") >= Rules::MarchBody && Ready.size() < size_t(Rules::MostMarchers) ? Ready : Tired).push_back(Cid);
+      (G.C(Cid).Body() >= Rules::MarchBody && Ready.size() < size_t(Rules::MostMarchers) ? Ready : Tired).push_back(Cid);
     for (int64_t Giver : Tired)
       for (int64_t Taker : Ready) {
         if (Giver == Fid) break;
-        const int64_t Room = 100 - TGame::N(G.C(Taker), "soldiers");
-        const int64_t Amount = std::min(Room, TGame::N(G.C(Giver), "soldiers"));
+        const int64_t Room = 100 - G.C(Taker).Soldiers();
+        const int64_t Amount = std::min(Room, G.C(Giver).Soldiers());
         if (Amount > 0) Try(ORedistribute, Giver, Taker, Amount, "The army gathers its soldiers onto those who march.");
       }
   }
 
   bool Fed() {
-    if (TGame::N(Pr, "food") >= 2 * Rations(Pid) + 10) return false;
+    if (Pr.Food() >= 2 * Rations(Pid) + 10) return false;
     return Try(OHunt, Governor, 0, 0,
                Food() + " is below two months of rations (" + Num(2 * Rations(Pid) + 10) + "): hunting feeds the province.");
   }
 
   bool Attack() {
-    if (TGame::S(Pr, "policy") == "Develop" || TGame::N(Pr, "food") <= 0) return false;
+    if (Pr.Policy() == "Develop" || Pr.Food() <= 0) return false;
     const int64_t Court = ChancellorHome();
     const double Army = Force(Pid, Fid, true);
     const double Caution = G.Local(Fid, Pid, Fid) ? 2.0 : 1.0;
@@ -254,7 +254,7 @@ class TPlanner {
         break;
       }
       // A province whose people resent us costs popularity; only a clear edge pays for it.
-      if (TGame::N(G.P(Q), "support") < G.Rule(RTaxSupport) && Q != Court) Odds *= 0.8;
+      if (G.P(Q).Support() < G.Rule(RTaxSupport) && Q != Court) Odds *= 0.8;
       if (Q == Goal) Odds *= 1.05;
       // The leader's capture would end the fellowship: he marches only at overwhelming odds.
       if (Odds >= Edge * Caution && Odds > BestOdds) {
@@ -266,8 +266,8 @@ class TPlanner {
     if (Best == 0 || People(Pid, Fid).size() < 2) return false;
     // The army eats on the march: without its stores it would starve before the walls.
     int64_t Soldiers = 0;
-    for (int64_t Cid : People(Pid, Fid)) Soldiers += TGame::N(G.C(Cid), "soldiers");
-    if (TGame::N(Pr, "food") < 30 * std::max<int64_t>(1, (Soldiers + 99) / 100) / 2) return false;
+    for (int64_t Cid : People(Pid, Fid)) Soldiers += G.C(Cid).Soldiers();
+    if (Pr.Food() < 30 * std::max<int64_t>(1, (Soldiers + 99) / 100) / 2) return false;
     Muster(Pid);
     return Try(OWar, Governor, Best, 0,
                "Our army outweighs the defence of " + Place(Best) + " " + Ratio(Army / std::max(1.0, Defence(Best))) +
@@ -288,11 +288,11 @@ class TPlanner {
   bool Provision() {
     if (Pid != Front) return false;
     const int64_t Need = G.WarCost(Pid, Fid) + 3 * G.Count(Pid) + 10;
-    if (TGame::N(Pr, "gold") < Need &&
+    if (Pr.Gold() < Need &&
         Try(OSolicit, Governor, 0, 0,
-            "Gold " + Num(TGame::N(Pr, "gold")) + " is short of the " + Num(Need) + " a march from the front needs: soliciting raises it."))
+            "Gold " + Num(Pr.Gold()) + " is short of the " + Num(Need) + " a march from the front needs: soliciting raises it."))
       return true;
-    return TGame::N(Pr, "food") < Reserve() &&
+    return Pr.Food() < Reserve() &&
            Try(OHunt, Governor, 0, 0,
                Food() + " is below the " + Num(Reserve()) + " the front keeps for a march: hunting stores it.");
   }
@@ -301,9 +301,9 @@ class TPlanner {
   bool Hold() {
     if (!Threatened(Pid) && !Tempting(Pid, G.Troops(Pid))) return false;
     return Peace() || Hire(true) ||
-           (TGame::N(Pr, "skill") < 50 &&
+           (Pr.Skill() < 50 &&
             Try(OTrain, Governor, 0, 0,
-                "A rival army could take this border and Training is " + Num(TGame::N(Pr, "skill")) + ": training hardens the garrison."));
+                "A rival army could take this border and Training is " + Num(Pr.Skill()) + ": training hardens the garrison."));
   }
 
   // A rival strong enough to take the province is offered a treaty, unless
@@ -346,54 +346,54 @@ class TPlanner {
     const std::vector<int64_t> Here = People(Pid, Fid);
     int64_t Mover = 0;
     for (int64_t Cid : Here) {
-      if (Cid == Fid || Cid == Governor || TGame::N(G.C(Cid), "body") < 20) continue;
-      if (Mover == 0 || TGame::N(G.C(Cid), "soldiers") > TGame::N(G.C(Mover), "soldiers")) Mover = Cid;
+      if (Cid == Fid || Cid == Governor || G.C(Cid).Body() < 20) continue;
+      if (Mover == 0 || G.C(Cid).Soldiers() > G.C(Mover).Soldiers()) Mover = Cid;
     }
     if (Mover == 0) return false;
     // The governor keeps his soldiers where taking them would invite an attack.
-    const bool Guarded = Tempting(Pid, TGame::N(G.C(Governor), "soldiers"));
+    const bool Guarded = Tempting(Pid, G.C(Governor).Soldiers());
     for (int64_t Cid : Here) {
       // Nor does the leader give up his own: soldiers are what stands between him and capture.
       if ((Cid == Governor && Guarded) || Cid == Fid) continue;
-      const int64_t Room = 100 - TGame::N(G.C(Mover), "soldiers");
-      const int64_t Amount = std::min(Room, TGame::N(G.C(Cid), "soldiers"));
+      const int64_t Room = 100 - G.C(Mover).Soldiers();
+      const int64_t Amount = std::min(Room, G.C(Cid).Soldiers());
       if (Cid != Mover && Amount > 0)
         Try(ORedistribute, Cid, Mover, Amount, "Soldiers gather onto the companion who walks to the front.");
     }
-    if (TGame::N(G.C(Mover), "soldiers") < 20) return false;
+    if (G.C(Mover).Soldiers() < 20) return false;
     return Try(OMove, Mover, Next, 0,
-               Person(Mover) + " takes " + Num(TGame::N(G.C(Mover), "soldiers")) + " soldiers toward the front at " +
+               Person(Mover) + " takes " + Num(G.C(Mover).Soldiers()) + " soldiers toward the front at " +
                    Place(Front) + ".");
   }
 
   // Food beyond the province's needs goes toward the front, where the army eats.
   bool Supply() {
     if (Front == 0 || Pid == Front || Route[size_t(Pid)] == Unreached) return false;
-    const int64_t Spare = TGame::N(Pr, "food") - Reserve();
+    const int64_t Spare = Pr.Food() - Reserve();
     const int64_t Next = NextStep();
-    if (Next == 0 || Spare < 150 || TGame::N(G.P(Next), "food") > 1500) return false;
-    return Try(OConvoy, Governor, Next, std::min<int64_t>(Spare, ProvinceCap("food") - TGame::N(G.P(Next), "food")),
+    if (Next == 0 || Spare < 150 || G.P(Next).Food() > 1500) return false;
+    return Try(OConvoy, Governor, Next, std::min<int64_t>(Spare, ProvinceCap("food") - G.P(Next).Food()),
                "Food " + Num(Spare) + " beyond the reserve goes toward the front at " + Place(Front) + ", where the army eats.");
   }
 
   // Popularity for the Writ: what the province can spare is given to its people.
   bool Court(int64_t Least) {
-    const int64_t Spare = TGame::N(Pr, "food") - Reserve();
+    const int64_t Spare = Pr.Food() - Reserve();
     if (Spare < Least || (Least > 1 && Writ)) return false;
-    const bool Wanted = TGame::N(G.F(Fid), "popularity") < Rules::WritPopularity(G) + 50;
+    const bool Wanted = G.F(Fid).Popularity() < Rules::WritPopularity(G) + 50;
     if (!Wanted && Spare < 400) return false;
     const std::string Why =
-        Wanted ? "Popularity " + Num(TGame::N(G.F(Fid), "popularity")) + " of " + Num(Rules::WritPopularity(G)) +
+        Wanted ? "Popularity " + Num(G.F(Fid).Popularity()) + " of " + Num(Rules::WritPopularity(G)) +
                      ": giving food raises it."
                : "Food " + Num(Spare) + " beyond the reserve: giving it keeps the people's favour.";
     return Try(OGive, Governor, 0, std::min<int64_t>(Spare, 1000), Why);
   }
 
   bool Beasts() {
-    if (TGame::N(Pr, "beast") == 0) return false;
+    if (Pr.Beast() == 0) return false;
     int64_t Best = 0, BestChance = 30;
     for (int64_t Cid : People(Pid, Fid)) {
-      if (TGame::N(G.C(Cid), "body") < 30) continue;
+      if (G.C(Cid).Body() < 30) continue;
       const int64_t Chance = G.Chance(Command(OBeasts, int32_t(Cid), 0, 0, 0));
       if (Chance > BestChance) {
         BestChance = Chance;
@@ -407,32 +407,32 @@ class TPlanner {
 
   // Soldiers are hired where they will fight or walk from; Gold for the march stays.
   bool Hire(bool Urgent) {
-    const int64_t Price = (TGame::N(Pr, "rate") + 9) / 10;
+    const int64_t Price = (Pr.Rate() + 9) / 10;
     const int64_t Keep = (Urgent ? 20 : 60) + (Urgent && Pid != Front ? 0 : G.WarCost(Pid, Fid));
-    const int64_t Budget = (TGame::N(Pr, "gold") - Keep) / std::max<int64_t>(1, Price);
+    const int64_t Budget = (Pr.Gold() - Keep) / std::max<int64_t>(1, Price);
     if (Budget < 5) return false;
     const std::string Why = Urgent ? "A rival army could take this border: hired soldiers hold it."
-                                   : "Gold " + Num(TGame::N(Pr, "gold")) + " buys soldiers beyond what a march needs.";
+                                   : "Gold " + Num(Pr.Gold()) + " buys soldiers beyond what a march needs.";
     for (int64_t Cid : People(Pid, Fid)) {
-      const int64_t Amount = std::min(100 - TGame::N(G.C(Cid), "soldiers"), Budget);
+      const int64_t Amount = std::min(100 - G.C(Cid).Soldiers(), Budget);
       if (Amount >= 5 && Try(OHire, Cid, 0, Amount, Why)) return true;
     }
     return false;
   }
 
   bool Train() {
-    if (Pid != Front && Pid != TGame::N(G.F(Fid), "home") && !Threatened(Pid)) return false;
+    if (Pid != Front && Pid != G.F(Fid).Home() && !Threatened(Pid)) return false;
     const int64_t Aim = Pid == Front ? 85 : 60;
-    return TGame::N(Pr, "skill") < Aim && G.Troops(Pid) >= 50 &&
+    return Pr.Skill() < Aim && G.Troops(Pid) >= 50 &&
            Try(OTrain, Governor, 0, 0,
-               "Training " + Num(TGame::N(Pr, "skill")) + " is below " + Num(Aim) + " where the army stands: training raises it.");
+               "Training " + Num(Pr.Skill()) + " is below " + Num(Aim) + " where the army stands: training raises it.");
   }
 
   // More companions carry more soldiers; a refusal costs popularity, so only likely ones are asked.
   bool Recruit() {
     if (G.Count(Pid) >= Rules::Capacity(Pr)) return false;
     for (int64_t Cid : G.Residents(Pid)) {
-      if (TGame::N(G.C(Cid), "faction") != 0) continue;
+      if (G.C(Cid).Faction() != 0) continue;
       const TCommand Ask = Command(ORecruit, int32_t(Governor), int32_t(Cid), 0, 0);
       if (G.Chance(Ask) >= 60 &&
           Try(ORecruit, Governor, Cid, 0,
@@ -444,7 +444,7 @@ class TPlanner {
 
   // Unclaimed land beside us is claimed by a spare companion, away from the front.
   bool Expand() {
-    if (TGame::S(Pr, "policy") == "Develop" || Threatened(Pid)) return false;
+    if (Pr.Policy() == "Develop" || Threatened(Pid)) return false;
     const std::vector<int64_t> Here = People(Pid, Fid);
     if (Pid == Front || Here.size() < 2) return false;
     for (int64_t Q : NeighboursOf(Pid)) {
@@ -458,20 +458,20 @@ class TPlanner {
   }
 
   bool Earn() {
-    if (TGame::N(Pr, "gold") >= std::max<int64_t>(3 * G.Count(Pid), 40)) return false;
-    return TGame::N(Pr, "support") > 45 &&
+    if (Pr.Gold() >= std::max<int64_t>(3 * G.Count(Pid), 40)) return false;
+    return Pr.Support() > 45 &&
            Try(OSolicit, Governor, 0, 0,
-               "Gold " + Num(TGame::N(Pr, "gold")) + " is low for " + Num(G.Count(Pid)) + " people: soliciting refills the treasury.");
+               "Gold " + Num(Pr.Gold()) + " is low for " + Num(G.Count(Pid)) + " people: soliciting refills the treasury.");
   }
 
   // Works that raise next January's taxes, the weakest first; support before all.
   bool Develop() {
-    if (TGame::N(Pr, "support") < 60 &&
+    if (Pr.Support() < 60 &&
         Try(OCultivate, Governor, 0, 0,
-            "Support " + Num(TGame::N(Pr, "support")) + " is below 60: cultivating raises it, and taxes with it."))
+            "Support " + Num(Pr.Support()) + " is below 60: cultivating raises it, and taxes with it."))
       return true;
-    const int64_t Land = TGame::N(Pr, "land"), Wealth = TGame::N(Pr, "wealth"), Flood = TGame::N(Pr, "flood");
-    const bool Winter = Rules::Winter(TGame::N(G.Data.get(), "month"));
+    const int64_t Land = Pr.Land(), Wealth = Pr.Wealth(), Flood = Pr.Flood();
+    const bool Winter = Rules::Winter(G.Campaign().Month());
     const TOrder Work = Flood < 30 && !Winter ? OFlood : Wealth <= Land ? OBuild : OCultivate;
     return Try(Work, Governor, 0, 0,
                "Land " + Num(Land) + ", Wealth " + Num(Wealth) + ", Flood control " + Num(Flood) +
@@ -481,15 +481,15 @@ class TPlanner {
 
 }  // namespace
 
-bool TGame::Strategist(int64_t FID) const { return !Human(FID) && S(F(FID), "style") == "strategist"; }
+bool TGame::Strategist(int64_t FID) const { return !Human(FID) && F(FID).Style() == "strategist"; }
 
 void TGame::PlanOrder() {
   const int64_t Pid = Province(), Fid = Faction();
   // The road, a lost province and an empty one are played as every computer plays them.
-  if (IsExile() || Pid < 1 || !B(F(Fid), "active")) return AIOrder();
+  if (IsExile() || Pid < 1 || !F(Fid).Active()) return AIOrder();
   const TActing Deciding(*this, Fid, Pid, 0, true);
-  if (!Local(N(P(Pid), "governor"), Pid, Fid)) Appoint(Pid);
-  const int64_t Governor = N(P(Pid), "governor");
+  if (!Local(P(Pid).Governor(), Pid, Fid)) Appoint(Pid);
+  const int64_t Governor = P(Pid).Governor();
   if (!Local(Governor, Pid, Fid)) return AIOrder();
   TPlanner(*this, Pid, Fid, Governor).Play();
 }
