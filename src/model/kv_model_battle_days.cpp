@@ -29,6 +29,7 @@ int64_t Weather(int64_t Month, int64_t Roll) {
 
 void TGame::BattleDay() {
   if (!InBattle()) return;
+  const TDecision Day(*this, {DBattleDay});
   OpenEvent("day", -1, -1, -1, -1);
   if (TBattleEvent* E = OpenStoryEvent())
     for (int64_t Side : {0, 1}) E->FoodBefore[Side] = E->FoodAfter[Side] = N(Battle(), Food(Side));
@@ -140,6 +141,7 @@ void TGame::DayEnd() {
 void TGame::BattleAI() {
   TJson* Bt = Battle();
   if (!Bt) return;
+  const TDecision Step(*this, {DBattleAI});
   Put(Bt, "deploy", false);
   const int64_t Side = N(Bt, "side"), I = ReadyUnit(Side);
   if (I < 0) {
@@ -184,6 +186,7 @@ void TGame::BattleAI() {
 void TGame::ResolveBattle() {
   TJson* Bt = Battle();
   if (!Bt) return;
+  const TDecision Resolve(*this, {DResolveBattle});
   Put(Bt, "defensePrompt", false);
   Put(Bt, "deploy", false);
   for (int Step = 0; Step < 10001 && InBattle(); ++Step) BattleAI();

@@ -17,8 +17,14 @@ bool TGame::WaitsForPlayer() const { return InBattle() ? BattleWaitsForPlayer() 
 bool TGame::ComputerStep(int64_t Turns) {
   if (!Data || Finished() || WaitsForPlayer()) return false;
   if (!InBattle()) AdvanceAI(Turns);
+  ComputerBattleStep();
+  return true;
+}
+
+void TGame::ComputerBattleStep() {
   TJson* Bt = Battle();
-  if (!Bt || BattleWaitsForPlayer()) return true;
+  if (!Bt || BattleWaitsForPlayer()) return;
+  const TDecision Step(*this, {DBattleStep});
   if (!B(Bt, "defensePrompt") && !B(Bt, "deploy")) BattleAI();
   Bt = Battle();
   if (Bt && !Human(N(Bt, "attacker")) && !Human(N(Bt, "defender"))) {
@@ -28,5 +34,4 @@ bool TGame::ComputerStep(int64_t Turns) {
     Put(Bt, "defensePrompt", false);
     BattleAI();
   }
-  return true;
 }

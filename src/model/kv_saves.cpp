@@ -131,8 +131,14 @@ void StampCampaign(TGame& G, const std::string& Folder, int64_t Scenario) {
   // Two campaigns begun in the same second with the same seed still keep apart.
   const std::string Base = Id;
   for (int32_t N = 2; IsFolder(CampaignFolder(Folder, Id)); ++N) Id = Base + "-" + std::to_string(N);
-  TGame::Put(Doc, "campaign", Id);
-  if (Scenario > 0) TGame::Put(Doc, "scenario", Scenario);
+  G.NameCampaign(Id, Scenario);
+}
+
+void TGame::NameCampaign(const std::string& Id, int64_t Scenario) {
+  if (!Data || Id.empty()) return;
+  const TDecision Named(*this, {DNamed, {Scenario}, Id});
+  Put(Data.get(), "campaign", Id);
+  if (Scenario > 0) Put(Data.get(), "scenario", Scenario);
 }
 
 std::string OneLine(const std::string& Text) {

@@ -103,5 +103,7 @@ std::string TGame::BeastName(int64_t Kind) {
 TJson* TGame::BeastNotice() const { return Data ? Item(List(Data.get(), "beastNotices"), 0) : nullptr; }
 
 void TGame::DismissBeastNotice() {
-  if (BeastNotice()) Delete(List(Data.get(), "beastNotices"), 0);
+  if (!BeastNotice()) return;
+  const TDecision Seen(*this, {DBeastSeen});
+  Delete(List(Data.get(), "beastNotices"), 0);
 }

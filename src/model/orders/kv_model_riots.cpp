@@ -10,6 +10,7 @@ std::string TGame::ResolveRiot(int64_t PID, bool Pay) {
   if (!B(Pr, "riot")) return "There is no riot here.";
   if (Pay && N(Pr, "gold") < 30) return "The treasury cannot afford 30 Gold.";
   const std::string Province = S(Pr, "name");
+  const TDecision Decided(*this, {DRiot, {PID, Pay}});
   const TActing Owner(*this, N(Pr, "owner"), PID, N(Pr, "owner"));
   TFigureWatch Watch(*this, PID);
   Watch.WatchProvince(PID);
