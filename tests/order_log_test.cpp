@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 namespace {
 
 const std::string LogWorld = std::string(KV_ASSETS) + "/data/world.json";
@@ -20,11 +23,13 @@ void PlayOneStep(TGame& G) {
       G.ResolveRiot(Pid, true);
       return;
     }
-  for (int64_t Cid = 1; Cid <= 255; ++Cid)
-    if (TGame::B(G.C(Cid), "captured") && G.Human(TGame::N(G.C(Cid), "captor"))) {
-      G.PrisonerAction(Cid, TGame::N(G.C(Cid), "captor"), "hold");
+  for (int64_t Cid = 1; Cid <= 255; ++Cid) {
+    const TJson* Ch = G.C(Cid);
+    if (TGame::B(Ch, "captured") && !TGame::B(Ch, "resolved") && G.Human(TGame::N(Ch, "captor"))) {
+      G.PrisonerAction(Cid, TGame::N(Ch, "captor"), TGame::B(Ch, "overflow") ? "release" : "hold");
       return;
     }
+  }
   if (G.BeastNotice()) {
     G.DismissBeastNotice();
     return;
@@ -56,6 +61,13 @@ void PlayMonths(TGame& G, int64_t Months) {
     if (TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month") >= Until) return;
     PlayOneStep(G);
   }
+}
+
+// A campaign the computer plays alone for Months months.
+void ObserveMonths(TGame& G, int64_t Scenario, int64_t Difficulty, uint32_t Seed, int64_t Months) {
+  G.NewGame(LogWorld, Scenario, 0, Difficulty, {}, Seed);
+  const int64_t Until = TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month") + Months;
+  while (!G.Finished() && TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month") < Until) G.ComputerStep(8);
 }
 
 // A two-person campaign that begins with a riot in a person's province.
@@ -99,9 +111,7 @@ TEST(OrderLog, ASavedLoadedAndContinuedCampaignReplaysToTheSameDocument) {
 TEST(OrderLog, AnObservedCampaignReplaysDecisionByDecisionAndExports) {
   const std::string Folder = FreshFolder("order-log-observed");
   TGame G;
-  G.NewGame(LogWorld, 2, 0, 4, {}, 5);
-  for (int64_t Steps = 0; Steps < 4000 && TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month") < 12 * 317; ++Steps)
-    G.ComputerStep(8);
+  ObserveMonths(G, 2, 4, 5, 6);
   ExportReplay(G, Folder + "/shared.replay", LogWorld);
   TReplay R(Folder + "/shared.replay", LogWorld);
   while (R.StepMonth()) {
@@ -162,6 +172,49 @@ TEST(OrderLog, AReplayFromAnotherWorldBookOrANewerVersionIsRefusedWithTheReason)
     } catch (const std::runtime_error& E) {
       EXPECT_NE(std::string(E.what()).find(C.Says), std::string::npos) << E.what();
     }
+  }
+}
+
+// The reference campaigns in tests/data/replays, each played again to every
+// month-end it recorded: a change to the rules that alters any outcome fails
+// here with the first field that differs. With KV_RECORD_REPLAYS set to a
+// folder they are recorded there afresh instead (scripts/record_replays.sh).
+const struct {
+  const char* Name;
+  std::function<void(TGame&)> Play;
+} ReferenceCampaigns[] = {
+    // The rivals play the standard style below difficulty 3 and the strategist's from it.
+    {"exiles-standard", [](TGame& G) { ObserveMonths(G, 1, 2, 1, 14); }},
+    {"scenario-2-strategist", [](TGame& G) { ObserveMonths(G, 2, 4, 2, 8); }},
+    {"scenario-3-standard", [](TGame& G) { ObserveMonths(G, 3, 1, 3, 8); }},
+    {"scenario-4-strategist", [](TGame& G) { ObserveMonths(G, 4, 3, 4, 8); }},
+    // Riots paid, captives held and battles answered and fought by hand.
+    {"hot-seat",
+     [](TGame& G) {
+       BeginEventfulCampaign(G);
+       PlayMonths(G, 30);
+     }},
+};
+
+TEST(OrderLog, ReferenceCampaignsReplayToTheirRecordedMonthEnds) {
+  const char* Recording = std::getenv("KV_RECORD_REPLAYS");
+  for (const auto& Campaign : ReferenceCampaigns) {
+    SCOPED_TRACE(Campaign.Name);
+    if (Recording) {
+      TGame G;
+      Campaign.Play(G);
+      WriteFileDurably(std::string(Recording) + "/" + Campaign.Name + ".replay", PackReplay(G.Orders.FileText(*G.Data), MostPacked));
+      continue;
+    }
+    TReplay R(std::string(KV_TESTS_DATA) + "/replays/" + Campaign.Name + ".replay", LogWorld, true);
+    try {
+      while (R.Step()) {
+      }
+    } catch (const std::runtime_error& E) {
+      ADD_FAILURE() << E.what();
+    }
+    EXPECT_TRUE(R.AtEnd());
+    EXPECT_GT(R.Stats().Months, 0);
   }
 }
 

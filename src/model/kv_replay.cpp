@@ -14,6 +14,11 @@ namespace {
 
 std::string Date(int64_t Month, int64_t Year) { return std::to_string(Month) + "/" + std::to_string(Year); }
 
+// A month-end record carries the date the document reached: the month after the one that ended.
+std::string MonthThatEnded(int64_t Month, int64_t Year) {
+  return Month == 1 ? Date(12, Year - 1) : Date(Month - 1, Year);
+}
+
 std::string Trimmed(std::string Line) {
   while (!Line.empty() && Line.back() == '\n') Line.pop_back();
   return Line;
@@ -29,8 +34,8 @@ TReplay::TReplay(const std::string& FileName, const std::string& WorldFile, bool
 void TReplay::Rewind() {
   Lines = std::make_unique<TReplayLines>(Bytes);
   Ahead.reset();
-  Ended = MonthDue = AtMonthEnd = false;
-  LastLine = 0;
+  Ended = MonthDue = AtMonthEnd = Diverged = false;
+  LastLine = WholeLine = 0;
   LastText.clear();
   Counts = {};
   TRecord Header, Start;
@@ -77,7 +82,8 @@ bool TReplay::Step() {
       Check(R, Line);
       continue;
     }
-    if (MonthDue) Mismatch(Line, "the campaign's month " + Date(Due.Month, Due.Year) + " ended here, but the log's goes on");
+    if (MonthDue && !Diverged)
+      Mismatch(Line, "the campaign's month " + MonthThatEnded(Due.Month, Due.Year) + " ended here, but the log's goes on");
     const int64_t Months = Counts.Months;
     Take(R, Line);
     // The month-end this decision closed comes with it.
@@ -117,7 +123,8 @@ bool TReplay::Seek(int64_t Month, int64_t Year) {
 
 void TReplay::Take(const TRecord& R, size_t Line) {
   TGame& G = Game;
-  const TDecided& D = R.Decided;
+  TDecided D = R.Decided;
+  D.Word = R.Word;
   const int64_t* A = D.Numbers;
   const size_t Before = G.Orders.Records().size();
   const bool Fighting = G.InBattle();
@@ -159,32 +166,57 @@ void TReplay::Take(const TRecord& R, size_t Line) {
 }
 
 void TReplay::Check(const TRecord& R, size_t Line) {
+  if (R.Whole) {
+    WholeLine = Line;
+    WholeWhen = R.Type == TRecord::MonthEnd ? "the end of " + MonthThatEnded(R.Month, R.Year)
+                : R.Type == TRecord::End    ? "the log's end"
+                                            : "the loaded save";
+  }
+  if (R.Type == TRecord::End) Ended = true;
+  if (Diverged) {
+    MonthDue = false;
+    return;
+  }
   if (R.Type == TRecord::MonthEnd) {
-    if (!MonthDue) Mismatch(Line, "the log's month " + Date(R.Month, R.Year) + " ended here, but the campaign's goes on");
+    if (!MonthDue) Mismatch(Line, "the log's month " + MonthThatEnded(R.Month, R.Year) + " ended here, but the campaign's goes on");
     MonthDue = false;
     if (Due.Month != R.Month || Due.Year != R.Year || Due.Hash != R.Hash)
-      Mismatch(Line, "the document at the end of month " + Date(R.Month, R.Year) + " differs from the log's");
+      Mismatch(Line, "the document at the end of month " + MonthThatEnded(R.Month, R.Year) + " differs from the log's");
     ++Counts.Months;
     return;
   }
-  if (MonthDue) Mismatch(Line, "the campaign's month " + Date(Due.Month, Due.Year) + " ended here, but the log's goes on");
-  if (Game.StateHash() != R.Hash)
+  if (MonthDue) Mismatch(Line, "the campaign's month " + MonthThatEnded(Due.Month, Due.Year) + " ended here, but the log's goes on");
+  if (DocumentPrint(*Game.Data) != R.Hash)
     Mismatch(Line, std::string("the document ") + (R.Type == TRecord::End ? "at the log's end" : "where a save was loaded") +
                        " differs from the log's");
-  if (R.Type == TRecord::End) Ended = true;
 }
 
-void TReplay::Mismatch(size_t Line, const std::string& What) const {
-  std::string Message =
+void TReplay::Mismatch(size_t Line, const std::string& What) {
+  const std::string Message =
       "line " + std::to_string(Line) + ": " + What + " (the last decision: line " + std::to_string(LastLine) + " " + LastText + ")";
+  if (WholeLine == Line) throw std::runtime_error(Message + "; " + FirstDifferingField(Line));
+  // The log holds whole documents only now and then: the campaign plays on
+  // to the next one, where the field that differs can be named.
+  Diverged = true;
+  try {
+    while (WholeLine <= Line && Step()) {
+    }
+  } catch (const std::runtime_error& E) {
+    throw std::runtime_error(Message + "; played on, the campaign soon refuses the log: " + E.what());
+  }
+  if (WholeLine <= Line) throw std::runtime_error(Message);
+  throw std::runtime_error(Message + "; at " + WholeWhen + ", " + FirstDifferingField(WholeLine));
+}
+
+std::string TReplay::FirstDifferingField(size_t Line) const {
   TFieldDifference D;
   try {
     D = FirstDifference(RecordedDocument(Line), *Game.Data);
   } catch (const std::runtime_error& E) {
-    throw std::runtime_error(Message + "; the log's own document cannot be rebuilt: " + E.what());
+    return std::string("the log's own document cannot be rebuilt: ") + E.what();
   }
-  if (!D.Same) Message += "; first differing field " + D.Path + ": expected " + D.Expected + ", found " + D.Found;
-  throw std::runtime_error(Message);
+  if (D.Same) return "no field differs";
+  return "the first differing field " + D.Path + ": expected " + D.Expected + ", found " + D.Found;
 }
 
 TJson TReplay::RecordedDocument(size_t Line) const {

@@ -60,13 +60,18 @@ class TReplay {
   size_t AheadLine = 0, LastLine = 0;
   std::string LastText;
   bool Ended = false, MonthDue = false, AtMonthEnd = false;
+  // Past a mismatch, replaying on to the next whole document the log holds, to name the field.
+  bool Diverged = false;
+  size_t WholeLine = 0;  // the last line read that carries a whole document
+  std::string WholeWhen;
   TRecord Due;  // the month-end the campaign closed, waiting for the log's
   TReplayStats Counts;
 
   bool NextRecord(TRecord& R, size_t& Line);
   void Take(const TRecord& R, size_t Line);
   void Check(const TRecord& R, size_t Line);
-  [[noreturn]] void Mismatch(size_t Line, const std::string& What) const;
+  [[noreturn]] void Mismatch(size_t Line, const std::string& What);
+  std::string FirstDifferingField(size_t Line) const;
 };
 
 // Writes the campaign's log as one file to share: the starting document and

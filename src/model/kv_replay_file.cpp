@@ -116,14 +116,15 @@ bool TReplayLines::Fill() {
     return true;
   }
   if (Read == Bytes.size()) {
-    if (!Done) throw std::runtime_error("the file is damaged: its packed text ends early.");
+    if (!Done) throw std::runtime_error("line " + std::to_string(LineNo + 1) + ": the file is damaged: its packed text ends early.");
     return false;
   }
   char Out[1 << 16];
   ZSTD_inBuffer In{Bytes.data(), Bytes.size(), Read};
   ZSTD_outBuffer O{Out, sizeof Out, 0};
   const size_t Status = ZSTD_decompressStream(Unpacker->Stream, &O, &In);
-  if (ZSTD_isError(Status)) throw std::runtime_error(std::string("the file is damaged: ") + ZSTD_getErrorName(Status) + ".");
+  if (ZSTD_isError(Status))
+    throw std::runtime_error("line " + std::to_string(LineNo + 1) + ": the file is damaged: " + ZSTD_getErrorName(Status) + ".");
   Done = Status == 0;
   Read = In.pos;
   Pending.append(Out, O.pos);
@@ -167,8 +168,8 @@ int64_t Whole(const TJson& V, const char* What) {
 }
 
 std::string HashIn(const TJson& V) {
-  if (!V.IsString() || V.Text().size() != 8 || V.Text().find_first_not_of("0123456789ABCDEF") != std::string::npos)
-    Wrong("the hash is not 8 hexadecimal digits.");
+  if (!V.IsString() || V.Text().size() != 16 || V.Text().find_first_not_of("0123456789ABCDEF") != std::string::npos)
+    Wrong("the print is not 16 hexadecimal digits.");
   return V.Text();
 }
 
@@ -208,7 +209,8 @@ TRecord ReadRecord(std::string_view Line) {
       R.Year = Whole(V.At(2), "the year");
     }
     R.Hash = HashIn(V.At(HashAt));
-    TJson Changes = Size == HashAt + 2 ? TJson(ChangesIn(V.At(HashAt + 1))) : TJson::Array();
+    R.Whole = Size == HashAt + 2;
+    TJson Changes = R.Whole ? TJson(ChangesIn(V.At(HashAt + 1))) : TJson::Array();
     R.Value = std::move(Changes);
     return R;
   }
@@ -223,7 +225,6 @@ TRecord ReadRecord(std::string_view Line) {
       const TJson& W = V.At(Parts - 1);
       if (!W.IsString() || W.Text().size() > 64) Wrong("the last argument is not a short word.");
       R.Word = W.Text();
-      R.Decided.Word = R.Word;
     }
     return R;
   }
@@ -289,14 +290,13 @@ std::string Unversioned(const std::string& SaveFile) {
 
 void TGame::ContinueOrders(const std::string& SaveFile) {
   const std::string Own = ReplayFileOf(SaveFile), Base = ReplayFileOf(Unversioned(SaveFile));
-  const std::string Hash = StateHash();
   // A log is taken up only where it ends with this very document: the save
   // and its log were written together, and one killed between them leaves
   // the matching log under its temporary or backup name.
   for (const std::string& Candidate : {Own, Base, Base + ".tmp", Base + ".bak"}) {
     if (!FileExists(Candidate)) continue;
     try {
-      if (Orders.Continue(ReadTextFile(Candidate), *Data, Hash)) return;
+      if (Orders.Continue(ReadTextFile(Candidate), *Data)) return;
     } catch (const std::runtime_error&) {
     }
   }

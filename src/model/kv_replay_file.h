@@ -29,12 +29,12 @@ std::string ForeignReplay(const TJson& Header, const TReplayOrigin& Reader);
 
 // Packs the text with zstd; the reader takes packed and plain text alike.
 // Saves write their log often and pack it quickly; a shared log is packed once, tightly.
-constexpr int QuicklyPacked = 9, MostPacked = 19;
+constexpr int QuicklyPacked = 3, MostPacked = 19;
 std::string PackReplay(const std::string& Text, int Level = QuicklyPacked);
 
 // The lines of a log file's bytes, unpacked as they are read. Each raises
-// std::runtime_error "line N: ..." for a line that is too long or a log that
-// is too large unpacked, and "the file is damaged ..." for broken packing.
+// std::runtime_error "line N: ..." for a line that is too long, a log that
+// is too large unpacked, or packing that is broken or cut short.
 class TReplayLines {
  public:
   explicit TReplayLines(std::string Bytes);
@@ -60,8 +60,9 @@ class TReplayLines {
 struct TRecord {
   enum TType { Header, Start, Decision, MonthEnd, Saved, End } Type = Decision;
   TJson Value;       // the header, the starting document, or the changes
-  TDecided Decided{};  // its Word points into Word
+  TDecided Decided{};  // without its Word, which would not follow the record as it moves: see Word
   std::string Word, Hash;
+  bool Whole = false;  // it carries the changes that rebuild the document
   int64_t Month = 0, Year = 0;
 };
 // Raises std::runtime_error saying what is wrong with the line.

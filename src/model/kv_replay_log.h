@@ -1,8 +1,8 @@
 // The order log: every decision that changes the campaign document, in the
-// order it was taken, from the document the log starts with, and the state
-// hash after each month-end with what the month changed. It lives beside the
-// document, never in it: the checksum and the saves stay as they are. Replaying
-// the decisions on the starting document plays the campaign again, draw for draw.
+// order it was taken, from the document the log starts with, and the
+// document's print after each month-end. It lives beside the document, never
+// in it: the checksum and the saves stay as they are. Replaying the decisions
+// on the starting document plays the campaign again, draw for draw.
 //
 // The file is one JSON text a line (see kv_replay_file.h for its reading):
 //   { "replay" : 1, "version" : "0.1.0", "world" : "8HEX", "rules" : "8HEX" }
@@ -14,12 +14,14 @@
 //   ["battle", UNIT, TARGET, Q, R, "melee"]   ["place", UNIT, Q, R]   ["fight"]   ["deployed"]
 //   ["battle-ai"]   ["battle-day"]   ["resolve-battle"]
 //   ["named", SCENARIO, "ID"]                         the campaign given the name its saves' folder bears
-//   ["month", MONTH, YEAR, "HASH", CHANGES]           after the decision that ended a month
-//   ["saved", "HASH", CHANGES]                        where a loaded save took the log up again
-//   ["end", "HASH", CHANGES]                          the document when the log was written
-// CHANGES (kv_replay_diff.h) turn the document at the last month-end (or the
-// start, or the last "saved") into this one, so that any month's document can
-// be rebuilt without replaying.
+//   ["month", MONTH, YEAR, "PRINT"]                   after the decision that ended a month
+//   ["month", MONTH, YEAR, "PRINT", CHANGES]          the same at a year's end or after a person's month
+//   ["saved", "PRINT", CHANGES]                       where a loaded save took the log up again
+//   ["end", "PRINT", CHANGES]                         the document when the log was written
+// PRINT is the document's print (DocumentPrint). CHANGES (kv_replay_diff.h)
+// turn the document at the last record with changes (or the start) into this
+// one: such a month-end, a save and the log's end can be rebuilt without
+// replaying, and comparing whole documents only then keeps recording cheap.
 #pragma once
 
 #include "kv_json.h"
@@ -64,44 +66,44 @@ struct TReplayOrigin {
   std::string World, Rules;
 };
 
+// A 64-bit print of the document, 16 hexadecimal digits: quicker to take at
+// every month-end than the save's checksum, and as sure to tell two apart.
+std::string DocumentPrint(const TJson& Doc);
+
 class TOrderLog {
  public:
   TOrderLog();
   ~TOrderLog();
   TOrderLog(const TOrderLog&) = delete;
   TOrderLog& operator=(const TOrderLog&) = delete;
+  TOrderLog(TOrderLog&& O);
+  TOrderLog& operator=(TOrderLog&& O);
 
   // A new log that starts with the document as it stands when the next
   // decision is taken (or the log is written). Until the first Restart
   // nothing is recorded: a document put together by hand has no history.
   void Restart(TReplayOrigin From);
-  // Records month-end hashes without the changes, for a replay that only checks.
-  void HashesOnly() { Lean = true; }
-  bool Recording() const { return On; }
-  const TReplayOrigin& Origin() const { return From; }
+  // Records month-ends without the changes, for a replay that only checks.
+  void HashesOnly();
+  bool Recording() const;
+  const TReplayOrigin& Origin() const;
 
   // The log's text with Doc as its last document.
   std::string FileText(const TJson& Doc) const;
-  // Takes up the log in Text, whose last document must hash to DocHash; false
-  // (and nothing changed) when it does not belong to that document or is damaged.
-  bool Continue(const std::string& Text, const TJson& Doc, const std::string& DocHash);
+  // Takes up the log in Text, whose last document must be Doc; false (and
+  // nothing changed) when it does not belong to that document or is damaged.
+  bool Continue(const std::string& Text, const TJson& Doc);
 
   // The lines recorded since the start (or since the last Drain), each ending in a line feed.
-  const std::string& Records() const { return Lines; }
-  void Drain() { Lines.clear(); }
+  const std::string& Records() const;
+  void Drain();
 
  private:
   friend class TDecision;
-  void Open(const TJson& Doc);
-  void Close(const TJson& Doc, const TDecided& D);
-
-  bool On = false, Started = false, Lean = false;
-  TReplayOrigin From;
-  std::string Start;  // the starting document's text
-  std::string Lines;
-  std::unique_ptr<TJson> Checkpoint;  // the document the next changes start from
-  int Depth = 0;
-  int64_t MonthBefore = 0, YearBefore = 0;
+  struct TState;
+  std::unique_ptr<TState> State;
+  void Enter(const TJson* Doc);
+  void Leave(const TJson* Doc, const TDecided& D, bool Kept);
 };
 
 // Marks a decision under way: the outermost one a caller takes is recorded
