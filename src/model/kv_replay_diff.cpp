@@ -61,16 +61,16 @@ void Diff(const TJson& From, const TJson& To, std::string& Path, TJson& Changes)
 
 void DiffObject(const TJson& From, const TJson& To, std::string& Path, TJson& Changes) {
   const size_t Mark = Path.size();
-  for (size_t I = 0; I < From.Size(); ++I) {
+  // The members that kept their relative order stay where they are.
+  size_t Kept = 0;
+  while (Kept < To.Size() && Kept < From.Size() && From.KeyAt(Kept) == To.KeyAt(Kept)) ++Kept;
+  const size_t InPlace = Kept;  // these stand at the same position in both
+  for (size_t I = InPlace; I < From.Size(); ++I) {
     if (To.Find(TKey(From.KeyAt(I)))) continue;
     AddToken(Path, From.KeyAt(I));
     Change(Changes, '-', Path, nullptr);
     Path.resize(Mark);
   }
-  // The members that kept their relative order stay where they are.
-  size_t Kept = 0;
-  while (Kept < To.Size() && Kept < From.Size() && From.KeyAt(Kept) == To.KeyAt(Kept)) ++Kept;
-  const size_t InPlace = Kept;  // these stand at the same position in both
   for (ptrdiff_t Last = ptrdiff_t(Kept) - 1; Kept < To.Size(); ++Kept) {
     const ptrdiff_t At = Position(From, To.KeyAt(Kept));
     if (At <= Last) break;

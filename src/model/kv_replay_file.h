@@ -29,7 +29,7 @@ std::string ForeignReplay(const TJson& Header, const TReplayOrigin& Reader);
 
 // Packs the text with zstd; the reader takes packed and plain text alike.
 // Saves write their log often and pack it quickly; a shared log is packed once, tightly.
-constexpr int QuicklyPacked = 3, MostPacked = 19;
+constexpr int QuicklyPacked = 1, MostPacked = 19;
 std::string PackReplay(const std::string& Text, int Level = QuicklyPacked);
 
 // The lines of a log file's bytes, unpacked as they are read. Each raises

@@ -71,9 +71,15 @@ constexpr uint64_t Spread = 0x9E3779B97F4A7C15ull;
 
 void Fold(uint64_t& Lane, uint64_t Word) { Lane = (Lane ^ Word) * Spread; }
 
+// Up to eight bytes as one word; a fixed-size copy is one load, where a copy
+// of a varying size would call the library.
 uint64_t Load8(const char* At, size_t Size) {
   uint64_t Word = 0;
-  std::memcpy(&Word, At, Size < 8 ? Size : 8);
+  if (Size >= 8) {
+    std::memcpy(&Word, At, 8);
+    return Word;
+  }
+  for (size_t I = 0; I < Size; ++I) Word |= uint64_t(uint8_t(At[I])) << (8 * I);
   return Word;
 }
 
@@ -108,6 +114,10 @@ void FoldValue(TLanes& L, const TJson& V) {
     default: Fold(L.Shape, uint64_t(V.Kind()) << 60); break;
   }
 }
+
+// How often the whole document is kept where the computer plays alone: a
+// replay that parts from it names the field it parts in within these years.
+constexpr int64_t WholeYears = 4;
 
 // The steps the computer takes of itself; every other decision is a person's.
 bool ComputersOwn(TDecisionKind Kind) {
@@ -184,19 +194,17 @@ void TOrderLog::Leave(const TJson* Doc, const TDecided& D, bool Kept) {
   S.PersonDecided = S.PersonDecided || !ComputersOwn(D.Kind);
   if (Month(*Doc) == S.MonthBefore && Year(*Doc) == S.YearBefore) return;
   const std::string When = std::to_string(Month(*Doc)) + ", " + std::to_string(Year(*Doc)) + ", " + Quoted(DocumentPrint(*Doc));
-  // The whole document is kept at each year's end, and at the end of each
+  // The whole document is kept at the end of every fourth year, and of each
   // month in which a person decided: such a month is slow to play anyway, and
   // a replay that parts from it can name the field it parts in.
-  const bool Whole = Year(*Doc) != S.YearBefore || S.PersonDecided;
+  const bool Whole = (Year(*Doc) != S.YearBefore && Year(*Doc) % WholeYears == 0) || S.PersonDecided;
   S.PersonDecided = false;
   if (S.Lean || !S.Checkpoint || !Whole) {
     S.Lines += "[\"month\", " + When + "]\n";
     return;
   }
-  // The checkpoint follows by the same changes a reader applies, rather than by a copy.
-  const TJson Made = Changes(*S.Checkpoint, *Doc);
-  S.Lines += ChangesLine("month", When, Made);
-  ApplyChanges(*S.Checkpoint, Made);
+  S.Lines += ChangesLine("month", When, Changes(*S.Checkpoint, *Doc));
+  *S.Checkpoint = *Doc;
   // A log too long to be read again starts afresh from the campaign as it stands.
   if (S.Start.size() + S.Lines.size() > MaxLogBytes / 2) Restart(S.From);
 }
