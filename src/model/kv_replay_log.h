@@ -15,7 +15,7 @@
 //   ["battle-ai"]   ["battle-day"]   ["resolve-battle"]
 //   ["named", SCENARIO, "ID"]                         the campaign given the name its saves' folder bears
 //   ["month", MONTH, YEAR, "PRINT"]                   after the decision that ended a month
-//   ["month", MONTH, YEAR, "PRINT", CHANGES]          the same at a year's end or after a person's month
+//   ["month", MONTH, YEAR, "PRINT", CHANGES]          the same after a person's month or every fourth year
 //   ["saved", "PRINT", CHANGES]                       where a loaded save took the log up again
 //   ["end", "PRINT", CHANGES]                         the document when the log was written
 // PRINT is the document's print (DocumentPrint). CHANGES (kv_replay_diff.h)
