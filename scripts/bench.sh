@@ -5,7 +5,7 @@
 # Arguments go to the benchmark program (--benchmark_filter=... and so on).
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/deps.sh g++ cmake make nlohmann-json3-dev libsdl2-dev libpng-dev libbenchmark-dev
+sh scripts/deps.sh g++ cmake make nlohmann-json3-dev libsdl2-dev libpng-dev libzstd-dev libbenchmark-dev
 cmake --preset bench
 cmake --build --preset bench -j "$(nproc)"
 build/release/kv_bench "$@"
@@ -16,3 +16,13 @@ for run in 1 2 3; do
   end=$(date +%s%N)
   echo "observed campaign, The Exiles, run $run: $(( (end - start) / 1000000 )) ms; $summary"
 done
+# The order log of a whole observed campaign: its size as saved and as
+# exported, and the CPU of replaying and verifying it against that of playing it.
+log=$(mktemp -d)
+/usr/bin/time -f "playing The Exiles: %U s user" build/release/kestmarch-cli observe --new \
+  --world assets/data/world.json --scenario 1 --months 100000 --quiet -o "$log/end.json" > /dev/null
+build/release/kestmarch-cli call "$log/end.json" "export $log/shared.replay" > /dev/null
+/usr/bin/time -f "replaying and verifying it: %U s user" build/release/kestmarch-cli replay "$log/end.replay" --verify \
+  --world assets/data/world.json
+echo "order log: $(stat -c %s "$log/end.replay") bytes as saved, $(stat -c %s "$log/shared.replay") bytes exported"
+rm -rf "$log"

@@ -7,6 +7,7 @@
 #include "fixture.h"
 #include "kv_art.h"
 #include "kv_files.h"
+#include "kv_replay.h"
 #include "kv_ui_audio.h"
 #include "kv_ui_state.h"
 
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <cstdio>
 #include <functional>
@@ -109,6 +111,49 @@ std::string PlayTrack(const std::string& Path) {
   A.MusicDevice = 1;  // a device the reader takes for open; nothing is queued to it
   SetMusic(A, 0, FolderOf(Path) + "/");
   return std::to_string(A.MusicData.size()) + " bytes of music";
+}
+
+// A campaign's order log: its header and starting document, then Records
+// (Count times), packed as the game packs it unless Plain.
+void WriteHostileLog(const std::string& Path, const std::string& Records, size_t Count, bool Plain = false) {
+  TGame Game;
+  Game.NewGame(std::string(KV_ASSETS) + "/data/world.json", 1, 0, 3, {}, 1);
+  const std::string Log = Game.Orders.FileText(*Game.Data);
+  const size_t Start = Log.find('\n', Log.find('\n') + 1) + 1;
+  std::string Text = Log.substr(0, Start);
+  if (Plain) return WriteRepeated(Path, Text, Records, Count, "");
+  // Packed piece by piece: ten million records are never held at once.
+  ZSTD_CCtx* Packer = ZSTD_createCCtx();
+  FILE* F = std::fopen(Path.c_str(), "wb");
+  std::string Out(ZSTD_CStreamOutSize(), '\0');
+  auto Pack = [&](const std::string& In, ZSTD_EndDirective Mode) {
+    ZSTD_inBuffer Input{In.data(), In.size(), 0};
+    for (bool Finished = false; !Finished;) {
+      ZSTD_outBuffer Output{Out.data(), Out.size(), 0};
+      const size_t Left = ZSTD_compressStream2(Packer, &Output, &Input, Mode);
+      std::fwrite(Out.data(), 1, Output.pos, F);
+      Finished = Mode == ZSTD_e_end ? Left == 0 : Input.pos == Input.size;
+    }
+  };
+  Pack(Text, ZSTD_e_continue);
+  std::string Batch;
+  for (size_t I = 0; I < Count; ++I) {
+    Batch += Records;
+    if (Batch.size() >= (1 << 20)) {
+      Pack(Batch, ZSTD_e_continue);
+      Batch.clear();
+    }
+  }
+  Pack(Batch, ZSTD_e_end);
+  std::fclose(F);
+  ZSTD_freeCCtx(Packer);
+}
+
+std::string ReplayLog(const std::string& Path) {
+  TReplay R(Path);
+  while (R.Step()) {
+  }
+  return "replayed";
 }
 
 struct THostile {
@@ -207,6 +252,30 @@ const THostile HostileFiles[] = {
      [](const std::string& P) { WriteText(P, PngOfZeros(1, 1, 256 << 20)); }, LoadArtwork, "1 x 1"},
     {"a pipe in an image's place", "sheet.png", [](const std::string& P) { mkfifo(P.c_str(), 0600); }, LoadArtwork,
      "not a file"},
+    {"an order log cut short in its packing", "cut.replay",
+     [](const std::string& P) {
+       WriteHostileLog(P, "", 0);
+       const std::string Packed = ReadTextFile(P);
+       WriteText(P, Packed.substr(0, Packed.size() - 20));
+     },
+     ReplayLog, "line 2: the file is damaged: its packed text ends early."},
+    {"an order log cut short in a record", "cut.replay",
+     [](const std::string& P) { WriteHostileLog(P, "[\"order\", 3, 1", 1, true); }, ReplayLog, "line 3: "},
+    {"an order log with a word where a number goes", "types.replay",
+     [](const std::string& P) { WriteHostileLog(P, "[\"riot\", \"two\", 1]\n", 1); }, ReplayLog,
+     "line 3: an argument is not a whole number"},
+    {"an order log with a month of text", "types.replay",
+     [](const std::string& P) { WriteHostileLog(P, "[\"month\", \"May\", 316, \"0123456789ABCDEF\"]\n", 1); },
+     ReplayLog, "line 3: the month is not a whole number"},
+    {"an order log with an order the campaign refuses", "refused.replay",
+     [](const std::string& P) { WriteHostileLog(P, "[\"order\", 0, 99999, 0, 0, 0]\n", 1); }, ReplayLog,
+     "line 3: in "},
+    {"an order log of ten million records", "long.replay",
+     [](const std::string& P) { WriteHostileLog(P, "[\"beast-seen\"]\n", 10000000); }, ReplayLog,
+     "line 3: in "},
+    {"an order log whose third line is 100 MB", "wide.replay",
+     [](const std::string& P) { WriteHostileLog(P, std::string(1 << 20, ' '), 100); }, ReplayLog,
+     "line 3: longer than 16 MB"},
     {"the endless device in a music track's place", "01-river-lanterns.wav",
      [](const std::string& P) { symlink("/dev/zero", P.c_str()); }, PlayTrack, "0 bytes of music"},
     {"a pipe in a music track's place", "01-river-lanterns.wav",

@@ -16,7 +16,7 @@ case "$(basename "$deb")" in
   *) fail "unexpected package name $(basename "$deb")" ;;
 esac
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libsdl2 libpng16; do
+for lib in libc6 libstdc++6 libsdl2 libpng16 libzstd1; do
   case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
 done
 

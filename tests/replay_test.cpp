@@ -20,17 +20,17 @@
 
 namespace {
 
-struct TReplay {
+struct TSeedRun {
   int64_t Months = 0;
   std::string Digest, Save;
 };
 
 // A computer-only campaign stepped one computer tick at a time, as the
 // companion's observe does, to its end.
-TReplay Replay(int Scenario, int Seed) {
+TSeedRun Replay(int Scenario, int Seed) {
   TGame G;
   G.NewGame(std::string(KV_ASSETS) + "/data/world.json", Scenario, 0, 2, {}, uint32_t(Seed));
-  TReplay R;
+  TSeedRun R;
   std::string Hashes;
   auto When = [&] { return std::make_pair(TGame::N(G.Data.get(), "year"), TGame::N(G.Data.get(), "month")); };
   auto Month = When();
@@ -56,7 +56,7 @@ TReplay Replay(int Scenario, int Seed) {
   return R;
 }
 
-using TTable = std::map<std::pair<int, int>, TReplay>;
+using TTable = std::map<std::pair<int, int>, TSeedRun>;
 
 TTable Recorded() {
   TTable Table;
@@ -66,7 +66,7 @@ TTable Recorded() {
     if (Line.empty() || Line[0] == '#') continue;
     std::istringstream Fields(Line);
     int Scenario = 0, Seed = 0;
-    TReplay R;
+    TSeedRun R;
     Fields >> Scenario >> Seed >> R.Months >> R.Digest >> R.Save;
     Table[{Scenario, Seed}] = R;
   }
@@ -77,7 +77,7 @@ class ReplayTest : public testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(ReplayTest, MonthlyHashesAndFinalSaveMatchTheRecord) {
   const auto [Scenario, Seed] = GetParam();
-  const TReplay Now = Replay(Scenario, Seed);
+  const TSeedRun Now = Replay(Scenario, Seed);
   if (const char* Out = std::getenv("KV_RECORD_REPLAY")) {
     std::ofstream(Out, std::ios::app) << Scenario << " " << Seed << " " << Now.Months << " " << Now.Digest << " "
                                       << Now.Save << "\n";
@@ -86,7 +86,7 @@ TEST_P(ReplayTest, MonthlyHashesAndFinalSaveMatchTheRecord) {
   const TTable Table = Recorded();
   const auto Found = Table.find({Scenario, Seed});
   ASSERT_NE(Found, Table.end()) << "no record for scenario " << Scenario << " seed " << Seed;
-  const TReplay& Then = Found->second;
+  const TSeedRun& Then = Found->second;
   EXPECT_EQ(Now.Months, Then.Months);
   EXPECT_EQ(Now.Digest, Then.Digest) << "a month's document differs from the record";
   EXPECT_EQ(Now.Save, Then.Save) << "the final save's text differs from the record";

@@ -3,6 +3,7 @@
 #include "kestmarch_cli.h"
 #include "kv_files.h"
 #include "kv_model.h"
+#include "kv_replay.h"
 #include "kv_saves.h"
 #include "kv_ui_state.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -45,7 +47,7 @@ const char* const Usage =
     "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate | --validate-steps] [--quiet] [--attributed] | saves [FOLDER] | "
     "tournament [--scenarios A-B] [--seeds A-B] [--difficulty D] [--jobs N] [--style FID=standard|strategist ...] "
     "[--months M] [--each] [--world PATH] | ui SAVE [--size WxH] [--keys K1,K2,...] [--click X,Y] [--hover X,Y] "
-    "[-o PNG] | colours | --help | --version";
+    "[-o PNG] | colours | replay LOG [--verify] [--to MONTH/YEAR -o SAVE] [--stats] [--world PATH] | --help | --version";
 
 const char* const Help =
     "The headless companion of Kestmarch: starts campaigns, checks saves, calls model operations,\n"
@@ -62,6 +64,8 @@ const char* const Help =
     "  tournament play many observed campaigns and tabulate how they ended and how each computer style fared\n"
     "  ui         run the interface on a save with keys, clicks and hovers; print the last frame as JSON\n"
     "  colours    each owner the map tells apart (0: nobody) with its territory and chip colours\n"
+    "  replay     play an order log (SAVE.replay, or one exported with \"call SAVE 'export FILE'\") again:\n"
+    "             --verify checks every month-end, --to writes a month's end as a save, --stats counts\n"
     "\n"
     "The world book defaults to the one installed with the program. See kestmarch-cli(6).\n";
 
@@ -261,6 +265,7 @@ const std::map<std::string, TOperationRow>& Operations() {
       {"begin-battle", {3, BeginBattle}},
       {"marchers", {1, Marchers}},
       {"advice", {0, Advice}},
+      {"export", {1, [](TGame& G, const auto& A) { ExportReplay(G, A[1], DefaultNewOptions().World); return std::string("ok"); }}},
       {"battle-action",
        {5, [](TGame& G, const auto& A) {
           return G.BattleAction(Integer(A[1]), Integer(A[2]), Integer(A[3]), Integer(A[4]), A[5]);
@@ -345,7 +350,14 @@ int Call(const std::vector<std::string>& Args) {
   }
   TGame G;
   LoadSave(G, Args[0], Strict);
-  for (const auto& Op : Ops) std::cout << Operations().at(Op[0]).Run(G, Op) << "\n" << std::flush;
+  // These change the document outside the game's decisions: its log starts
+  // again from what they leave, so that it always replays.
+  static const std::set<std::string> ByHand = {"set", "rand", "finish", "month-end", "make-queue", "normalize",
+                                               "check-end", "appoint", "begin-battle"};
+  for (const auto& Op : Ops) {
+    std::cout << Operations().at(Op[0]).Run(G, Op) << "\n" << std::flush;
+    if (ByHand.count(Op[0])) G.Orders.Restart(G.Orders.Origin());
+  }
   if (!Out.empty()) G.Save(Out);
   return 0;
 }
@@ -373,6 +385,7 @@ int main(int Argc, char** Argv) {
     if (Sub == "observe") return Observe(Args);
     if (Sub == "saves") return Saves(Args);
     if (Sub == "tournament") return Tournament(Args);
+    if (Sub == "replay") return Replay(Args);
     if (Sub == "ui") return Ui(Args);
     if (Sub == "colours") return Colours(Args);
     throw TUsageError("unknown subcommand: " + Sub);

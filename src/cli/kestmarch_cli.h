@@ -68,5 +68,8 @@ int Observe(const std::vector<std::string>& Args);
 // kestmarch-cli saves [FOLDER]: every save in the per-user folder or FOLDER, newest first.
 int Saves(const std::vector<std::string>& Args);
 
+// kestmarch-cli replay LOG: an order log played again, checked, cut at a month or counted.
+int Replay(const std::vector<std::string>& Args);
+
 // kestmarch-cli tournament: many observed campaigns, and a table of how they ended.
 int Tournament(const std::vector<std::string>& Args);

@@ -8,6 +8,7 @@
 #include "kv_model_fields.h"
 #include "kv_model_rule_table.h"
 #include "kv_model_story.h"
+#include "kv_replay_log.h"
 
 #include <array>
 #include <cstdint>
@@ -82,6 +83,9 @@ std::string OversizeSave(size_t StateBytes, const TJson* Chronicle);
 // tests stop a save at each through SaveStepHook.
 enum class TSaveStep { Written, BackupRemoved, BackedUp, Renamed };
 extern void (*SaveStepHook)(TSaveStep);
+// Puts Text in place of FileName through FileName.tmp, written to the disk
+// first, keeping the previous file as FileName.bak; raises saying why not.
+void CommitFile(const std::string& FileName, const std::string& Text);
 
 class TGame {
  public:
@@ -93,6 +97,7 @@ class TGame {
   TBattleStory Story;                    // the battle under way, or the last one fought
   bool MonthEnding = false;              // month-end lines belong to nobody's turn
   std::deque<TEventFigures> Figures;     // the last 200 events' changed figures, oldest first
+  TOrderLog Orders;                      // every decision since the log began, saved beside each save
 
   // Records inside the document, as views of their fields (kv_model_fields.h);
   // a view of nothing when there is no such record.
@@ -254,6 +259,8 @@ class TGame {
 
   // Computer players and self-running governors.
   void AdvanceAI(int64_t MaxOrders);
+  // The battle part of ComputerStep: the computer's next steps in a battle no person waits on.
+  void ComputerBattleStep();
   // One tick of the computer: up to Turns queue turns outside a battle, then
   // the battle's next steps unless a person fights in it. False when nothing
   // moved because a person must act or the campaign is over.
@@ -277,10 +284,15 @@ class TGame {
   // Riots.
   std::string ResolveRiot(int64_t PID, bool Pay);
 
-  // Save files.
+  // Save files. Each save NAME.json has its order log beside it as NAME.replay.
   std::string StateHash() const;
   void Save(const std::string& FileName) const;
   void Load(const std::string& FileName);
+  // Takes up the log saved beside SaveFile (or its .tmp or .bak) that ends
+  // with the document as loaded; without one the log starts from it.
+  void ContinueOrders(const std::string& SaveFile);
+  // The campaign takes the name its saves' folder bears, and its scenario (when above 0).
+  void NameCampaign(const std::string& Id, int64_t Scenario);
   // Load; when FileName is missing or damaged, the newest file a save left
   // beside it that loads (FileName.tmp, then FileName.bak). Returns "" or the
   // sentence saying what was loaded instead and why; raises Load's error when
@@ -322,6 +334,12 @@ class TGame {
   // How far unit UnitId may move this action, in movement cost.
   int64_t Allowance(int64_t UnitId, bool Charge) const;
   std::string BattleAction(int64_t I, int64_t Target, int64_t Q, int64_t R, const std::string& Action);
+  // Before the first blow: a banner moved within its side's zone onto an empty
+  // cell that is no mountain (false when it may not go there), the defender's
+  // answer to the call to fight, and the end of deployment.
+  bool PlaceUnit(int64_t I, int64_t Q, int64_t R);
+  void Fight();
+  void EndDeployment();
   double UnitPower(int64_t U) const;
   void Hit(int64_t U, int64_t Loss, int64_t Injury);
   TReachCosts Reachable(int64_t UnitId, bool Charge) const;

@@ -30,7 +30,7 @@ TBattle TGame::Battle() const { return Data ? TBattle(Campaign().Battle()) : TBa
 TUnit TGame::UnitObj(int64_t I) const {
   TJson* Units = Battle().Units();
   if (I < 0 || size_t(I) >= Len(Units)) return TUnit();
-  TJson* U = Item(Units, size_t(I));
+  TUnit U = Item(Units, size_t(I));
   return IsRecord(U) ? TUnit(U) : TUnit();
 }
 

@@ -379,11 +379,14 @@ std::string TGame::BattleAction(int64_t I, int64_t Target, int64_t Q, int64_t R,
   // A refused action leaves nothing in the story either.
   const size_t Before = Story.Events.size();
   OpenEvent(Action, I, Target, Q, R);
+  TDecision Acted(*this, {DBattleAction, {I, Target, Q, R}, Action});
   const std::string Result = TakeAction(I, Target, Q, R, Action);
-  if (Result.empty() || Result == "Battle resolved." || Result == "The commander withdraws.")
+  if (Result.empty() || Result == "Battle resolved." || Result == "The commander withdraws.") {
     CloseEvent();
-  else if (Story.Events.size() > Before)
-    Story.Events.resize(Before);
+  } else {
+    Acted.Drop();
+    if (Story.Events.size() > Before) Story.Events.resize(Before);
+  }
   return Result;
 }
 

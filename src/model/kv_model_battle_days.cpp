@@ -29,6 +29,7 @@ int64_t Weather(int64_t Month, int64_t Roll) {
 
 void TGame::BattleDay() {
   if (!InBattle()) return;
+  const TDecision Day(*this, {DBattleDay});
   OpenEvent("day", -1, -1, -1, -1);
   if (TBattleEvent* E = OpenStoryEvent())
     for (int64_t Side : {0, 1}) E->FoodBefore[Side] = E->FoodAfter[Side] = N(Battle(), Food(Side));
@@ -142,6 +143,7 @@ void TGame::DayEnd() {
 void TGame::BattleAI() {
   TBattle Bt = Battle();
   if (!Bt) return;
+  const TDecision Step(*this, {DBattleAI});
   Bt.SetDeploy(false);
   const int64_t Side = Bt.Side(), I = ReadyUnit(Side);
   if (I < 0) {
@@ -186,6 +188,7 @@ void TGame::BattleAI() {
 void TGame::ResolveBattle() {
   TBattle Bt = Battle();
   if (!Bt) return;
+  const TDecision Resolve(*this, {DResolveBattle});
   Bt.SetDefensePrompt(false);
   Bt.SetDeploy(false);
   for (int Step = 0; Step < 10001 && InBattle(); ++Step) BattleAI();

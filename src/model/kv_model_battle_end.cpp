@@ -301,6 +301,7 @@ std::string TGame::PrisonerAction(int64_t Cid, int64_t Fid, const std::string& A
   } else {
     return "Choose recruit, hold, release or execute.";
   }
+  const TDecision Decided(*this, {DCaptive, {Cid, Fid}, Action});
   Note(Result);
   return Result;
 }

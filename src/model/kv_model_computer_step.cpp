@@ -17,8 +17,14 @@ bool TGame::WaitsForPlayer() const { return InBattle() ? BattleWaitsForPlayer() 
 bool TGame::ComputerStep(int64_t Turns) {
   if (!Data || Finished() || WaitsForPlayer()) return false;
   if (!InBattle()) AdvanceAI(Turns);
+  ComputerBattleStep();
+  return true;
+}
+
+void TGame::ComputerBattleStep() {
   TBattle Bt = Battle();
-  if (!Bt || BattleWaitsForPlayer()) return true;
+  if (!Bt || BattleWaitsForPlayer()) return;
+  const TDecision Step(*this, {DBattleStep});
   if (!Bt.DefensePrompt() && !Bt.Deploy()) BattleAI();
   Bt = Battle();
   if (Bt && !Human(Bt.Attacker()) && !Human(Bt.Defender())) {
@@ -28,5 +34,4 @@ bool TGame::ComputerStep(int64_t Turns) {
     Bt.SetDefensePrompt(false);
     BattleAI();
   }
-  return true;
 }

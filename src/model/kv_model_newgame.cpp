@@ -8,6 +8,7 @@
 // the previous campaign loaded and playable.
 #include "kv_files.h"
 #include "kv_model.h"
+#include "kv_replay_file.h"
 
 #include <stdexcept>
 
@@ -198,6 +199,7 @@ void TGame::NewGame(const std::string& FileName, int64_t Scenario, int64_t Leade
   if (!Oversize.empty()) throw std::runtime_error("The world book makes a campaign that cannot be saved: " + Oversize + ".");
 
   Data = std::move(Fresh.Data);
+  Orders.Restart(OriginOf(FileName));
   ClearLog();
   const TActing Campaign(*this, 0, 0, 0);
   Note("A new fellowship rises in the Ondrel Empire.");

@@ -2,6 +2,7 @@
 // file and a backup so that a failure never leaves a torn or lost save.
 #include "kv_files.h"
 #include "kv_model.h"
+#include "kv_replay_file.h"
 
 #include <cerrno>
 #include <stdexcept>
@@ -23,10 +24,12 @@ std::runtime_error BackupError(const std::string& FileName, const std::string& C
   return SaveError(FileName, "its previous version cannot be kept as " + FileName + ".bak (" + Cause + ")");
 }
 
-// Puts the finished text in place of FileName. At every instant FileName is
-// either the old save or the new one: the old one gets its second name .bak
-// while it still stands, and one rename puts the new one over it.
-void CommitSave(const std::string& FileName, const std::string& Text) {
+}  // namespace
+
+// At every instant FileName is either the old file or the new one: the old
+// one gets its second name .bak while it still stands, and one rename puts
+// the new one over it.
+void CommitFile(const std::string& FileName, const std::string& Text) {
   const std::string Folder = FolderOf(FileName), Temp = FileName + ".tmp", Backup = FileName + ".bak";
   // The message names what is in the way: here the temporary name, not the save.
   if (IsFolder(Temp)) throw SaveError(FileName, "a folder stands in the place of " + Temp + ", where the new version is written first");
@@ -49,6 +52,8 @@ void CommitSave(const std::string& FileName, const std::string& Text) {
   Step(TSaveStep::Renamed);
   SyncFolder(Folder);
 }
+
+namespace {
 
 // A save's text: the envelope around the document's own text, which is the
 // same text the checksum covers, and the chronicle.
@@ -93,7 +98,8 @@ void TGame::Save(const std::string& FileName) const {
   WriteChronicle(Chronicle);
   const std::string Text = SaveForm(WriteJson(*Data), Chronicle);
   if (Text.size() > MaxFileBytes) throw SaveError(FileName, TooLarge(Text.size()));
-  CommitSave(FileName, Text);
+  CommitFile(FileName, Text);
+  WriteReplayFile(ReplayFileOf(FileName), Orders.FileText(*Data));
 }
 
 void TGame::Load(const std::string& FileName) {
@@ -124,6 +130,7 @@ void TGame::Load(const std::string& FileName) {
   Story = TBattleStory();
   Story.Serial = Followed;
   Note("Campaign restored. The next companion and random outcome are preserved.");
+  ContinueOrders(FileName);
 }
 
 std::string TGame::LoadOrRecover(const std::string& FileName) {

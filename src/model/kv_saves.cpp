@@ -131,8 +131,14 @@ void StampCampaign(TGame& G, const std::string& Folder, int64_t Scenario) {
   // Two campaigns begun in the same second with the same seed still keep apart.
   const std::string Base = Id;
   for (int32_t N = 2; IsFolder(CampaignFolder(Folder, Id)); ++N) Id = Base + "-" + std::to_string(N);
-  Doc.SetCampaign(Id);
-  if (Scenario > 0) Doc.SetScenario(Scenario);
+  G.NameCampaign(Id, Scenario);
+}
+
+void TGame::NameCampaign(const std::string& Id, int64_t Scenario) {
+  if (!Data || Id.empty()) return;
+  const TDecision Named(*this, {DNamed, {Scenario}, Id});
+  Campaign().SetCampaign(Id);
+  if (Scenario > 0) Campaign().SetScenario(Scenario);
 }
 
 std::string OneLine(const std::string& Text) {

@@ -284,15 +284,9 @@ void Act(int64_t Target) {
   MessageText = G.BattleAction(BattleUnit, BattleTarget, CursorQ, CursorR, BattleMode);
 }
 
-// During deployment the interface itself moves the selected banner; only a
-// banner the player may select, and only onto an empty cell of its own zone.
+// During deployment the selected banner moves, if it is one the player may select.
 void PlaceSelected(int32_t Q, int32_t R) {
-  TUnit U = G.UnitObj(BattleUnit);
-  if (!U || !CanSelectBattleUnit(BattleUnit) || G.UnitAt(Q, R) >= 0 || !Rules::InZone(UnitSide(BattleUnit), Q) ||
-      G.Terrain(Q, R) == GMountain)
-    return;
-  U.SetQ(Q);
-  U.SetR(R);
+  if (CanSelectBattleUnit(BattleUnit)) G.PlaceUnit(BattleUnit, Q, R);
 }
 
 // Confirm and E on the cursor cell; while deploying they place the banner as a press would.
@@ -488,10 +482,10 @@ void BattleActivate(int32_t ID) {
   }
   switch (ID) {
     case BTNextReady: NextReady(); break;
-    case BTFight: G.Battle().SetDefensePrompt(false); break;
+    case BTFight: G.Fight(); break;
     case BTResolve: Resolve(); break;
     case BTWithdraw: Withdraw(); break;
-    case BTDeployed: G.Battle().SetDeploy(false); break;
+    case BTDeployed: G.EndDeployment(); break;
     default: break;
   }
 }

@@ -9,12 +9,11 @@
 void TGame::AdvanceAI(int64_t MaxOrders) {
   for (int64_t Step = 0; Step < MaxOrders; ++Step) {
     if (!Data || Finished() || InBattle() || Campaign().Town()) return;
-    if (ChangedHands()) {
+    if (!ChangedHands() && AwaitsPlayer()) return;
+    const TDecision Turn(*this, {DTurn});
+    if (ChangedHands())
       FinishOrder();
-      continue;
-    }
-    if (AwaitsPlayer()) return;
-    if (Strategist(Faction()))
+    else if (Strategist(Faction()))
       PlanOrder();
     else
       AIOrder();

@@ -26,6 +26,7 @@ std::string TGame::Execute(const TCommand& Cmd) {
   const std::string Refusal = Check(Cmd);
   if (!Refusal.empty()) return Refusal;
   if (ChangedHands()) return "This province changed hands; its next order is next month.";
+  const TDecision Order(*this, {DOrder, {Cmd.Kind, Cmd.Actor, Cmd.Target, Cmd.Amount, Cmd.Extra}});
 
   const int64_t Pid = Province(), Fid = Faction();
   const TActing Giver(*this, Fid, Pid, Subject(*this, Cmd));

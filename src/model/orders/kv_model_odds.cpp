@@ -105,5 +105,7 @@ std::string TGame::BeastName(int64_t Kind) {
 TJson* TGame::BeastNotice() const { return Data ? Item(Campaign().BeastNotices(), 0) : nullptr; }
 
 void TGame::DismissBeastNotice() {
-  if (BeastNotice()) Delete(Campaign().BeastNotices(), 0);
+  if (!BeastNotice()) return;
+  const TDecision Seen(*this, {DBeastSeen});
+  Delete(Campaign().BeastNotices(), 0);
 }

@@ -10,6 +10,7 @@ std::string TGame::ResolveRiot(int64_t PID, bool Pay) {
   if (!Pr.Riot()) return "There is no riot here.";
   if (Pay && Pr.Gold() < 30) return "The treasury cannot afford 30 Gold.";
   const std::string Province = Pr.Name();
+  const TDecision Decided(*this, {DRiot, {PID, Pay}});
   const TActing Owner(*this, Pr.Owner(), PID, Pr.Owner());
   TFigureWatch Watch(*this, PID);
   Watch.WatchProvince(PID);
