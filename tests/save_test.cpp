@@ -438,8 +438,8 @@ TEST(Validate, ReportsTheFirstBrokenInvariant) {
       {"/month", "0", "Invalid date."},
       {"/month", "13", "Invalid date."},
       {"/month", nullptr, "Invalid date."},
-      {"/factions", nullptr, "Invalid owner."},  // the owners are checked first
-      {"/factions", "{}", "Invalid owner."},
+      {"/factions", nullptr, "The campaign has no factions list."},  // the lists are found before anything in them
+      {"/factions", "{}", "The campaign has no factions list."},
       {"/treaties", "{}", "The campaign has no treaties list."},
       {"/exileParties", nullptr, "The campaign has no exileParties list."},
       {"/queue", "1", "The campaign has no queue list."},

@@ -27,7 +27,9 @@ const TFieldRow* FieldProblem(const TJson* R, const TFieldRow (&Fields)[Count], 
     if (!V) continue;
     bool Fits = false;
     switch (F.Kind) {
-      case TFieldKind::Int: Fits = V->IsInt() && Within(V->Int(), F.Lo, F.Hi == UpToFellowships ? FactionCount : F.Hi); break;
+      case TFieldKind::Int:
+        Fits = V->IsInt() && Within(V->Int(), F.Lo, F.Hi == UpToFellowships ? FactionCount : F.Hi);
+        break;
       case TFieldKind::Flag: Fits = V->Kind() == JTrue || V->Kind() == JFalse; break;
       case TFieldKind::Text:
       case TFieldKind::Role: Fits = V->IsString(); break;
@@ -44,42 +46,10 @@ std::string Named(const char* Record, int64_t Id, const TFieldRow& F) {
          (F.Kind == TFieldKind::Flag ? std::string("flag") : std::string(F.Key.Name)) + ".";
 }
 
-// Every field of every record within its row of the field table.
-std::string RangeProblem(const TGame& G, int64_t FactionCount) {
-  TCampaign Doc = G.Campaign();
-  if (const TFieldRow* F = FieldProblem(Doc, CampaignFields, FactionCount))
-    return "The campaign's " + std::string(F->Key.Name) +
-           (F->Kind == TFieldKind::Flag ? " is neither true nor false." : " is invalid.");
-  for (int64_t Pid = 1; Pid <= 49; ++Pid)
-    if (const TFieldRow* F = FieldProblem(G.P(Pid), ProvinceFields, FactionCount))
-      return F->Kind == TFieldKind::Int ? std::string(F->Key.Name) + " outside bounds." : Named("Province", Pid, *F);
-  for (int64_t Cid = 1; Cid <= 255; ++Cid) {
-    if (const TFieldRow* F = FieldProblem(G.C(Cid), CharacterFields, FactionCount)) return Named("Character", Cid, *F);
-    if (FieldProblem(G.C(Cid).Xp(), ExperienceFields, FactionCount))
-      return "Character " + std::to_string(Cid) + " has invalid experience.";
-  }
-  for (int64_t Fid = 1; Fid <= FactionCount; ++Fid)
-    if (const TFieldRow* F = FieldProblem(G.F(Fid), FactionFields, FactionCount)) return Named("Faction", Fid, *F);
-  const TJson *Treaties = Doc.Treaties(), *Parties = Doc.ExileParties(),
-              *Notices = Doc.BeastNotices();
-  for (size_t I = 0; I < TGame::Len(Treaties); ++I)
-    if (FieldProblem(TGame::Item(Treaties, I), TreatyFields, FactionCount)) return "Invalid treaty.";
-  for (size_t I = 0; I < TGame::Len(Parties); ++I)
-    if (FieldProblem(TGame::Item(Parties, I), PartyFields, FactionCount)) return "Invalid exile party.";
-  for (size_t I = 0; I < TGame::Len(Notices); ++I)
-    if (FieldProblem(TGame::Item(Notices, I), NoticeFields, FactionCount)) return "Invalid beast notification.";
-  TBattle Bt = Doc.Battle();
-  if (FieldProblem(Bt, BattleFields, FactionCount)) return "Invalid battle record.";
-  const TJson* Units = Bt.Units();
-  for (size_t I = 0; I < TGame::Len(Units); ++I)
-    if (FieldProblem(TGame::Item(Units, I), UnitFields, FactionCount)) return "Invalid battle unit.";
-  return "";
-}
-
-// What the campaign as a whole holds beyond its records: its rules, its
-// settings, its calendar and its flags.
+// The campaign as a whole beyond its records: its rules, its settings, its
+// calendar, its generator and its flags.
 std::string CampaignProblem(const TGame& G) {
-  TCampaign Doc = G.Campaign();
+  const TCampaign Doc = G.Campaign();
   const TJson* Rules = Doc.Rules();
   if (TGame::Has(Doc, "rules") && !Rules) return "The rules are not a record.";
   // A rule left out takes its default.
@@ -92,25 +62,151 @@ std::string CampaignProblem(const TGame& G) {
   if (!IntWithin(Doc, "year", 1, Rules::InvasionYear(G))) return "Invalid year.";
   if (TGame::Has(Doc, "difficulty") && !IntWithin(Doc, "difficulty", 1, 5)) return "Invalid difficulty.";
   if (TGame::Has(Doc, "humanCount") && !IntWithin(Doc, "humanCount", 0, 7)) return "Invalid number of players.";
+  if (!IntWithin(Doc, "month", 1, 12)) return "Invalid date.";
+  // Every draw writes the generator back in place: it must be there to be written.
+  // A state of 0 would draw 0 for ever.
+  if (!IntWithin(Doc, "rng", 1, INT64_MAX)) return "The campaign has no random state.";
+  if (Doc.Town() && !Doc.TownAttempts()) return "Invalid town visit.";
   return "";
 }
 
-// The ids every record refers to, beyond those the first checks need.
-std::string IdProblem(const TGame& G, int64_t FactionCount) {
-  TCampaign Doc = G.Campaign();
-  // Faction k is led by character k, whether or not it has formed.
-  for (int64_t Fid = 1; Fid <= FactionCount; ++Fid)
-    if (G.F(Fid).Leader() != Fid) return "Faction " + std::to_string(Fid) + " has an invalid leader.";
-  // A party must stand somewhere.
-  const TJson* Parties = Doc.ExileParties();
-  for (size_t I = 0; I < TGame::Len(Parties); ++I)
-    if (TParty(TGame::Item(Parties, I)).Province() < 1) return "Invalid exile party.";
+// The campaign's own members within their rows, once the lists and records
+// they hold have been found sound by their own checks.
+std::string CampaignRowsProblem(const TGame& G, int64_t FactionCount) {
+  const TFieldRow* F = FieldProblem(G.Campaign(), CampaignFields, FactionCount);
+  if (!F) return "";
+  return "The campaign's " + std::string(F->Key.Name) +
+         (F->Kind == TFieldKind::Flag ? " is neither true nor false." : " is invalid.");
+}
+
+// Every character, in one walk; counts on the way the people who occupy
+// each province's room (alive, of a fellowship, not on the road, not kept
+// beyond the room, and either the owner's or held captive there).
+std::string CharacterProblem(const TGame& G, int64_t FactionCount, int64_t (&Occupants)[50]) {
+  for (int64_t Cid = 1; Cid <= 255; ++Cid) {
+    const TCharacter Ch = G.C(Cid);
+    const int64_t Pid = Ch.Province(), Fid = Ch.Faction();
+    if (!Within(Pid, 1, 49)) return "Invalid character location.";
+    if (Ch.Alive() && Fid > 0 && Ch.Role() != RExile && !Ch.Overflow() && (Fid == G.P(Pid).Owner() || Ch.Captured()))
+      ++Occupants[Pid];
+    if (!IntWithin(Ch, "soldiers", 0, 100)) return "Invalid soldiers.";
+    if (!IntWithin(Ch, "body", 0, Ch.BodyMax())) return "Invalid Body.";
+    if (!Ch.Xp()) return "Character " + std::to_string(Cid) + " has no experience record.";
+    if (const TFieldRow* F = FieldProblem(Ch, CharacterFields, FactionCount)) return Named("Character", Cid, *F);
+    if (FieldProblem(Ch.Xp(), ExperienceFields, FactionCount))
+      return "Character " + std::to_string(Cid) + " has invalid experience.";
+  }
+  return "";
+}
+
+// A governor who marched and was captured stays governor until the battle
+// ends, when his province is re-appointed: the running battle vouches for him.
+bool CapturedInBattle(const TGame& G, int64_t CID, int64_t PID, int64_t FID) {
+  const TCharacter Ch = G.C(CID);
+  if (!G.InBattle() || !Ch || !Ch.Captured() || !Ch.Alive() || Ch.Province() != PID || Ch.Faction() != FID)
+    return false;
+  const TJson* Units = G.Battle().Units();
+  for (size_t I = 0; I < TGame::Len(Units); ++I)
+    if (TUnit(TGame::Item(Units, I)).Char() == CID) return true;
+  return false;
+}
+
+// Every province, in one walk, against the people CharacterProblem counted in it.
+std::string ProvinceProblem(const TGame& G, int64_t FactionCount, const int64_t (&Occupants)[50]) {
+  for (int64_t Pid = 1; Pid <= 49; ++Pid) {
+    const TProvince Pr = G.P(Pid);
+    const std::string Id = std::to_string(Pid);
+    if (Pr.Id() != Pid) return "Province IDs are inconsistent.";
+    if (!IntWithin(Pr, "owner", 0, FactionCount)) return "Invalid owner.";
+    const int64_t Owner = Pr.Owner();
+    // Five a castle; the castles are not in bounds yet, so they are compared
+    // with the occupants' fifth, rounded up, rather than multiplied.
+    if (Pr.Castles() < (Occupants[Pid] + 4) / 5) return "Province " + Id + " exceeds character capacity.";
+    const int64_t Governor = Pr.Governor();
+    if (Owner > 0 && !G.Local(Governor, Pid, Owner) && !CapturedInBattle(G, Governor, Pid, Owner))
+      return "Province " + Id + " has no valid local governor.";
+    const TJson* Near = Pr.Neighbors();
+    if (TGame::Len(Near) == 0) return "Province " + Id + " has no neighbors.";
+    for (size_t I = 0; I < TGame::Len(Near); ++I)
+      if (!Within(TGame::NAt(Near, I), 1, 49) || TGame::NAt(Near, I) == Pid)
+        return "Province " + Id + " has an invalid neighbor.";
+    if (!IntWithin(Pr, "castles", 0, MostCastles)) return "castles outside bounds.";
+    if (!Within(Pr.Beast(), 0, 4) || !Within(Pr.Epidemic(), 0, 2))
+      return "Province " + Id + " has an invalid beast or epidemic.";
+    if (const TFieldRow* F = FieldProblem(Pr, ProvinceFields, FactionCount))
+      return F->Kind == TFieldKind::Int ? std::string(F->Key.Name) + " outside bounds." : Named("Province", Pid, *F);
+  }
+  return "";
+}
+
+std::string FactionProblem(const TGame& G, int64_t FactionCount) {
+  for (int64_t Fid = 1; Fid <= FactionCount; ++Fid) {
+    const TFaction Fr = G.F(Fid);
+    if (Fr.Id() != Fid) return "Faction IDs are inconsistent.";
+    // Faction k is led by character k, whether or not it has formed.
+    if (Fr.Leader() != Fid) return "Faction " + std::to_string(Fid) + " has an invalid leader.";
+    // No style is the standard one: saves from before the strategist carry none.
+    const std::string Style = TGame::Has(Fr, "style") ? TGame::S(Fr, "style", "?") : "standard";
+    if (Style != "standard" && Style != "strategist")
+      return "Fellowship " + std::to_string(Fid) + " has an unknown computer style.";
+    if (const TFieldRow* F = FieldProblem(Fr, FactionFields, FactionCount)) return Named("Faction", Fid, *F);
+  }
+  return "";
+}
+
+// The month's turns: each province and each exile party at most once.
+std::string QueueProblem(const TGame& G, int64_t FactionCount) {
+  const TCampaign Doc = G.Campaign();
+  const TJson* Queue = Doc.Queue();
+  if (!IntWithin(Doc, "queueIndex", 0, int64_t(TGame::Len(Queue)))) return "Invalid queue position.";
+  const size_t Index = size_t(Doc.QueueIndex());
+  std::vector<bool> Queued(size_t(50 + FactionCount), false);
+  for (size_t I = 0; I < TGame::Len(Queue); ++I) {
+    const int64_t Entry = TGame::NAt(Queue, I);
+    if (!Within(Entry, 1, 49) && !Within(Entry, -FactionCount, -1)) return "Invalid queue entry.";
+    const size_t Slot = size_t(Entry > 0 ? Entry : 49 - Entry);
+    if (Queued[Slot]) return "Queue entry " + std::to_string(I) + " is a second turn in the month.";
+    Queued[Slot] = true;
+    // Only its own turn settles a fellowship on the road, so an exile turn
+    // still to come belongs to one that is on the road yet.
+    if (I >= Index && Entry < 0 && G.F(-Entry).Active() && G.F(-Entry).Home() != 0)
+      return "Queue entry " + std::to_string(I) + " is the exile turn of a settled fellowship.";
+  }
+  if (TGame::Has(Doc, "queueOwners") && !Doc.QueueOwners()) return "Invalid queue owners.";
   const TJson* Owners = Doc.QueueOwners();
   for (size_t I = 0; Owners && I < Owners->Size(); ++I)
     if (!Owners->At(I).IsInt() || !Within(Owners->At(I).Int(), 0, FactionCount)) return "Invalid queue owners.";
-  for (int64_t Pid = 1; Pid <= 49; ++Pid)
-    if (!Within(G.P(Pid).Beast(), 0, 4) || !Within(G.P(Pid).Epidemic(), 0, 2))
-      return "Province " + std::to_string(Pid) + " has an invalid beast or epidemic.";
+  return "";
+}
+
+// The treaties, the exile parties and the beasts' notices.
+std::string ListsProblem(const TGame& G, int64_t FactionCount) {
+  const TCampaign Doc = G.Campaign();
+  const TJson* Treaties = Doc.Treaties();
+  for (size_t I = 0; I < TGame::Len(Treaties); ++I) {
+    if (!TGame::IsRecord(TGame::Item(Treaties, I))) return "Invalid record in treaties.";
+    if (FieldProblem(TGame::Item(Treaties, I), TreatyFields, FactionCount)) return "Invalid treaty.";
+  }
+  const TJson* Parties = Doc.ExileParties();
+  for (size_t I = 0; I < TGame::Len(Parties); ++I) {
+    const TParty Party = TGame::Item(Parties, I);
+    if (!TGame::IsRecord(Party)) return "Invalid record in exileParties.";
+    // A party must stand somewhere.
+    if (Party.Province() < 1 || FieldProblem(Party, PartyFields, FactionCount)) return "Invalid exile party.";
+  }
+  if (!TGame::Has(Doc, "beastNotices")) return "";
+  const TJson* Notices = Doc.BeastNotices();
+  if (!Notices) return "Invalid beast notifications.";
+  for (size_t I = 0; I < TGame::Len(Notices); ++I) {
+    const TNotice Nt = TGame::Item(Notices, I);
+    if (!TGame::IsRecord(Nt)) return "Invalid beast notification.";
+    if (!Within(Nt.Province(), 1, 49) || !Within(Nt.Beast(), 1, 4))
+      return "Invalid beast notification location/species.";
+    const int64_t Before = Nt.FoodBefore(), Loss = Nt.FoodLoss(), After = Nt.FoodAfter();
+    if (!Within(Before, 0, ProvinceCap("food")) || Loss < 0 || After < 0 || Before - After != Loss)
+      return "Invalid beast notification food loss.";
+    if (FieldProblem(Nt, NoticeFields, FactionCount)) return "Invalid beast notification.";
+  }
   return "";
 }
 
@@ -157,137 +253,35 @@ std::string BattleProblem(TCampaign Doc, int64_t FactionCount) {
     Taken[Cell] = true;
   }
   if (TGame::Len(Units) == 0) return "The battle has no units.";
-  return "";
-}
-
-// A governor who marched and was captured stays governor until the battle
-// ends, when his province is re-appointed: the running battle vouches for him.
-bool CapturedInBattle(const TGame& G, int64_t CID, int64_t PID, int64_t FID) {
-  TCharacter Ch = G.C(CID);
-  if (!G.InBattle() || !Ch || !Ch.Captured() || !Ch.Alive() ||
-      Ch.Province() != PID || Ch.Faction() != FID)
-    return false;
-  const TJson* Units = G.Battle().Units();
+  if (FieldProblem(Bt, BattleFields, FactionCount)) return "Invalid battle record.";
   for (size_t I = 0; I < TGame::Len(Units); ++I)
-    if (TUnit(TGame::Item(Units, I)).Char() == CID) return true;
-  return false;
+    if (FieldProblem(TGame::Item(Units, I), UnitFields, FactionCount)) return "Invalid battle unit.";
+  return "";
 }
 
 }  // namespace
 
+// Each list is walked once; the first broken invariant is reported. The
+// characters come before the provinces, whose room they fill and whose
+// governors they are.
 std::string TGame::Validate() const {
   if (!Data) return "No campaign.";
-  TCampaign Doc = Campaign();
-  if (Len(Doc.Provinces()) != 49 || Len(Doc.Characters()) != 255)
-    return "Incorrect world dimensions.";
-
-  int64_t Occupants[50] = {};
-  for (int64_t I = 1; I <= 255; ++I) {
-    TCharacter Ch = C(I);
-    int64_t Pid = Ch.Province();
-    if (!Within(Pid, 1, 49)) return "Invalid character location.";
-    int64_t Fid = Ch.Faction();
-    if (Ch.Alive() && Fid > 0 && Ch.Role() != RExile && !Ch.Overflow() &&
-        (Fid == P(Pid).Owner() || Ch.Captured()))
-      ++Occupants[Pid];
-  }
-
-  const int64_t FactionCount = int64_t(Len(Doc.Factions()));
-  for (int64_t Pid = 1; Pid <= 49; ++Pid) {
-    TProvince Pr = P(Pid);
-    const std::string Id = std::to_string(Pid);
-    if (Pr.Id() != Pid) return "Province IDs are inconsistent.";
-    if (!IntWithin(Pr, "owner", 0, FactionCount)) return "Invalid owner.";
-    const int64_t Owner = Pr.Owner();
-    // Five a castle; the castles are not in bounds yet, so they are compared
-    // with the occupants' fifth, rounded up, rather than multiplied.
-    if (Pr.Castles() < (Occupants[Pid] + 4) / 5) return "Province " + Id + " exceeds character capacity.";
-    const int64_t Governor = Pr.Governor();
-    if (Owner > 0 && !Local(Governor, Pid, Owner) && !CapturedInBattle(*this, Governor, Pid, Owner))
-      return "Province " + Id + " has no valid local governor.";
-  }
-
-  for (int64_t I = 1; I <= 255; ++I) {
-    TCharacter Ch = C(I);
-    if (!IntWithin(Ch, "soldiers", 0, 100)) return "Invalid soldiers.";
-    if (!IntWithin(Ch, "body", 0, Ch.BodyMax())) return "Invalid Body.";
-    if (!Within(Ch.Province(), 1, 49)) return "Invalid character location.";
-  }
-
-  if (Has(Doc, "beastNotices")) {
-    TJson* Notices = Doc.BeastNotices();
-    if (!Notices) return "Invalid beast notifications.";
-    for (size_t I = 0; I < Len(Notices); ++I) {
-      TNotice Nt = Item(Notices, I);
-      if (!IsRecord(Nt)) return "Invalid beast notification.";
-      if (!Within(Nt.Province(), 1, 49) || !Within(Nt.Beast(), 1, 4))
-        return "Invalid beast notification location/species.";
-      int64_t Before = Nt.FoodBefore(), Loss = Nt.FoodLoss(), After = Nt.FoodAfter();
-      if (!Within(Before, 0, ProvinceCap("food")) || Loss < 0 || After < 0 || Before - After != Loss)
-        return "Invalid beast notification food loss.";
-    }
-  }
-
-  if (!IntWithin(Doc, "month", 1, 12)) return "Invalid date.";
-
-  // Beyond the checks above: shapes that would crash or corrupt a rule later.
+  const TCampaign Doc = Campaign();
+  if (Len(Doc.Provinces()) != 49 || Len(Doc.Characters()) != 255) return "Incorrect world dimensions.";
+  // Shapes that would crash or corrupt a rule later.
   for (const TKey& Key : {TKey("factions"), TKey("treaties"), TKey("exileParties"), TKey("queue")})
     if (!List(Doc, Key)) return "The campaign has no " + std::string(Key.Name) + " list.";
-  for (const TKey& Key : {TKey("treaties"), TKey("exileParties")}) {
-    TJson* L = List(Doc, Key);
-    for (size_t I = 0; I < Len(L); ++I)
-      if (!IsRecord(Item(L, I))) return "Invalid record in " + std::string(Key.Name) + ".";
-  }
+  const int64_t FactionCount = int64_t(Len(Doc.Factions()));
   if (FactionCount < 255) return "Faction records are incomplete.";
-  for (int64_t Fid = 1; Fid <= FactionCount; ++Fid) {
-    if (F(Fid).Id() != Fid) return "Faction IDs are inconsistent.";
-    // No style is the standard one: saves from before the strategist carry none.
-    const std::string Style = Has(F(Fid), "style") ? S(F(Fid), "style", "?") : "standard";
-    if (Style != "standard" && Style != "strategist")
-      return "Fellowship " + std::to_string(Fid) + " has an unknown computer style.";
-  }
 
-  TJson* Queue = Doc.Queue();
-  if (!IntWithin(Doc, "queueIndex", 0, int64_t(Len(Queue)))) return "Invalid queue position.";
-  const size_t Index = size_t(Doc.QueueIndex());
-  // A month gives each province and each exile party one turn.
-  std::vector<bool> Queued(size_t(50 + FactionCount), false);
-  for (size_t I = 0; I < Len(Queue); ++I) {
-    int64_t Entry = NAt(Queue, I);
-    if (!Within(Entry, 1, 49) && !Within(Entry, -FactionCount, -1)) return "Invalid queue entry.";
-    const size_t Slot = size_t(Entry > 0 ? Entry : 49 - Entry);
-    if (Queued[Slot]) return "Queue entry " + std::to_string(I) + " is a second turn in the month.";
-    Queued[Slot] = true;
-    // Only its own turn settles a fellowship on the road, so an exile turn
-    // still to come belongs to one that is on the road yet.
-    if (I >= Index && Entry < 0 && F(-Entry).Active() && F(-Entry).Home() != 0)
-      return "Queue entry " + std::to_string(I) + " is the exile turn of a settled fellowship.";
-  }
-  if (Has(Doc, "queueOwners") && !Doc.QueueOwners()) return "Invalid queue owners.";
-
-  for (int64_t Pid = 1; Pid <= 49; ++Pid) {
-    TProvince Pr = P(Pid);
-    const std::string Id = std::to_string(Pid);
-    TJson* Near = Pr.Neighbors();
-    if (Len(Near) == 0) return "Province " + Id + " has no neighbors.";
-    for (size_t I = 0; I < Len(Near); ++I)
-      if (!Within(NAt(Near, I), 1, 49) || NAt(Near, I) == Pid) return "Province " + Id + " has an invalid neighbor.";
-    if (!IntWithin(Pr, "castles", 0, MostCastles)) return "castles outside bounds.";
-  }
-  for (int64_t I = 1; I <= 255; ++I) {
-    if (!C(I).Xp()) return "Character " + std::to_string(I) + " has no experience record.";
-  }
-  if (Doc.Town() && !Doc.TownAttempts()) return "Invalid town visit.";
-  // Every draw writes the generator back in place: it must be there to be written.
-  // A state of 0 would draw 0 for ever.
-  if (!IntWithin(Doc, "rng", 1, INT64_MAX)) return "The campaign has no random state.";
-  const std::string Whole = CampaignProblem(*this);
-  if (!Whole.empty()) return Whole;
-  const std::string Ids = IdProblem(*this, FactionCount);
-  if (!Ids.empty()) return Ids;
-  if (Has(Doc, "battle")) {
-    const std::string Battle = BattleProblem(Doc, FactionCount);
-    if (!Battle.empty()) return Battle;
-  }
-  return RangeProblem(*this, FactionCount);
+  int64_t Occupants[50] = {};
+  std::string Problem = CampaignProblem(*this);
+  if (Problem.empty()) Problem = CharacterProblem(*this, FactionCount, Occupants);
+  if (Problem.empty()) Problem = ProvinceProblem(*this, FactionCount, Occupants);
+  if (Problem.empty()) Problem = FactionProblem(*this, FactionCount);
+  if (Problem.empty()) Problem = QueueProblem(*this, FactionCount);
+  if (Problem.empty()) Problem = ListsProblem(*this, FactionCount);
+  if (Problem.empty() && Has(Doc, "battle")) Problem = BattleProblem(Doc, FactionCount);
+  if (Problem.empty()) Problem = CampaignRowsProblem(*this, FactionCount);
+  return Problem;
 }
