@@ -71,9 +71,9 @@ TAttribution TGame::Attribute() const {
     A.Province = Acting->Province;
     A.About = Acting->About;
     A.Computer = Acting->Computer;
-  } else if (const TJson* Bt = Battle()) {
-    A.Fellowship = N(Bt, "attacker");
-    A.Province = N(Bt, "destination");
+  } else if (const TBattle Bt = Battle()) {
+    A.Fellowship = Bt.Attacker();
+    A.Province = Bt.Destination();
     A.Computer = !Human(A.Fellowship);  // the battle is the attacker's turn
   } else if (Current() != 0) {
     A.Fellowship = Faction();

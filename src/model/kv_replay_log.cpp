@@ -56,8 +56,8 @@ TJson Changes(const TJson& From, const TJson& To) {
   return Made;
 }
 
-int64_t Month(const TJson& Doc) { return TGame::N(&Doc, "month"); }
-int64_t Year(const TJson& Doc) { return TGame::N(&Doc, "year"); }
+int64_t Month(const TJson& Doc) { return TCampaign(&Doc).Month(); }
+int64_t Year(const TJson& Doc) { return TCampaign(&Doc).Year(); }
 
 // The print folds the document's words into two lanes, the names and sizes
 // in one and the values in the other, so that the two chains of

@@ -38,7 +38,7 @@ int64_t KindFee(const TTurn& T) {
 
 int64_t TOrderRun::Pay() const {
   const int64_t Fee = KindFee(Turn());
-  Gain("gold", -Fee);
+  Province.AddGold(-Fee);
   return Fee;
 }
 

@@ -37,11 +37,9 @@ struct TOrderRun {
   std::string Result;
 
   TTurn Turn() const { return TTurn{G, Cmd, Pid, Fid, Province, Actor, Target}; }
-  // The acting province's Key moves by Amount and stays within its bounds; a payment never goes below 0.
+  // The acting province's stock Key (one the order names) moves by Amount and stays within its row's bounds.
   void Gain(const TKey& Key, int64_t Amount) const { Rules::Raise(Province, Key, Amount, ProvinceCap(Key)); }
-  void Popular(int64_t Amount) const {
-    G.F(Fid).AddPopularity(Amount);
-  }
+  void Popular(int64_t Amount) const { G.F(Fid).AddPopularity(Amount); }
   // Takes the kind's Gold from the acting province and returns it.
   int64_t Pay() const;
   // The exile party of the acting fellowship, made when it has gone missing.

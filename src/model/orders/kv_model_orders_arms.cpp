@@ -60,8 +60,8 @@ std::string WeaponsPreview(const TTurn& T) {
 }
 
 void Weapons(TOrderRun& Run) {
-  Run.Gain("metal", -Run.Cmd.Amount);
-  Run.Gain("arms", Forged(Run.Turn()));
+  Run.Province.AddMetal(-Run.Cmd.Amount);
+  Run.Province.AddArms(Forged(Run.Turn()));
   Run.G.Experience(Run.Cmd.Actor, 0, 10, 10);
 }
 
@@ -82,7 +82,7 @@ std::string ConvoyPreview(const TTurn& T) {
 
 void Convoy(TOrderRun& Run) {
   int64_t Amount = Run.Cmd.Amount;
-  Run.Gain("food", -Amount);
+  Run.Province.AddFood(-Amount);
   if (Run.G.Rand(100) < Risk(Run.Actor)) {
     Amount -= (Amount + 9) / 10;
     Run.Result = "The convoy lost a tenth of its food.";

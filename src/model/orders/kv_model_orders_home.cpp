@@ -45,7 +45,7 @@ std::string DevelopPreview(const TTurn& T) {
 void Develop(TOrderRun& Run, const char* Key) {
   const int64_t V = Works(Run.Actor);
   Run.Gain(TKey(std::string_view(Key)), V);
-  Run.Gain("support", Goodwill(Run.G.C(Run.Province.Governor())));
+  Run.Province.AddSupport(Goodwill(Run.G.C(Run.Province.Governor())));
   Run.G.Experience(Run.Cmd.Actor, 10, 0, 0);
   Run.Result = std::string(Key) + " improved by " + std::to_string(V) + ".";
 }
@@ -66,9 +66,9 @@ std::string HuntPreview(const TTurn& T) {
 void Hunt(TOrderRun& Run) {
   const int64_t Yield = Run.G.HuntYield(Run.Cmd.Actor, Run.Cmd.Extra);
   if (Run.Cmd.Extra == 1)
-    Run.Gain("fur", Yield);
+    Run.Province.AddFur(Yield);
   else
-    Run.Gain("food", Yield);
+    Run.Province.AddFood(Yield);
   Run.G.Experience(Run.Cmd.Actor, 0, 15, 0);
   Run.Result = "The hunt brings " + std::to_string(Yield) + (Run.Cmd.Extra == 1 ? " fur." : " food.");
 }
@@ -86,10 +86,10 @@ std::string SolicitPreview(const TTurn& T) {
 
 void Solicit(TOrderRun& Run) {
   if (Run.Cmd.Extra == 1)
-    Run.Gain("metal", Supplies(Run.Turn()));
+    Run.Province.AddMetal(Supplies(Run.Turn()));
   else
-    Run.Gain("gold", Supplies(Run.Turn()));
-  Run.Gain("support", -5);
+    Run.Province.AddGold(Supplies(Run.Turn()));
+  Run.Province.AddSupport(-5);
   Run.G.Experience(Run.Cmd.Actor, 0, 5, 13);
 }
 
@@ -103,7 +103,7 @@ int64_t Drill(const TTurn& T) {
 std::string TrainPreview(const TTurn& T) { return "Troop Skill +" + Num(Drill(T)) + "."; }
 
 void Train(TOrderRun& Run) {
-  Run.Gain("skill", Drill(Run.Turn()));
+  Run.Province.AddSkill(Drill(Run.Turn()));
   Run.G.Experience(Run.Cmd.Actor, 0, 11, 0);
 }
 
@@ -113,7 +113,7 @@ bool GiveConditions(const TTurn& T, const TNeed& Need) {
 }
 
 int64_t Gratitude(const TTurn& T) {
-  return std::max<int64_t>(1, T.Cmd.Amount * (TGame::N(Governor(T), "mercy") + 50) / 2000);
+  return std::max<int64_t>(1, T.Cmd.Amount * (Governor(T).Mercy() + 50) / 2000);
 }
 
 std::string GivePreview(const TTurn& T) {
@@ -121,8 +121,8 @@ std::string GivePreview(const TTurn& T) {
 }
 
 void Give(TOrderRun& Run) {
-  Run.Gain("food", -Run.Cmd.Amount);
-  Run.Gain("support", Gratitude(Run.Turn()));
+  Run.Province.AddFood(-Run.Cmd.Amount);
+  Run.Province.AddSupport(Gratitude(Run.Turn()));
   Run.Popular(Rules::GiftPopularity(Run.Cmd.Amount));
 }
 

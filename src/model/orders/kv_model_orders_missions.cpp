@@ -52,7 +52,7 @@ void Mission(TOrderRun& Run) {
   const TCommand& Cmd = Run.Cmd;
   const int64_t Roll = G.Rand(100);
   const bool Agreed = Roll < G.Chance(Cmd);
-  Run.Gain("gold", -Gift(Run.Turn()));
+  Run.Province.AddGold(-Gift(Run.Turn()));
   if (Cmd.Kind == OTreaty) {
     if (!Agreed) {
       G.Experience(Cmd.Actor, 0, 0, 18);
@@ -88,7 +88,7 @@ void Mission(TOrderRun& Run) {
     if (Ch.Role() == RExile) Ch.SetProvince(Run.Pid);
     Ch.SetRole(RFollower);
   }
-  Run.Gain("gold", -Allowance(Joining));
+  Run.Province.AddGold(-Allowance(Joining));
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
     if (G.P(Pid).Owner() != Cmd.Target) continue;
     G.P(Pid).SetOwner(Run.Fid);

@@ -66,12 +66,12 @@ void Settle(TOrderRun& Run) {
   Run.Province.SetGovernor(Run.Fid);
   G.F(Run.Fid).SetHome(Run.Pid);
   TParty Party = Run.Party();
-  Run.Gain("food", Party.Food() + Rules::SettleFood);
-  Run.Gain("gold", Party.Gold());
+  Run.Province.AddFood(Party.Food() + Rules::SettleFood);
+  Run.Province.AddGold(Party.Gold());
   Party.SetFood(0);
   Party.SetGold(0);
   for (int64_t Cid = 1; Cid <= 255; ++Cid)
-    if (G.Local(Cid, Run.Pid, Run.Fid)) TGame::Put(G.C(Cid), "role", Cid == Run.Fid ? "leader" : "follower");
+    if (G.Local(Cid, Run.Pid, Run.Fid)) G.C(Cid).SetRole(Cid == Run.Fid ? RLeader : RFollower);
   Run.Result = "Your fellowship settles " + Run.Name(Run.Province) + ".";
 }
 
@@ -99,7 +99,7 @@ void Recruit(TOrderRun& Run) {
   if (Joins) {
     Run.Target.SetFaction(Run.Fid);
     Run.Target.SetSuperior(Run.Fid);
-    TGame::Put(Run.Target, "role", G.IsExile() ? "exile" : "follower");
+    Run.Target.SetRole(G.IsExile() ? RExile : RFollower);
     Run.Target.SetLoyalty(Bound(G.Compatible(Cmd.Actor, Cmd.Target) / 3 + 50, 50, 90));
     Run.Result = Run.Name(Run.Target) + " joins your fellowship.";
     G.Experience(Cmd.Actor, 0, 0, 20);
@@ -244,8 +244,8 @@ void AbandonRealm(TOrderRun& Run) {
   TParty Party = Run.Party();
   Party.SetFood(std::min<int64_t>(Run.Province.Food(), 100));
   Party.SetGold(std::min<int64_t>(Run.Province.Gold(), 100));
-  Run.Gain("food", -Party.Food());
-  Run.Gain("gold", -Party.Gold());
+  Run.Province.AddFood(-Party.Food());
+  Run.Province.AddGold(-Party.Gold());
 
   for (const int64_t Cid : G.Leaving(Run.Cmd)) G.C(Cid).SetRole(RExile);
 
@@ -272,7 +272,7 @@ void AbandonRealm(TOrderRun& Run) {
       if (!Stays(Cid)) continue;
       G.C(Cid).SetFaction(Heir);
       G.C(Cid).SetSuperior(Heir);
-      TGame::Put(G.C(Cid), "role", Cid == Heir ? "leader" : "follower");
+      G.C(Cid).SetRole(Cid == Heir ? RLeader : RFollower);
     }
     Holding.SetOwner(Heir);
     Holding.SetGovernor(Heir);

@@ -85,7 +85,7 @@ std::string SellPreview(const TTurn& T) {
 void Sell(TOrderRun& Run) {
   Run.Gain(Stock(Run.Cmd.Kind), -Run.Cmd.Amount);
   const int64_t Total = Bill(Run.Turn());
-  Run.Gain("gold", Total);
+  Run.Province.AddGold(Total);
   Run.Result = "Sold " + std::to_string(Run.Cmd.Amount) + " " + Goods(Run.Cmd.Kind) + " for " +
                std::to_string(Total) + " Gold.";
   Run.Free = true;
@@ -103,7 +103,7 @@ std::string BuyArmsPreview(const TTurn& T) { return "Buy " + Num(T.Cmd.Amount) +
 
 void BuyArms(TOrderRun& Run) {
   Run.Pay();
-  Run.Gain("arms", Run.Cmd.Amount);
+  Run.Province.AddArms(Run.Cmd.Amount);
   Run.Free = true;
 }
 
