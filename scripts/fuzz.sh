@@ -40,7 +40,7 @@ fi
 echo "fuzz: building with $clang"
 cmake --preset fuzz -DCMAKE_CXX_COMPILER="$clang"
 cmake --build --preset fuzz -j "$(nproc)"
-targets="json save campaign settings png wav"
+targets="json save campaign settings png wav replay"
 mkdir -p build/fuzz/findings
 failed=""
 for t in $targets; do
