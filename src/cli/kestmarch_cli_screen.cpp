@@ -53,9 +53,9 @@ void RenderScreen(const std::string& Save, const std::string& Which, const TScre
   const TScreen Shown = ScreenNamed(Which);
   SDL_Surface* Surface = OpenInterface(Save, Width, Height);
   ForgetTurns();
-  // The battle in the save is fought on by the computer; a report needs it fought to its end.
-  if (Options.BattleSteps > 0 && G.InBattle()) G.Battle().SetDefensePrompt(false);
-  for (int32_t Step = 0; Step < Options.BattleSteps && G.InBattle(); ++Step) G.BattleAI();
+  // The battle in the save goes on as the main loop's computer ticks take it
+  // (a side a person leads waits for that person); a report needs it fought to its end.
+  for (int32_t Step = 0; Step < Options.BattleSteps && G.InBattle(); ++Step) G.ComputerBattleStep();
   if (Shown == SCBattleReport) G.ResolveBattle();
   // The screens the campaign raises find their subject as the main loop does.
   Screen = SCGame;

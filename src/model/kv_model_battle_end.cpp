@@ -167,7 +167,7 @@ void RehomeBeaten(TGame& G, int64_t Defender, int64_t Dest) {
     G.F(Defender).SetWrit(false);
     Beaten.SetFaction(Defender);
     Beaten.SetRole(RExile);
-    TGame::Put(G.RoadParty(Defender, Dest), "province", Beaten.Province());
+    G.RoadParty(Defender, Dest).SetProvince(Beaten.Province());
   }
 }
 

@@ -31,7 +31,7 @@ TFaction TGame::F(int64_t Id) const {
 TParty TGame::Party(int64_t Id) const {
   TJson* L = Data ? Campaign().ExileParties() : nullptr;
   for (size_t I = 0; I < Len(L); ++I)
-    if (N(Item(L, I), "leader") == Id) return TParty(Item(L, I));
+    if (TParty(Item(L, I)).Leader() == Id) return TParty(Item(L, I));
   return TParty();
 }
 

@@ -99,7 +99,7 @@ void TGame::NormalizeFactions() {
     Fr.SetHome(0);
     Fr.SetWrit(false);
     Leader.SetRole(RExile);
-    Put(RoadParty(Fid, At), "province", At);
+    RoadParty(Fid, At).SetProvince(At);
   }
   for (int64_t Pid = 1; Pid <= 49; ++Pid) {
     if (P(Pid).Owner() <= 0) continue;
