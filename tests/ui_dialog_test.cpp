@@ -11,24 +11,16 @@
 
 namespace {
 
-class UiDialog : public ::testing::Test {
+// Faction 1 (human) acts in its home, province 1, where its leader stands.
+class UiDialog : public THomeTurn {
  protected:
-  // Faction 1 (human) acts in its home, province 1, where its leader stands.
-  void SetUp() override {
-    FreshInterface(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    NewFixtureCampaign(G);
-    Screen = SCGame;
-    SelectedProvince = 1;
-  }
-  void TearDown() override { G.Data.reset(); }
-
   // The ids of the dialog's field buttons and the quantity steps, as drawn.
   std::vector<int32_t> FieldIds() {
     DrawFrame();
     std::vector<int32_t> Ids;
     for (int32_t I = 0; I < ButtonCount; ++I)
-      if (Buttons[I].ID >= 60 && Buttons[I].ID <= 67 && Buttons[I].ID != 64 && Buttons[I].ID != 65)
-        Ids.push_back(Buttons[I].ID);
+      for (const int32_t Field : {BTCompanion, BTTarget, BTQuantity, BTOption, BTFewer, BTMore})
+        if (Buttons[I].ID == Field) Ids.push_back(Field);
     return Ids;
   }
   std::string Caption(int32_t ID) {
@@ -47,12 +39,12 @@ TEST_F(UiDialog, OpeningSetsSensibleDefaults) {
   EXPECT_EQ(Pending.Target, 60);  // the first member other than the leader
   EXPECT_EQ(Quantity, "10");
   EXPECT_EQ(DialogField, 0);
-  EXPECT_EQ(FieldIds(), std::vector<int32_t>({60, 61, 62, 66, 67}));
+  EXPECT_EQ(FieldIds(), std::vector<int32_t>({BTCompanion, BTTarget, BTQuantity, BTFewer, BTMore}));
   const TButton* Companion = FindButton(BTCompanion);
   EXPECT_EQ(std::vector<int32_t>({Companion->X, Companion->Y, Companion->W, Companion->H}),
             std::vector<int32_t>({420, 278, 780, 44}));
   EXPECT_EQ(FindButton(BTQuantity)->Y, 278 + 2 * 62);
-  EXPECT_EQ(Caption(61), "Target: Character 60 / choose");
+  EXPECT_EQ(Caption(BTTarget), "Target: Character 60 / choose");
 
   Screen = SCGame;
   Activate(OrderId(ORecruit));
@@ -64,7 +56,7 @@ TEST_F(UiDialog, OpeningSetsSensibleDefaults) {
   SelectedProvince = 8;
   Activate(OrderId(OMove));
   EXPECT_EQ(Pending.Target, 8);
-  EXPECT_EQ(Caption(61), "Target: 8: Province 8 / choose");
+  EXPECT_EQ(Caption(BTTarget), "Target: 8: Province 8 / choose");
 }
 
 TEST_F(UiDialog, ComputerTurnsTakeNoDialog) {
@@ -76,7 +68,7 @@ TEST_F(UiDialog, ComputerTurnsTakeNoDialog) {
 
 TEST_F(UiDialog, GiveShowsOnlyTheQuantity) {
   Activate(OrderId(OGive));
-  EXPECT_EQ(FieldIds(), std::vector<int32_t>({62, 66, 67}));
+  EXPECT_EQ(FieldIds(), std::vector<int32_t>({BTQuantity, BTFewer, BTMore}));
   EXPECT_EQ(DialogField, 2);
   Key(SDLK_LEFT, 0);
   EXPECT_EQ(Pending.Actor, 1);
@@ -99,22 +91,22 @@ TEST_F(UiDialog, AProvinceTargetWithoutNeighboursStaysPut) {
 
 TEST_F(UiDialog, PolicyStepsThroughItsThreeValues) {
   Activate(OrderId(OPolicy));
-  EXPECT_EQ(Caption(63), "Governor policy: [Balanced] / Develop / Expand");
+  EXPECT_EQ(Caption(BTOption), "Governor policy: [Balanced] / Develop / Expand");
   std::vector<std::string> Seen;
   for (int I = 0; I < 3; ++I) {
     Key(SDLK_RIGHT, 0);
-    Seen.push_back(Caption(63));
+    Seen.push_back(Caption(BTOption));
   }
   EXPECT_EQ(Seen, std::vector<std::string>({"Governor policy: Balanced / [Develop] / Expand", "Governor policy: Balanced / Develop / [Expand]",
                                             "Governor policy: [Balanced] / Develop / Expand"}));
   Key(SDLK_LEFT, 0);
-  EXPECT_EQ(Caption(63), "Governor policy: Balanced / Develop / [Expand]");
+  EXPECT_EQ(Caption(BTOption), "Governor policy: Balanced / Develop / [Expand]");
   Activate(OrderId(OHunt));
-  EXPECT_EQ(Caption(63), "Hunt for: [Food] / Fur");
+  EXPECT_EQ(Caption(BTOption), "Hunt for: [Food] / Fur");
   Activate(BTOption);
-  EXPECT_EQ(Caption(63), "Hunt for: Food / [Fur]");
+  EXPECT_EQ(Caption(BTOption), "Hunt for: Food / [Fur]");
   Activate(OrderId(OSolicit));
-  EXPECT_EQ(Caption(63), "Solicit: [Gold] / Metal");
+  EXPECT_EQ(Caption(BTOption), "Solicit: [Gold] / Metal");
   Screen = SCGame;
   Activate(BTHuntFur);
   EXPECT_EQ(Pending.Kind, OHunt);
@@ -167,16 +159,16 @@ TEST_F(UiDialog, TheVerdictFollowsTheTypedAmount) {
 TEST_F(UiDialog, TabLeavesTheFieldsForConfirmThenCancel) {
   Activate(OrderId(OConvoy));  // the companion, the target, the quantity with its steps, Confirm, Cancel
   DrawFrame();
-  const std::pair<uint16_t, int32_t> Steps[] = {{0, 64}, {0, 65}, {0, 60}, {KMOD_LSHIFT, 65}, {KMOD_RSHIFT, 64}};
+  const std::pair<uint16_t, int32_t> Steps[] = {{0, BTConfirmOrder}, {0, BTCancelOrder}, {0, BTCompanion}, {KMOD_LSHIFT, BTCancelOrder}, {KMOD_RSHIFT, BTConfirmOrder}};
   for (const auto& [Mods, ID] : Steps) {
     Key(9, Mods);
     EXPECT_EQ(Buttons[Focus].ID, ID) << Mods;
   }
   Key(SDLK_DOWN, 0);  // Up and Down walk the fields; Tab leaves the one walked to
   Key(9, 0);
-  EXPECT_EQ(Buttons[Focus].ID, 64);
+  EXPECT_EQ(Buttons[Focus].ID, BTConfirmOrder);
   Key(9, KMOD_LSHIFT);
-  EXPECT_EQ(Buttons[Focus].ID, 61);
+  EXPECT_EQ(Buttons[Focus].ID, BTTarget);
 }
 
 TEST_F(UiDialog, TabThenReturnConfirmsAfterAPick) {
@@ -243,13 +235,13 @@ TEST_F(UiDialog, UpAndDownVisitOnlyVisibleFields) {
   DrawFrame();
   Key(SDLK_DOWN, 0);
   EXPECT_EQ(DialogField, 1);
-  EXPECT_EQ(Buttons[Focus].ID, 61);
+  EXPECT_EQ(Buttons[Focus].ID, BTTarget);
   Key(SDLK_DOWN, 0);
   Key(SDLK_DOWN, 0);  // the option is hidden: straight back to the companion
   EXPECT_EQ(DialogField, 0);
   Key(SDLK_UP, 0);
   EXPECT_EQ(DialogField, 2);
-  EXPECT_EQ(Buttons[Focus].ID, 62);
+  EXPECT_EQ(Buttons[Focus].ID, BTQuantity);
 }
 
 TEST_F(UiDialog, ThePickerPagesSixAtATime) {
@@ -309,7 +301,7 @@ TEST_F(UiDialog, AfterAnOrderTheNextTurnStartsFromTheFirstButton) {
   Activate(OrderId(OHunt));  // the companion, the option, Confirm, Cancel
   DrawFrame();
   Key(9, 0);
-  ASSERT_EQ(Buttons[Focus].ID, 64);
+  ASSERT_EQ(Buttons[Focus].ID, BTConfirmOrder);
   Key(13, 0);
   ASSERT_EQ(Screen, SCGame) << DialogError;
   EXPECT_EQ(Focus, 0);

@@ -88,7 +88,16 @@ void ExpectButtons(const std::vector<TWant>& Want) {
   for (size_t I = 0; I < Want.size(); ++I) ExpectButton(int(I), Want[I]);
 }
 
-void Human(int FID, bool V) { TGame::Put(G.F(FID), "human", V); }
+void Human(int FID, bool V) { G.F(FID).SetHuman(V); }
+
+void THomeTurn::SetUp() {
+  FreshInterface(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  NewFixtureCampaign(G);
+  Screen = SCGame;
+  SelectedProvince = 1;
+}
+
+void THomeTurn::TearDown() { G.Data.reset(); }
 
 ::testing::AssertionResult ShowsDrawn(int X, int Y, int W, int H, uint32_t C, const std::function<void()>& Paint) {
   SDL_RenderFlush(Ren);

@@ -50,6 +50,15 @@ void ClickButton(int32_t ID);
 // Makes faction FID of the campaign played by a person, or by the computer.
 void Human(int FID, bool V);
 
+// The fixture campaign on its campaign screen, faction 1 (a person) to act in
+// its home, province 1, with a fresh save folder named after the test: where
+// the dialog and records tests begin.
+class THomeTurn : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // Whether the pixels of colour C inside the rectangle are exactly those that
 // Paint lights there on a blank patch. The screen is left as it was.
 ::testing::AssertionResult ShowsDrawn(int X, int Y, int W, int H, uint32_t C, const std::function<void()>& Paint);

@@ -47,17 +47,9 @@ std::vector<int32_t> Cards() {
   return Shows(FrameX + 24, FrameY - 5, Title, Gold, 16);
 }
 
-class UiRecords : public ::testing::Test {
+// Faction 1 (human) is to act in its home, province 1.
+class UiRecords : public THomeTurn {
  protected:
-  // Faction 1 (human) is to act in its home, province 1.
-  void SetUp() override {
-    FreshInterface(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    NewFixtureCampaign(G);
-    Screen = SCGame;
-    SelectedProvince = 1;
-  }
-  void TearDown() override { G.Data.reset(); }
-
   // Moves the free residents First..Last into province 1, so that the roster holds more.
   void Residents(int First, int Last) {
     for (int C = First; C <= Last; ++C) TGame::Put(G.C(C), "province", 1);
