@@ -40,8 +40,8 @@ void CloseInterface(SDL_Surface* Surface);
 const char* ScreenName(int32_t S);
 // kestmarch-cli ui SAVE [inputs]: the interface driven headless, its last frame printed as JSON.
 int Ui(const std::vector<std::string>& Args);
-// render portrait SAVE CID: the portrait as the interface composes it.
-void RenderPortrait(const std::string& Save, int32_t CID, const std::string& Png);
+// render portrait SAVE Cid: the portrait as the interface composes it.
+void RenderPortrait(const std::string& Save, int32_t Cid, const std::string& Png);
 
 // Arguments shared by the subcommands.
 // An order kind given by its enumerator name ("ORest") or its number.

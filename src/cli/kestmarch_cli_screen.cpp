@@ -74,9 +74,9 @@ void RenderScreen(const std::string& Save, const std::string& Which, const TScre
   CloseInterface(Surface);
 }
 
-void RenderPortrait(const std::string& Save, int32_t CID, const std::string& Png) {
+void RenderPortrait(const std::string& Save, int32_t Cid, const std::string& Png) {
   SDL_Surface* Surface = OpenInterface(Save, Width, Height);
-  Portrait(6, 6, 184, 256, CID);  // composes it as the screens do
-  SaveArtPNG(*Portraits[Bound(CID, 0, PortraitSlots - 1)], Png);
+  Portrait(6, 6, 184, 256, Cid);  // composes it as the screens do
+  SaveArtPNG(*Portraits[Bound(Cid, 0, PortraitSlots - 1)], Png);
   CloseInterface(Surface);
 }

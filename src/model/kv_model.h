@@ -106,8 +106,8 @@ class TGame {
   TFaction F(int64_t Id) const;
   TParty Party(int64_t Id) const;
   TCampaign Campaign() const { return TCampaign(Data.get()); }
-  // The exile party of faction FID, made {leader, province PID, food 0, gold 0} when it has none.
-  TParty RoadParty(int64_t FID, int64_t PID);
+  // The exile party of faction Fid, made {leader, province Pid, food 0, gold 0} when it has none.
+  TParty RoadParty(int64_t Fid, int64_t Pid);
 
   // Fields of a record; O may be nullptr.
   // (Inline: the rules read fields millions of times a campaign.)
@@ -189,28 +189,28 @@ class TGame {
   std::string NamedFor(size_t I, int64_t Reader) const;
   // Attributed, with the sentence named for Reader.
   std::string AttributedFor(size_t I, int64_t Reader) const;
-  // The lines of the log that happened to fellowship FID since the last order
+  // The lines of the log that happened to fellowship Fid since the last order
   // its person gave: month-end lines about its provinces, and the battles,
   // captives and treaties others brought upon it.
-  std::vector<size_t> SinceLastTurn(int64_t FID) const;
+  std::vector<size_t> SinceLastTurn(int64_t Fid) const;
 
   int64_t Current() const;
   bool IsExile() const;
   int64_t Province() const;
   int64_t Faction() const;
-  bool Human(int64_t FID) const;
+  bool Human(int64_t Fid) const;
   // The current turn waits for a person: a human fellowship's road, or a
   // province its leader or a sworn companion governs. Everything else the computer plays.
   bool AwaitsPlayer() const;
   // The current entry's province was taken after the queue was drawn: its order waits for next month.
   bool ChangedHands() const;
   bool Finished() const;
-  bool Local(int64_t CID, int64_t PID, int64_t FID) const;
-  // Character CID belongs to fellowship FID and can answer for it: alive and not captured, wherever it stands.
-  bool Serving(int64_t CID, int64_t FID) const;
-  int64_t Troops(int64_t PID) const;
-  int64_t Count(int64_t PID) const;
-  // The characters whose "province" is PID, living or not, in order of id: a
+  bool Local(int64_t Cid, int64_t Pid, int64_t Fid) const;
+  // Character Cid belongs to fellowship Fid and can answer for it: alive and not captured, wherever it stands.
+  bool Serving(int64_t Cid, int64_t Fid) const;
+  int64_t Troops(int64_t Pid) const;
+  int64_t Count(int64_t Pid) const;
+  // The characters whose "province" is Pid, living or not, in order of id: a
   // walk over a province's people need not look at everyone else.
   struct TResidents {
     std::array<uint8_t, 255> Ids;
@@ -218,7 +218,7 @@ class TGame {
     const uint8_t* begin() const { return Ids.data(); }
     const uint8_t* end() const { return Ids.data() + Size; }
   };
-  TResidents Residents(int64_t PID) const;
+  TResidents Residents(int64_t Pid) const;
   bool Neighbors(int64_t A, int64_t B) const;
   bool Allied(int64_t A, int64_t B) const;
 
@@ -229,7 +229,7 @@ class TGame {
   // The monthly turn queue and the upkeep of fellowships.
   void MakeQueue();
   void FinishOrder();
-  void Appoint(int64_t PID);
+  void Appoint(int64_t Pid);
   void NormalizeFactions();
   void CheckEnd();
 
@@ -239,10 +239,10 @@ class TGame {
   // Odds, prices and yields.
   int64_t Compatible(int64_t AId, int64_t BId) const;
   int64_t Chance(const TCommand& Cmd) const;
-  void Experience(int64_t CID, int64_t St, int64_t De, int64_t Wi);
-  int64_t TradePrice(TOrder K, int64_t PID) const;
-  int64_t TradeTotal(TOrder K, int64_t PID, int64_t Quantity) const;
-  std::string TradeQuote(TOrder K, int64_t PID) const;
+  void Experience(int64_t Cid, int64_t St, int64_t De, int64_t Wi);
+  int64_t TradePrice(TOrder K, int64_t Pid) const;
+  int64_t TradeTotal(TOrder K, int64_t Pid, int64_t Quantity) const;
+  std::string TradeQuote(TOrder K, int64_t Pid) const;
   int64_t HuntYield(int64_t Actor, int64_t Option) const;
   static std::string BeastName(int64_t Kind);
   TJson* BeastNotice() const;  // the oldest report, or nullptr
@@ -254,8 +254,8 @@ class TGame {
   std::string Execute(const TCommand& Cmd);
   // The Gold an order takes from the stocks, as its preview quotes it; 0 without a campaign.
   int64_t Fee(const TCommand& Cmd) const;
-  // Gold an army marching from PID takes: a third of each ready companion's soldiers, ten at most.
-  int64_t WarCost(int64_t PID, int64_t FID) const;
+  // Gold an army marching from Pid takes: a third of each ready companion's soldiers, ten at most.
+  int64_t WarCost(int64_t Pid, int64_t Fid) const;
 
   // Computer players and self-running governors.
   void AdvanceAI(int64_t MaxOrders);
@@ -269,8 +269,8 @@ class TGame {
   bool WaitsForPlayer() const;
   bool BattleWaitsForPlayer() const;
   void AIOrder();
-  // Fellowship FID is computer-led and plays the strategist's style (its "style" key).
-  bool Strategist(int64_t FID) const;
+  // Fellowship Fid is computer-led and plays the strategist's style (its "style" key).
+  bool Strategist(int64_t Fid) const;
   // The strategist's order for the current queue entry.
   void PlanOrder();
   // The order PlanOrder would give now, for whoever's turn it is, person or
@@ -282,7 +282,7 @@ class TGame {
   void Advise(const TCommand& Cmd, const std::string& Why);
 
   // Riots.
-  std::string ResolveRiot(int64_t PID, bool Pay);
+  std::string ResolveRiot(int64_t Pid, bool Pay);
 
   // Save files. Each save NAME.json has its order log beside it as NAME.replay.
   std::string StateHash() const;
@@ -308,14 +308,14 @@ class TGame {
   static int64_t HexDistance(int64_t Q1, int64_t R1, int64_t Q2, int64_t R2);
   int64_t Terrain(int64_t Q, int64_t R) const;
   bool BattleHuman() const;
-  void BeginBattle(int64_t Origin, int64_t Dest, int64_t FID);
-  // The companions of FID a war from PID takes, in the order they take the
+  void BeginBattle(int64_t Origin, int64_t Dest, int64_t Fid);
+  // The companions of Fid a war from Pid takes, in the order they take the
   // field: every one standing there with Body 10 or more, ten at most.
-  std::vector<int64_t> Marchers(int64_t PID, int64_t FID) const;
-  // The companions of FID in PID such a war leaves at home.
-  std::vector<int64_t> StayBehind(int64_t PID, int64_t FID) const;
-  // The companions of FID in PID who are still there once those in Going have left.
-  std::vector<int64_t> Remaining(int64_t PID, int64_t FID, const std::vector<int64_t>& Going) const;
+  std::vector<int64_t> Marchers(int64_t Pid, int64_t Fid) const;
+  // The companions of Fid in Pid such a war leaves at home.
+  std::vector<int64_t> StayBehind(int64_t Pid, int64_t Fid) const;
+  // The companions of Fid in Pid who are still there once those in Going have left.
+  std::vector<int64_t> Remaining(int64_t Pid, int64_t Fid, const std::vector<int64_t>& Going) const;
   // The companions an order takes out of the acting province: the one moved or
   // dismissed, a war's army, the party that travels or takes the road; nobody for any other order.
   std::vector<int64_t> Leaving(const TCommand& Cmd) const;
@@ -329,8 +329,8 @@ class TGame {
   std::vector<int64_t> Defenders(int64_t Dest) const;
   // The food a side of this many soldiers takes into battle, at most.
   static int64_t RationCap(int64_t Soldiers);
-  // The warning a War from PID deserves when it leaves nobody at home; "" otherwise.
-  std::string MarchWarning(int64_t PID, int64_t FID) const;
+  // The warning a War from Pid deserves when it leaves nobody at home; "" otherwise.
+  std::string MarchWarning(int64_t Pid, int64_t Fid) const;
   // How far unit UnitId may move this action, in movement cost.
   int64_t Allowance(int64_t UnitId, bool Charge) const;
   std::string BattleAction(int64_t I, int64_t Target, int64_t Q, int64_t R, const std::string& Action);
@@ -392,7 +392,7 @@ class TGame {
   mutable TRecordLists RecordLists;
   // What is known of provinces 0..49 (0, no province, holds those on the
   // road) in the document Doc, in its incarnation Serial: the residents of
-  // each, ByProvince[Start[PID]..Start[PID + 1]), and each province's troops
+  // each, ByProvince[Start[Pid]..Start[Pid + 1]), and each province's troops
   // and count, every figure with the number of writes (plus one) it was made
   // after; 0 for none.
   static constexpr int64_t CensusSize = 50;

@@ -115,7 +115,7 @@ int64_t TGame::RationCap(int64_t Soldiers) { return 30 * std::max<int64_t>(1, (S
 
 std::vector<int64_t> TGame::Defenders(int64_t Dest) const { return Garrison(*this, Dest, P(Dest).Owner()); }
 
-void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
+void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t Fid) {
   TCampaign Doc = Campaign();
   TProvince From = P(Origin);
   TProvince Target = P(Dest);
@@ -123,7 +123,7 @@ void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
   TBattle Bt = PutObj(Doc, "battle");
   Bt.SetOrigin(Origin);
   Bt.SetDestination(Dest);
-  Bt.SetAttacker(FID);
+  Bt.SetAttacker(Fid);
   Bt.SetDefender(Defender);
   Bt.SetDay(1);
   Bt.SetSide(0);
@@ -143,8 +143,8 @@ void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
   };
   const std::vector<int64_t> Guard = Garrison(*this, Dest, Defender);
   const auto Fielded = Guard.begin() + std::min<ptrdiff_t>(ptrdiff_t(Guard.size()), 10);
-  const std::vector<int64_t> Army = Marchers(Origin, FID);
-  const int64_t Pay = WarCost(Origin, FID);
+  const std::vector<int64_t> Army = Marchers(Origin, Fid);
+  const int64_t Pay = WarCost(Origin, Fid);
   auto Marching = Army.begin();
   int64_t Attackers = 0, Placed = 0, AttackSoldiers = 0, DefenceSoldiers = 0;
   for (int64_t Cid = 1; Cid <= 255; ++Cid) {
@@ -169,7 +169,7 @@ void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
   // origin province for a war, the exile party for an uprising. A war sent by a
   // fellowship that has lost its home still pays from the province it marches from.
   const bool Uprising = Origin == Dest;
-  TJson* Purse = Uprising ? Party(FID) : TParty(From);
+  TJson* Purse = Uprising ? Party(Fid) : TParty(From);
   const int64_t Food1 = Purse ? std::min(N(Purse, "food"), RationCap(AttackSoldiers)) : 0;
   if (Purse) {
     Put(Purse, "gold", std::max<int64_t>(0, N(Purse, "gold") - Pay));
@@ -180,7 +180,7 @@ void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
   Bt.SetFood1(Food1);
   Bt.SetFood0(Food0);
   // Training and arms are kept at a home; a fellowship without one fights untrained and unarmed.
-  const bool Housed = F(FID).Home() != 0;
+  const bool Housed = F(Fid).Home() != 0;
   Bt.SetSkill1(Housed ? From.Skill() : 0);
   Bt.SetArms1(Housed ? From.Arms() : 0);
   Bt.SetSkill0(Target.Skill());
@@ -191,7 +191,7 @@ void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
   for (size_t I = 0; I < Len(Units); ++I) {
     TUnit U = Item(Units, I);
     if (U.Side() != 1) continue;
-    if (Leader == 0 || U.Char() == FID) Leader = U.Char();
+    if (Leader == 0 || U.Char() == Fid) Leader = U.Char();
   }
   Bt.SetCommander1(Leader);
   Bt.SetCommander0(Target.Governor());
@@ -203,20 +203,20 @@ void TGame::BeginBattle(int64_t Origin, int64_t Dest, int64_t FID) {
   BattleCheck();
 }
 
-std::vector<int64_t> TGame::Marchers(int64_t PID, int64_t FID) const {
+std::vector<int64_t> TGame::Marchers(int64_t Pid, int64_t Fid) const {
   std::vector<int64_t> Army;
-  for (const int64_t Cid : Residents(PID))
-    if (int64_t(Army.size()) < Rules::MostMarchers && Rules::Marches(*this, Cid, PID, FID)) Army.push_back(Cid);
+  for (const int64_t Cid : Residents(Pid))
+    if (int64_t(Army.size()) < Rules::MostMarchers && Rules::Marches(*this, Cid, Pid, Fid)) Army.push_back(Cid);
   return Army;
 }
 
-std::string TGame::MarchWarning(int64_t PID, int64_t FID) const {
-  if (Marchers(PID, FID).empty() || !StayBehind(PID, FID).empty()) return "";
-  const std::string Name = P(PID).Name();
+std::string TGame::MarchWarning(int64_t Pid, int64_t Fid) const {
+  if (Marchers(Pid, Fid).empty() || !StayBehind(Pid, Fid).empty()) return "";
+  const std::string Name = P(Pid).Name();
   return "Nobody stays behind in " + Name + ": if the army wins, " + Name + " is left empty and lost at month-end.";
 }
 
-std::vector<int64_t> TGame::StayBehind(int64_t PID, int64_t FID) const { return Remaining(PID, FID, Marchers(PID, FID)); }
+std::vector<int64_t> TGame::StayBehind(int64_t Pid, int64_t Fid) const { return Remaining(Pid, Fid, Marchers(Pid, Fid)); }
 
 void TGame::BattleCheck() {
   TJson* Units = Battle().Units();

@@ -99,11 +99,11 @@ void TGame::Clear(TJson* L) {
   while (List.Size() > 0) List.Erase(List.Size() - 1);
 }
 
-TParty TGame::RoadParty(int64_t FID, int64_t PID) {
-  if (TJson* Found = Party(FID)) return Found;
+TParty TGame::RoadParty(int64_t Fid, int64_t Pid) {
+  if (TJson* Found = Party(Fid)) return Found;
   const TParty Made = PushRecord(Campaign().ExileParties());
-  Made.SetLeader(FID);
-  Made.SetProvince(PID);
+  Made.SetLeader(Fid);
+  Made.SetProvince(Pid);
   Made.SetFood(0);
   Made.SetGold(0);
   return Made;
@@ -149,8 +149,8 @@ int64_t TGame::Faction() const {
   return Entry < 0 ? Negate(Entry) : P(Entry).Owner();
 }
 
-bool TGame::Human(int64_t FID) const {
-  TFaction Rec = F(FID);
+bool TGame::Human(int64_t Fid) const {
+  TFaction Rec = F(Fid);
   return Rec.Human() && Rec.Active();
 }
 
@@ -170,15 +170,15 @@ bool TGame::AwaitsPlayer() const {
 
 bool TGame::Finished() const { return Campaign().Ended(); }
 
-bool TGame::Local(int64_t CID, int64_t PID, int64_t FID) const {
+bool TGame::Local(int64_t Cid, int64_t Pid, int64_t Fid) const {
   // Place and fellowship first: they rule out nearly everyone at once.
-  TCharacter Ch = C(CID);
-  return Ch && Ch.Province() == PID && Ch.Faction() == FID && Ch.Alive() && !Ch.Captured();
+  TCharacter Ch = C(Cid);
+  return Ch && Ch.Province() == Pid && Ch.Faction() == Fid && Ch.Alive() && !Ch.Captured();
 }
 
-bool TGame::Serving(int64_t CID, int64_t FID) const {
-  TCharacter Ch = C(CID);
-  return Ch && Ch.Faction() == FID && Ch.Alive() && !Ch.Captured();
+bool TGame::Serving(int64_t Cid, int64_t Fid) const {
+  TCharacter Ch = C(Cid);
+  return Ch && Ch.Faction() == Fid && Ch.Alive() && !Ch.Captured();
 }
 
 // Rules ask again and again who stands in a province and what it holds,
@@ -193,12 +193,12 @@ TGame::TCensus& TGame::CensusOf() const {
   return Census;
 }
 
-TGame::TResidents TGame::Residents(int64_t PID) const {
+TGame::TResidents TGame::Residents(int64_t Pid) const {
   TResidents R;
   if (!Data) return R;
-  if (PID < 0 || PID >= CensusSize) {
+  if (Pid < 0 || Pid >= CensusSize) {
     for (int64_t I = 1; I <= 255; ++I)
-      if (C(I).Province() == PID) R.Ids[R.Size++] = uint8_t(I);
+      if (C(I).Province() == Pid) R.Ids[R.Size++] = uint8_t(I);
     return R;
   }
   TCensus& Cs = CensusOf();
@@ -211,7 +211,7 @@ TGame::TResidents TGame::Residents(int64_t PID) const {
       Where[size_t(Cid)] = C(Cid).Province();
       if (Where[size_t(Cid)] >= 0 && Where[size_t(Cid)] < CensusSize) ++Cs.Start[size_t(Where[size_t(Cid)]) + 1];
     }
-    for (size_t Pid = 1; Pid <= size_t(CensusSize); ++Pid) Cs.Start[Pid] += Cs.Start[Pid - 1];
+    for (size_t Slot = 1; Slot <= size_t(CensusSize); ++Slot) Cs.Start[Slot] += Cs.Start[Slot - 1];
     std::array<uint16_t, CensusSize> Next{};
     std::copy(Cs.Start.begin(), Cs.Start.end() - 1, Next.begin());
     for (int64_t Cid = 1; Cid <= 255; ++Cid)
@@ -219,7 +219,7 @@ TGame::TResidents TGame::Residents(int64_t PID) const {
         Cs.ByProvince[Next[size_t(Where[size_t(Cid)])]++] = uint8_t(Cid);
     Cs.ResidentsStamp = Stamp;
   }
-  for (size_t I = Cs.Start[size_t(PID)]; I < Cs.Start[size_t(PID) + 1]; ++I) R.Ids[R.Size++] = Cs.ByProvince[I];
+  for (size_t I = Cs.Start[size_t(Pid)]; I < Cs.Start[size_t(Pid) + 1]; ++I) R.Ids[R.Size++] = Cs.ByProvince[I];
   return R;
 }
 
@@ -227,20 +227,20 @@ namespace {
 
 // The garrison: the soldiers of the owner's own, free and alive; exiles on
 // the road keep theirs apart.
-int64_t Garrison(const TGame& G, int64_t PID) {
-  const int64_t Owner = G.P(PID).Owner();
+int64_t Garrison(const TGame& G, int64_t Pid) {
+  const int64_t Owner = G.P(Pid).Owner();
   int64_t Sum = 0;
-  for (const int64_t I : G.Residents(PID))
-    if (G.Local(I, PID, Owner) && G.C(I).Role() != RExile) Sum += G.C(I).Soldiers();
+  for (const int64_t I : G.Residents(Pid))
+    if (G.Local(I, Pid, Owner) && G.C(I).Role() != RExile) Sum += G.C(I).Soldiers();
   return Sum;
 }
 
 // The people who fill the province's capacity of 5 x castles: the owner's own
 // and every captive held there; free residents, exiles and overflow captives stay out.
-int64_t Headcount(const TGame& G, int64_t PID) {
-  const int64_t Owner = G.P(PID).Owner();
+int64_t Headcount(const TGame& G, int64_t Pid) {
+  const int64_t Owner = G.P(Pid).Owner();
   int64_t Total = 0;
-  for (const int64_t I : G.Residents(PID)) {
+  for (const int64_t I : G.Residents(Pid)) {
     TCharacter Ch = G.C(I);
     if (!Ch.Alive() || Ch.Overflow()) continue;
     const int64_t Fid = Ch.Faction();
@@ -252,23 +252,23 @@ int64_t Headcount(const TGame& G, int64_t PID) {
 
 }  // namespace
 
-int64_t TGame::Troops(int64_t PID) const {
+int64_t TGame::Troops(int64_t Pid) const {
   if (!Data) return 0;
-  if (PID < 0 || PID >= CensusSize) return Garrison(*this, PID);
-  TMemo& Known = CensusOf().Troops[size_t(PID)];
+  if (Pid < 0 || Pid >= CensusSize) return Garrison(*this, Pid);
+  TMemo& Known = CensusOf().Troops[size_t(Pid)];
   const uint64_t Stamp =
       TJson::Writes({"provinces", "characters", "owner", "province", "faction", "alive", "captured", "role", "soldiers"}) + 1;
-  if (Known.Stamp != Stamp) Known = {Stamp, Garrison(*this, PID)};
+  if (Known.Stamp != Stamp) Known = {Stamp, Garrison(*this, Pid)};
   return Known.Value;
 }
 
-int64_t TGame::Count(int64_t PID) const {
+int64_t TGame::Count(int64_t Pid) const {
   if (!Data) return 0;
-  if (PID < 0 || PID >= CensusSize) return Headcount(*this, PID);
-  TMemo& Known = CensusOf().Count[size_t(PID)];
+  if (Pid < 0 || Pid >= CensusSize) return Headcount(*this, Pid);
+  TMemo& Known = CensusOf().Count[size_t(Pid)];
   const uint64_t Stamp =
       TJson::Writes({"provinces", "characters", "owner", "province", "faction", "alive", "captured", "overflow", "role"}) + 1;
-  if (Known.Stamp != Stamp) Known = {Stamp, Headcount(*this, PID)};
+  if (Known.Stamp != Stamp) Known = {Stamp, Headcount(*this, Pid)};
   return Known.Value;
 }
 

@@ -144,19 +144,19 @@ std::string TGame::NamedFor(size_t I, int64_t Reader) const {
   return Out;
 }
 
-std::vector<size_t> TGame::SinceLastTurn(int64_t FID) const {
+std::vector<size_t> TGame::SinceLastTurn(int64_t Fid) const {
   // The last order the fellowship's own person gave closes what it has seen.
   size_t From = 0;
   for (size_t I = Log.size(); I-- > 0;) {
     const TAttribution& A = Attributions[I];
-    if (A.Fellowship == FID && A.Order && !A.Computer) {
+    if (A.Fellowship == Fid && A.Order && !A.Computer) {
       From = I + 1;
       break;
     }
   }
   std::vector<size_t> Lines;
   for (size_t I = From; I < Log.size(); ++I)
-    if (Attributions[I].About == FID) Lines.push_back(I);
+    if (Attributions[I].About == Fid) Lines.push_back(I);
   return Lines;
 }
 

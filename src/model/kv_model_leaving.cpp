@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-std::vector<int64_t> TGame::Remaining(int64_t PID, int64_t FID, const std::vector<int64_t>& Going) const {
+std::vector<int64_t> TGame::Remaining(int64_t Pid, int64_t Fid, const std::vector<int64_t>& Going) const {
   std::vector<int64_t> Home;
-  for (const int64_t Cid : Residents(PID))
-    if (Local(Cid, PID, FID) && std::find(Going.begin(), Going.end(), Cid) == Going.end()) Home.push_back(Cid);
+  for (const int64_t Cid : Residents(Pid))
+    if (Local(Cid, Pid, Fid) && std::find(Going.begin(), Going.end(), Cid) == Going.end()) Home.push_back(Cid);
   return Home;
 }
 

@@ -57,12 +57,12 @@ void TGame::FinishOrder() {
 
 // The leader governs where they stand; else the oldest sworn companion; else
 // the most loyal follower, the wiser one on equal loyalty. Ties keep the lower id.
-void TGame::Appoint(int64_t PID) {
-  TProvince Pr = P(PID);
+void TGame::Appoint(int64_t Pid) {
+  TProvince Pr = P(Pid);
   const int64_t Fid = Pr.Owner();
   int64_t Best = 0;
-  for (const int64_t I : Residents(PID)) {
-    if (!Local(I, PID, Fid) || C(I).Role() == RExile) continue;
+  for (const int64_t I : Residents(Pid)) {
+    if (!Local(I, Pid, Fid) || C(I).Role() == RExile) continue;
     TCharacter Ch = C(I);
     TCharacter Held = C(Best);
     if (Best == 0 || I == Fid) {

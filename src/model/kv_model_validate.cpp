@@ -101,13 +101,13 @@ std::string CharacterProblem(const TGame& G, int64_t FactionCount, int64_t (&Occ
 
 // A governor who marched and was captured stays governor until the battle
 // ends, when his province is re-appointed: the running battle vouches for him.
-bool CapturedInBattle(const TGame& G, int64_t CID, int64_t PID, int64_t FID) {
-  const TCharacter Ch = G.C(CID);
-  if (!G.InBattle() || !Ch || !Ch.Captured() || !Ch.Alive() || Ch.Province() != PID || Ch.Faction() != FID)
+bool CapturedInBattle(const TGame& G, int64_t Cid, int64_t Pid, int64_t Fid) {
+  const TCharacter Ch = G.C(Cid);
+  if (!G.InBattle() || !Ch || !Ch.Captured() || !Ch.Alive() || Ch.Province() != Pid || Ch.Faction() != Fid)
     return false;
   const TJson* Units = G.Battle().Units();
   for (size_t I = 0; I < TGame::Len(Units); ++I)
-    if (TUnit(TGame::Item(Units, I)).Char() == CID) return true;
+    if (TUnit(TGame::Item(Units, I)).Char() == Cid) return true;
   return false;
 }
 

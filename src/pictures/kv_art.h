@@ -78,18 +78,18 @@ void SaveArtPNG(const TArt& A, const std::string& FileName);
 bool WithinPolygon(int64_t X, int64_t Y, const std::vector<int64_t>& VX, const std::vector<int64_t>& VY);
 
 // Figures.
-// Fellowship FID's one colour: its land on the atlas, its chips on every
+// Fellowship Fid's one colour: its land on the atlas, its chips on every
 // screen, its standards in battle and its people's robes. 0 (or less) is land
-// nobody holds; the fellowship colours repeat after FID DistinctFellowships.
+// nobody holds; the fellowship colours repeat after Fid DistinctFellowships.
 constexpr int32_t DistinctFellowships = 14;
-uint32_t BannerColor(int32_t FID);
-// Fellowship FID's mark: one of fifteen emblems, white on a black plate
+uint32_t BannerColor(int32_t Fid);
+// Fellowship Fid's mark: one of fifteen emblems, white on a black plate
 // MarkSize pixels square with its top-left corner at (X, Y). The emblems go
 // with the banner colours, one each, so that a fellowship is told by its
 // mark where its colour cannot be seen.
 constexpr int32_t MarkSize = 16;
-void FellowshipMark(TArt& A, int32_t X, int32_t Y, int32_t FID);
-void Hero(TArt& A, int32_t CID, bool Woman, uint32_t Robe);
+void FellowshipMark(TArt& A, int32_t X, int32_t Y, int32_t Fid);
+void Hero(TArt& A, int32_t Cid, bool Woman, uint32_t Robe);
 void Tree(TArt& A, int32_t X, int32_t Y, bool Pine);
 void Mountain(TArt& A, int32_t X, int32_t Y, int32_t Size);
 void Castle(TArt& A, int32_t X, int32_t Y);

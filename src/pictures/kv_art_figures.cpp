@@ -61,24 +61,24 @@ void Headgear(TArt& A, int32_t Hair, uint32_t Robe) {
 
 }  // namespace
 
-uint32_t BannerColor(int32_t FID) { return FID <= 0 ? Colors[0] : Colors[1 + (FID - 1) % DistinctFellowships]; }
+uint32_t BannerColor(int32_t Fid) { return Fid <= 0 ? Colors[0] : Colors[1 + (Fid - 1) % DistinctFellowships]; }
 
-void FellowshipMark(TArt& A, int32_t X, int32_t Y, int32_t FID) {
-  const uint8_t* Rows = Emblems[std::max(FID, 0) % 15];
+void FellowshipMark(TArt& A, int32_t X, int32_t Y, int32_t Fid) {
+  const uint8_t* Rows = Emblems[std::max(Fid, 0) % 15];
   A.Fill(X, Y, MarkSize, MarkSize, ABlack);
   for (int32_t R = 0; R < 7; ++R)
     for (int32_t C = 0; C < 7; ++C)
       if (Rows[R] >> (6 - C) & 1) A.Fill(int64_t(X) + 1 + 2 * C, int64_t(Y) + 1 + 2 * R, 2, 2, AWhite);
 }
 
-void Hero(TArt& A, int32_t CID, bool Woman, uint32_t Robe) {
+void Hero(TArt& A, int32_t Cid, bool Woman, uint32_t Robe) {
   const int32_t W = A.W, H = A.H;
-  const int32_t Eye = CID % 3 + 56, Hair = CID % 4, Beard = CID % 5;
+  const int32_t Eye = Cid % 3 + 56, Hair = Cid % 4, Beard = Cid % 5;
 
   A.Dither(0, 0, W, H, AWhite, AIce, 2);
   for (int32_t Y = 0; Y < H; ++Y)
     for (int32_t X = 0; X < W; ++X)
-      if ((11 * int64_t(X) + 7 * Y + CID) % 23 == 0) A.Put(X, Y, AGold);
+      if ((11 * int64_t(X) + 7 * Y + Cid) % 23 == 0) A.Put(X, Y, AGold);
   A.Dither(3, 3, W - 6, H - 6, AIce, AWhite, 4);
 
   // Robe, folds, neck, collar and belt.
@@ -115,7 +115,7 @@ void Hero(TArt& A, int32_t CID, bool Woman, uint32_t Robe) {
   if (Woman) {
     // Hair of four shades, so that women of one fellowship are told apart beyond their eyes.
     constexpr uint32_t Shades[4] = {ABlack, ABronze, AStone, ACoral};
-    const uint32_t Locks = Shades[(CID / 3 % 4 + 4) % 4];  // an id below 0 still names a shade
+    const uint32_t Locks = Shades[(Cid / 3 % 4 + 4) % 4];  // an id below 0 still names a shade
     A.Oval(29, 32, 12, 11, Locks);
     A.Oval(60, 32, 12, 11, Locks);
     A.Line(19, 45, 20, 95, Locks);
@@ -132,7 +132,7 @@ void Hero(TArt& A, int32_t CID, bool Woman, uint32_t Robe) {
         for (int K = 0; K <= 6; ++K) A.Line(2 * K + 38, Eye + 27, K + 42, 100, AStone);
     }
   }
-  if (CID % 6 == 2) A.Line(56, 45, 59, 54, ARed);
+  if (Cid % 6 == 2) A.Line(56, 45, 59, 54, ARed);
 
   A.Line(6, 4, W - 5, 4, ABronze);
   A.Line(6, H - 5, W - 5, H - 5, ABronze);

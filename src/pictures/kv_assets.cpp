@@ -39,9 +39,9 @@ bool ArtworkReady() { return Faces && Tiles && Scene; }
 
 bool TerrainSpriteReady() { return bool(Tiles); }
 
-int PortraitIndex(int32_t CID, bool Woman, const std::string& Profession) {
+int PortraitIndex(int32_t Cid, bool Woman, const std::string& Profession) {
   const std::string& P = Profession;
-  if (CID >= 1 && CID <= 11) return CID - 1;
+  if (Cid >= 1 && Cid <= 11) return Cid - 1;
   if (Woman) {
     if (P == "scholar") return 14;
     if (P == "innkeeper" || P == "trader") return 15;
@@ -52,21 +52,21 @@ int PortraitIndex(int32_t CID, bool Woman, const std::string& Profession) {
   if (P == "scholar") return 5;
   if (P == "courtier") return 10;
   if (P == "hunter") return 3;
-  if (P == "fisher") return 8 + CID % 2;
-  if (P == "wrestler") return CID % 2 == 0 ? 1 : 7;
+  if (P == "fisher") return 8 + Cid % 2;
+  if (P == "wrestler") return Cid % 2 == 0 ? 1 : 7;
   if (P == "artisan") return 4;
   if (P == "performer") return 2;
-  return CID % 10;
+  return Cid % 10;
 }
 
-bool IllustratedPortrait(TArt& A, int32_t CID, bool Woman, const std::string& Profession) {
+bool IllustratedPortrait(TArt& A, int32_t Cid, bool Woman, const std::string& Profession) {
   // A landscape detail stands in for character 0, nobody.
-  if (CID == 0 && Scene) {
+  if (Cid == 0 && Scene) {
     A.Paste(Scene.get(), {Scene->W / 4, 0, 3 * int64_t(Scene->H) / 4, Scene->H}, {0, 0, A.W, A.H}, 255, PSmooth);
     return true;
   }
-  if (!Faces || CID <= 0) return false;
-  TCell C = CellOf(*Faces, PortraitIndex(CID, Woman, Profession));
+  if (!Faces || Cid <= 0) return false;
+  TCell C = CellOf(*Faces, PortraitIndex(Cid, Woman, Profession));
   A.Paste(Faces.get(), {C.X + 2, C.Y + 2, C.W - 4, C.H - 4}, {0, 0, A.W, A.H}, 255, PSmooth);
   return true;
 }

@@ -12,9 +12,9 @@ void CloseArtwork();
 bool ArtworkReady();
 bool TerrainSpriteReady();
 
-bool IllustratedPortrait(TArt& A, int32_t CID, bool Woman, const std::string& Profession);
+bool IllustratedPortrait(TArt& A, int32_t Cid, bool Woman, const std::string& Profession);
 bool IllustratedTitle(TArt& A);
 void Sprite(TArt& A, int32_t Tile, int32_t X, int32_t Y, int32_t W, int32_t H, int32_t Opacity, bool Muted);
 
-// The sheet cell that shows character CID (the illustrated portrait index).
-int PortraitIndex(int32_t CID, bool Woman, const std::string& Profession);
+// The sheet cell that shows character Cid (the illustrated portrait index).
+int PortraitIndex(int32_t Cid, bool Woman, const std::string& Profession);

@@ -61,8 +61,8 @@ std::string TGame::Check(const TCommand& Cmd) const {
   return "";
 }
 
-int64_t TGame::WarCost(int64_t PID, int64_t FID) const {
+int64_t TGame::WarCost(int64_t Pid, int64_t Fid) const {
   int64_t Gold = 0;
-  for (const int64_t Cid : Marchers(PID, FID)) Gold += Rules::MarchPay(C(Cid));
+  for (const int64_t Cid : Marchers(Pid, Fid)) Gold += Rules::MarchPay(C(Cid));
   return Gold;
 }

@@ -44,8 +44,8 @@ int64_t TGame::Chance(const TCommand& Cmd) const {
 // Every hundred points of experience raise the attribute by one, up to 100.
 // A record without its experience object starts from none, so that an order
 // never stops half-applied.
-void TGame::Experience(int64_t CID, int64_t St, int64_t De, int64_t Wi) {
-  TCharacter Ch = C(CID);
+void TGame::Experience(int64_t Cid, int64_t St, int64_t De, int64_t Wi) {
+  TCharacter Ch = C(Cid);
   if (!Ch) return;
   if (!Ch.Xp()) PutObj(Ch, "xp");
   const TKey Keys[] = {"strength", "dexterity", "wisdom"};
@@ -59,8 +59,8 @@ void TGame::Experience(int64_t CID, int64_t St, int64_t De, int64_t Wi) {
 }
 
 // Food is priced in cents, fur always in whole Gold.
-int64_t TGame::TradePrice(TOrder K, int64_t PID) const {
-  const int64_t Rate = Bound(N(P(PID), "rate", 50), 20, 100);
+int64_t TGame::TradePrice(TOrder K, int64_t Pid) const {
+  const int64_t Rate = Bound(N(P(Pid), "rate", 50), 20, 100);
   const int64_t Buy = Rule(RFoodBuyCentsPerRate) * Rate;
   switch (K) {
     case OBuyFood: return Buy;
@@ -72,14 +72,14 @@ int64_t TGame::TradePrice(TOrder K, int64_t PID) const {
 }
 
 // Rounded up against the buyer, down against the seller.
-int64_t TGame::TradeTotal(TOrder K, int64_t PID, int64_t Quantity) const {
+int64_t TGame::TradeTotal(TOrder K, int64_t Pid, int64_t Quantity) const {
   if (Quantity < 1 || Quantity > Rules::MostTraded) return 0;
-  const int64_t Cents = TradePrice(K, PID) * Quantity;
+  const int64_t Cents = TradePrice(K, Pid) * Quantity;
   return K == OBuyFood || K == OBuyFur ? (Cents + 99) / 100 : Cents / 100;
 }
 
-std::string TGame::TradeQuote(TOrder K, int64_t PID) const {
-  const int64_t Cents = TradePrice(K, PID);
+std::string TGame::TradeQuote(TOrder K, int64_t Pid) const {
+  const int64_t Cents = TradePrice(K, Pid);
   const std::string Part = std::to_string(Cents % 100);
   return std::to_string(Cents / 100) + "." + (Part.size() == 1 ? "0" : "") + Part;
 }

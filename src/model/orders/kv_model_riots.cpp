@@ -5,15 +5,15 @@
 
 #include <algorithm>
 
-std::string TGame::ResolveRiot(int64_t PID, bool Pay) {
-  TProvince Pr = P(PID);
+std::string TGame::ResolveRiot(int64_t Pid, bool Pay) {
+  TProvince Pr = P(Pid);
   if (!Pr.Riot()) return "There is no riot here.";
   if (Pay && Pr.Gold() < 30) return "The treasury cannot afford 30 Gold.";
   const std::string Province = Pr.Name();
-  const TDecision Decided(*this, {DRiot, {PID, Pay}});
-  const TActing Owner(*this, Pr.Owner(), PID, Pr.Owner());
-  TFigureWatch Watch(*this, PID);
-  Watch.WatchProvince(PID);
+  const TDecision Decided(*this, {DRiot, {Pid, Pay}});
+  const TActing Owner(*this, Pr.Owner(), Pid, Pr.Owner());
+  TFigureWatch Watch(*this, Pid);
+  Watch.WatchProvince(Pid);
   Watch.WatchCharacter(Pr.Governor());
   std::string Message;
   if (Pay) {

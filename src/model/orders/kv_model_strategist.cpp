@@ -481,7 +481,7 @@ class TPlanner {
 
 }  // namespace
 
-bool TGame::Strategist(int64_t FID) const { return !Human(FID) && F(FID).Style() == "strategist"; }
+bool TGame::Strategist(int64_t Fid) const { return !Human(Fid) && F(Fid).Style() == "strategist"; }
 
 void TGame::PlanOrder() {
   const int64_t Pid = Province(), Fid = Faction();
