@@ -377,6 +377,7 @@ void DrawBattle() {
   DrawCursorLine();
   DrawCouncil();
   DrawMessage();
+  if (Watching()) return;  // the replay's own controls stand below the field
   if (BattleFlag("defensePrompt"))
     DrawDefenceQuestion();
   else if (!G.Human(SideFaction(0)) && !G.Human(SideFaction(1)))
