@@ -110,8 +110,11 @@ void OpenReplayList() {
     ReplayRows.push_back({Log, ""});
   }
   std::error_code Missing;
+  std::vector<std::string> SharedFiles;
   for (const auto& Entry : std::filesystem::directory_iterator(SharedFolder(), Missing))
-    if (Entry.path().extension() == ".replay") ReplayRows.push_back({Entry.path().string(), ""});
+    if (Entry.path().extension() == ".replay") SharedFiles.push_back(Entry.path().string());
+  std::sort(SharedFiles.begin(), SharedFiles.end());
+  for (const std::string& File : SharedFiles) ReplayRows.push_back({File, ""});
   if (ReplayRows.size() > size_t(ReplayRowsShown)) ReplayRows.resize(size_t(ReplayRowsShown));
   for (TReplayRow& Row : ReplayRows) Row.Summary = Summary(Row.File);
   Screen = SCReplays;
