@@ -79,6 +79,7 @@ void SeekMonths(int64_t Months) {
   const int64_t Target = std::clamp<int64_t>(Months, 0, Watched->MonthsRecorded());
   InReplay([&](TReplay& R) { return R.SeekMonths(Target); });
   FollowReplay();
+  MessageText.clear();
 }
 
 int64_t MonthsWatched() { return Watched->Stats().Months; }
@@ -165,6 +166,7 @@ void StopWatching() {
 bool WatchStep() {
   if (WatchEnded) return false;
   const uint64_t NotedBefore = G.Noted;
+  const int64_t Giver = G.Faction();
   std::string Given;
   const bool Stepped = InReplay([&](TReplay& R) {
     // Every order in a log is a person's (the computer's come with its turns): shown as the dialog previewed it.
@@ -179,6 +181,7 @@ bool WatchStep() {
   if (!Given.empty()) {
     KeepOutcome(NotedBefore, "");
     Outcome.insert(Outcome.begin(), Given);
+    OutcomeOf = Giver;
   }
   if (!Stepped) {
     WatchEnded = ObservePaused = true;
@@ -224,6 +227,9 @@ bool WatchKey(int32_t KeyCode) {
     case SDLK_RIGHT: SeekMonths(MonthsWatched() + 1); return true;
     case SDLK_PAGEUP: SeekMonths(MonthsWatched() - 12); return true;
     case SDLK_PAGEDOWN: SeekMonths(MonthsWatched() + 12); return true;
+    // Pause and speed here too: the battle screen has no computer panel to hold their keys.
+    case 'p': ObservePaused = !ObservePaused; return true;
+    case 'f': CycleSpeed(); return true;
     case SDLK_F5: case SDLK_F9: MessageText = "A replay is watched, not saved."; return true;
     default: return false;
   }
