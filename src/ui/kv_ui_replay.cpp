@@ -124,7 +124,7 @@ void OpenReplayList() {
 
 void DrawReplays() {
   Frame(90, 70, 1100, 660, "REPLAYS");
-  Text(130, 110, "Watch a campaign again: its newest save's log, or a shared file from the replays folder.", Cream, 16);
+  Text(130, 110, "Watch a campaign again: its newest save's log, or a shared file in replays.", Cream, 16);
   if (ReplayRows.empty()) Text(130, 160, "No campaign has a log yet: play one, and it is recorded as you go.", Muted, 16);
   int32_t Y = 150;
   for (size_t I = 0; I < ReplayRows.size(); ++I, Y += 54) {
