@@ -29,10 +29,16 @@ std::string Trimmed(std::string Line) {
 TReplay::TReplay(const std::string& FileName, const std::string& WorldFile, bool HashesOnly)
     : Bytes(ReadTextFile(FileName)), Reader(WorldFile.empty() ? TReplayOrigin() : OriginOf(WorldFile)), Lean(HashesOnly) {
   Rewind();
+}
+
+int64_t TReplay::MonthsRecorded() {
+  if (Recorded >= 0) return Recorded;
   // Counted by the lines' kind alone: the record's form is checked as it is taken.
   TReplayLines Count(Bytes);
   std::string Text;
-  while (Count.Next(Text)) Recorded += Text.compare(0, 8, "[\"month\"") == 0;
+  int64_t Months = 0;
+  while (Count.Next(Text)) Months += Text.compare(0, 8, "[\"month\"") == 0;
+  return Recorded = Months;
 }
 
 void TReplay::Rewind() {

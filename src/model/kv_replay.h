@@ -49,8 +49,10 @@ class TReplay {
   // replay that checks hashes alone may keep them: a snapshot leaves the
   // campaign's own log behind.
   void KeepSnapshots(int64_t Every);
-  // The month-ends the log records, counted without replaying it.
-  int64_t MonthsRecorded() const { return Recorded; }
+  // The month-ends the log records, counted without replaying it (the first
+  // time asked, so that a check meets a bad line where the replay reaches it).
+  // Raises as the log's lines do.
+  int64_t MonthsRecorded();
   // The decision the next Step takes, before it is taken (a watcher shows an
   // order's preview as it was given); nullptr at the log's end.
   const TDecided* Upcoming();
@@ -83,7 +85,7 @@ class TReplay {
   TRecord Due;  // the month-end the campaign closed, waiting for the log's
   TReplayStats Counts;
   TDecided Last{};
-  int64_t Recorded = 0, First = 0;  // month-ends in the log; the month the log starts in, from year 0
+  int64_t Recorded = -1, First = 0;  // month-ends in the log, -1 until counted; the month the log starts in, from year 0
 
   // The replay as it stood at a month-end: the campaign and where the log was read to.
   struct TSnapshot {

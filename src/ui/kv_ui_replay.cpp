@@ -139,6 +139,7 @@ void WatchReplay(const std::string& File) {
   try {
     auto R = std::make_unique<TReplay>(File, WorldFile(), true);
     R->KeepSnapshots(SnapshotMonths);
+    R->MonthsRecorded();  // counted now: a log too large for the slider is refused before it is watched
     if (Watched) StopWatching();
     Watched = std::move(R);
     WatchedFile = File;
