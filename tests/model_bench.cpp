@@ -148,6 +148,7 @@ void BM_AdvanceAI8(benchmark::State& S) {
 // Seeking in a watched replay of a 60-month observed campaign of the Exiles,
 // as the game's month slider seeks: back and forth between months far apart,
 // once the watcher has passed the whole log and kept its month-end snapshots.
+// The argument is how many months lie between two snapshots (1000: none but the start).
 void BM_ReplaySeek(benchmark::State& S) {
   const std::string World = std::string(KV_ASSETS) + "/data/world.json";
   const std::string Log = (std::filesystem::temp_directory_path() / "kestmarch-bench-seek.replay").string();
@@ -159,7 +160,7 @@ void BM_ReplaySeek(benchmark::State& S) {
     WriteReplayFile(Log, G.Orders.FileText(*G.Data));
   }
   TReplay R(Log, World, true);
-  R.KeepSnapshots(3);
+  R.KeepSnapshots(S.range(0));
   R.SeekMonths(R.MonthsRecorded());
   const int64_t Months[] = {59, 2, 31, 58, 13, 44, 1, 37, 20, 53};
   size_t Next = 0;
@@ -185,7 +186,7 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveBattle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleAI)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReplaySeek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaySeek)->Arg(1)->Arg(3)->Arg(12)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reachable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AdvanceAI8)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -14,9 +14,10 @@
 
 namespace {
 
-// A snapshot every third month-end: a seek then replays at most three months
-// (the benchmark's figure is in scripts/bench.sh), and a long campaign keeps a
-// few dozen documents rather than one a month.
+// A snapshot every third month-end: a seek then replays at most three months.
+// Measured on a 60-month campaign (kv_bench --benchmark_filter=ReplaySeek): about
+// 6 ms a seek, against 1 ms with a snapshot every month and 40 ms from the
+// start; every third month keeps a third of the documents for a few milliseconds.
 constexpr int64_t SnapshotMonths = 3;
 constexpr int32_t ReplayRowsShown = BTLastListedReplay - BTFirstListedReplay + 1;
 constexpr int32_t SliderX = 520, SliderW = 440, BarY = 752;
