@@ -102,8 +102,10 @@ TEST_F(UiReplay, ExportWritesACampaignsLogAsAFileThatReplays) {
   EXPECT_EQ(Cli({"replay", Exported, "--verify"}).Code, 0);
   const TJson* Row = ButtonNamed(Listed, "BTFirstListedReplay+1");
   ASSERT_TRUE(Row);
-  EXPECT_EQ(TGame::S(Row, "caption"),
-            "replays/" + std::filesystem::path(Exported).filename().string() + " · The Exiles · watched · 0 months · under way");
+  // However far the computer had played before the main menu, the row names the file, the scenario and that nobody played.
+  EXPECT_EQ(TGame::S(Row, "caption").rfind("replays/" + std::filesystem::path(Exported).filename().string() +
+                                                " · The Exiles · watched · ", 0),
+            0u);
 }
 
 TEST_F(UiReplay, AWatcherGivesNoOrderAndWritesNoSave) {
