@@ -1,11 +1,13 @@
 // Costs of the accessors and save files on a full-size campaign.
 #include "fixture.h"
 #include "kv_files.h"
+#include "kv_replay.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -143,6 +145,30 @@ void BM_AdvanceAI8(benchmark::State& S) {
   S.counters["max_ms"] = Calls.back();
 }
 
+// Seeking in a watched replay of a 60-month observed campaign of the Exiles,
+// as the game's month slider seeks: back and forth between months far apart,
+// once the watcher has passed the whole log and kept its month-end snapshots.
+// The argument is how many months lie between two snapshots (1000: none but the start).
+void BM_ReplaySeek(benchmark::State& S) {
+  const std::string World = std::string(KV_ASSETS) + "/data/world.json";
+  const std::string Log = (std::filesystem::temp_directory_path() / "kestmarch-bench-seek.replay").string();
+  {
+    TGame G;
+    G.NewGame(World, 1, 0, 2, {}, 11);
+    const int64_t Until = G.Campaign().Year() * 12 + G.Campaign().Month() + 60;
+    while (!G.Finished() && G.Campaign().Year() * 12 + G.Campaign().Month() < Until) G.ComputerStep(8);
+    WriteReplayFile(Log, G.Orders.FileText(*G.Data));
+  }
+  TReplay R(Log, World, true);
+  R.KeepSnapshots(S.range(0));
+  R.SeekMonths(R.MonthsRecorded());
+  const int64_t Months[] = {59, 2, 31, 58, 13, 44, 1, 37, 20, 53};
+  size_t Next = 0;
+  for (auto _ : S) benchmark::DoNotOptimize(R.SeekMonths(Months[Next++ % 10] * R.MonthsRecorded() / 60));
+  S.counters["months"] = double(R.MonthsRecorded());
+  std::filesystem::remove(Log);
+}
+
 void BM_Reachable(benchmark::State& S) {
   for (auto _ : S) benchmark::DoNotOptimize(WalledBattle().Reachable(0, false));
 }
@@ -160,6 +186,7 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveBattle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleAI)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplaySeek)->Arg(1)->Arg(3)->Arg(12)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reachable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AdvanceAI8)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 

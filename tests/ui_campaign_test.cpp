@@ -63,9 +63,10 @@ using TitleScreen = UiCampaignTest;
 TEST_F(TitleScreen, MenuEntriesCarryTheirKeys) {
   DrawTitle();
   const std::vector<TWant> Menu = {
-      {820, 214, 310, 48, 1, "New campaign", '1'}, {820, 280, 310, 48, 2, "Continue", '2'},
-      {820, 346, 310, 48, 3, "Load campaign", '3'}, {820, 412, 310, 48, 4, "Settings", '4'},
-      {820, 478, 310, 48, 5, "How to play", '5'},  {820, 544, 310, 48, 7, "Quit", '0'},
+      {820, 214, 310, 48, 1, "New campaign", '1'}, {820, 272, 310, 48, 2, "Continue", '2'},
+      {820, 330, 310, 48, 3, "Load campaign", '3'}, {820, 388, 310, 48, 4, "Settings", '4'},
+      {820, 446, 310, 48, 5, "How to play", '5'},   {820, 504, 310, 48, 9, "Replays", '6'},
+      {820, 562, 310, 48, 7, "Quit", '0'},
   };
   ASSERT_EQ(ButtonCount, int(Menu.size()));
   for (size_t I = 0; I < Menu.size(); ++I) ExpectButton(int(I), Menu[I]);

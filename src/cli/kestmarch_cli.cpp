@@ -45,8 +45,8 @@ const char* const Usage =
     "usage: kestmarch-cli new -o SAVE [--world PATH] [--scenario N] [--leaders L1,L2,...] [--difficulty D] "
     "[--seed S] | verify [--strict] SAVE | call SAVE [--strict] [-o OUT] OPERATION... | render WHAT -o PNG [options] | "
     "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate | --validate-steps] [--quiet] [--attributed] | saves [FOLDER] | "
-    "tournament [--scenarios A-B] [--seeds A-B] [--difficulty D] [--jobs N] [--style Fid=standard|strategist ...] "
-    "[--months M] [--each] [--world PATH] | ui SAVE [--size WxH] [--keys K1,K2,...] [--click X,Y] [--hover X,Y] "
+    "tournament [--scenarios A-B] [--seeds A-B] [--difficulty D] [--jobs N] [--style FID=standard|strategist ...] "
+    "[--months M] [--each] [--world PATH] | ui SAVE [--home FOLDER] [--size WxH] [--keys K1,K2,...] [--click X,Y] [--hover X,Y] "
     "[-o PNG] | colours | replay LOG [--verify] [--to MONTH/YEAR -o SAVE] [--stats] [--world PATH] | --help | --version";
 
 const char* const Help =

@@ -40,7 +40,7 @@ void CloseInterface(SDL_Surface* Surface);
 const char* ScreenName(int32_t S);
 // kestmarch-cli ui SAVE [inputs]: the interface driven headless, its last frame printed as JSON.
 int Ui(const std::vector<std::string>& Args);
-// render portrait SAVE Cid: the portrait as the interface composes it.
+// render portrait SAVE CID: the portrait as the interface composes it.
 void RenderPortrait(const std::string& Save, int32_t Cid, const std::string& Png);
 
 // Arguments shared by the subcommands.

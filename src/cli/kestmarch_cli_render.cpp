@@ -59,7 +59,7 @@ int32_t Whole(const std::string& Text, int Base = 10) {
 }
 
 void RenderHero(const TRenderArgs& A) {
-  if (A.Positional.size() != 2) throw TUsageError("render hero Cid");
+  if (A.Positional.size() != 2) throw TUsageError("render hero CID");
   int32_t W = 184, H = 256;
   if (A.Has("--size")) {
     const std::string& Size = A.Options.at("--size");
@@ -141,7 +141,7 @@ void RenderScreenOf(const TRenderArgs& A) {
 }
 
 void RenderPortraitOf(const TRenderArgs& A) {
-  if (A.Positional.size() != 3) throw TUsageError("render portrait SAVE Cid");
+  if (A.Positional.size() != 3) throw TUsageError("render portrait SAVE CID");
   RenderPortrait(A.Positional[1], Whole(A.Positional[2]), A.Options.at("-o"));
 }
 

@@ -70,7 +70,7 @@ TTournament TournamentOptions(const std::vector<std::string>& Args) {
       const int64_t Fid = Integer(V.substr(0, Eq));
       const std::string Style = Eq == std::string::npos ? "" : V.substr(Eq + 1);
       if (Fid < 1 || Fid > Leaders || (Style != Styles[0] && Style != Styles[1]))
-        throw TUsageError("--style takes Fid=standard or Fid=strategist, Fid 1..10: " + V);
+        throw TUsageError("--style takes FID=standard or FID=strategist, FID 1..10: " + V);
       T.Styles[Fid] = Style;
     } else {
       throw TUsageError("unknown option: " + A);

@@ -28,7 +28,7 @@ struct TInput {
 };
 
 struct TUiOptions {
-  std::string Save, Png;
+  std::string Save, Png, Home;  // Home: the per-user folder, else a scratch one
   int32_t W = Width, H = Height;
   std::vector<TInput> Inputs;
 };
@@ -85,6 +85,8 @@ TUiOptions UiOptions(const std::vector<std::string>& Args) {
     const std::string& A = Args[I];
     if (A == "--size") {
       ++I;
+    } else if (A == "--home") {
+      O.Home = OptionValue(Args, I);
     } else if (A == "-o") {
       O.Png = OptionValue(Args, I);
     } else if (A == "--keys") {
@@ -150,6 +152,9 @@ std::string ButtonName(int32_t ID) {
       {BTObserveMainMenu, "BTObserveMainMenu"}, {BTNoticeUnderstood, "BTNoticeUnderstood"},
       {BTKeepIt, "BTKeepIt"}, {BTGoAhead, "BTGoAhead"}, {BTMenuBack, "BTMenuBack"},
       {BTChronicle, "BTChronicle"}, {BTTreaties, "BTTreaties"}, {BTChronicleFilter, "BTChronicleFilter"},
+      {BTReplays, "BTReplays"}, {BTReplayPause, "BTReplayPause"}, {BTReplaySpeed, "BTReplaySpeed"},
+      {BTReplaySlider, "BTReplaySlider"}, {BTReplayBack, "BTReplayBack"}, {BTReplayOn, "BTReplayOn"},
+      {BTExportReplay, "BTExportReplay"}, {BTCloseReplay, "BTCloseReplay"},
   };
   static const struct {
     int32_t First, Count;
@@ -167,6 +172,7 @@ std::string ButtonName(int32_t ID) {
       {BTFirstTownPage, BTLastTownPage - BTFirstTownPage + 1, "BTFirstTownPage"},
       {BTFirstGroup, BTLastGroup - BTFirstGroup + 1, "BTFirstGroup"},
       {BTFirstRefusedOrder, OrderCount, "BTFirstRefusedOrder"},
+      {BTFirstListedReplay, BTLastListedReplay - BTFirstListedReplay + 1, "BTFirstListedReplay"},
   };
   for (const auto& [Id, Name] : Single)
     if (Id == ID) return Name;
@@ -233,7 +239,7 @@ int Ui(const std::vector<std::string>& Args) {
   const TUiOptions O = UiOptions(Args);
   TScratch Scratch;
   SDL_Surface* Surface = OpenInterface(O.Save, O.W, O.H);
-  SaveDir = Scratch.Folder;
+  SaveDir = O.Home.empty() ? Scratch.Folder : O.Home + "/";
   ForgetTurns();
   Screen = SCGame;
   // Each frame's texts are noted as it is drawn; the last frame's are printed.

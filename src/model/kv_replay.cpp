@@ -31,6 +31,16 @@ TReplay::TReplay(const std::string& FileName, const std::string& WorldFile, bool
   Rewind();
 }
 
+int64_t TReplay::MonthsRecorded() {
+  if (Recorded >= 0) return Recorded;
+  // Counted by the lines' kind alone: the record's form is checked as it is taken.
+  TReplayLines Count(Bytes);
+  std::string Text;
+  int64_t Months = 0;
+  while (Count.Next(Text)) Months += Text.compare(0, 8, "[\"month\"") == 0;
+  return Recorded = Months;
+}
+
 void TReplay::Rewind() {
   Lines = std::make_unique<TReplayLines>(Bytes);
   Ahead.reset();
@@ -49,9 +59,64 @@ void TReplay::Rewind() {
   const std::string Invalid = Game.Validate();
   if (!Invalid.empty()) Refuse(2, "the starting document is not a campaign: " + Invalid);
   Game.ClearLog();
+  Game.Noted = 0;  // the chronicle starts again with the campaign
   Game.Story = TBattleStory();
   Game.Orders.Restart(Origin);
   if (Lean) Game.Orders.HashesOnly();
+  Last = TDecided();
+  First = Now();
+}
+
+void TReplay::KeepSnapshots(int64_t Every) {
+  if (!Lean) throw std::logic_error("Snapshots are kept only by a replay that checks hashes alone.");
+  SnapshotEvery = Every;
+}
+
+// Months counted from year 0; a month's end leaves the next month's date in the document.
+int64_t TReplay::Now() const { return Game.Campaign().Year() * 12 + Game.Campaign().Month() - 1; }
+
+void TReplay::Snap() {
+  TSnapshot S;
+  S.When = Now();
+  S.LinesRead = Ahead ? AheadLine - 1 : Lines->Number();
+  S.LastLine = LastLine;
+  S.WholeLine = WholeLine;
+  S.LastText = LastText;
+  S.WholeWhen = WholeWhen;
+  S.Ended = Ended;
+  S.Last = Last;
+  S.Counts = Counts;
+  S.Data = *Game.Data;
+  S.Log = Game.Log;
+  S.Attributions = Game.Attributions;
+  S.Noted = Game.Noted;
+  S.Story = Game.Story;
+  S.Figures = Game.Figures;
+  Snapshots.push_back(std::move(S));
+}
+
+void TReplay::Restore(const TSnapshot& S) {
+  Lines = std::make_unique<TReplayLines>(Bytes);
+  std::string Skipped;
+  while (Lines->Number() < S.LinesRead && Lines->Next(Skipped)) {
+  }
+  Ahead.reset();
+  Ended = S.Ended;
+  MonthDue = Diverged = false;
+  AtMonthEnd = true;
+  LastLine = S.LastLine;
+  WholeLine = S.WholeLine;
+  LastText = S.LastText;
+  WholeWhen = S.WholeWhen;
+  Last = S.Last;
+  Counts = S.Counts;
+  *Game.Data = S.Data;
+  Game.Log = S.Log;
+  Game.Attributions = S.Attributions;
+  Game.Noted = S.Noted;
+  Game.Story = S.Story;
+  Game.Figures = S.Figures;
+  Game.MonthEnding = false;
 }
 
 bool TReplay::NextRecord(TRecord& R, size_t& Line) {
@@ -99,6 +164,9 @@ bool TReplay::Step() {
       if (Ended) break;
     }
     AtMonthEnd = Counts.Months != Months;
+    if (AtMonthEnd && SnapshotEvery > 0 && Counts.Months % SnapshotEvery == 0 &&
+        (Snapshots.empty() || Snapshots.back().When < Now()))
+      Snap();
     return true;
   }
   return false;
@@ -111,14 +179,42 @@ bool TReplay::StepMonth() {
   return true;
 }
 
-bool TReplay::Seek(int64_t Month, int64_t Year) {
-  // Months counted from year 0; a month's end leaves the next month's date in the document.
-  auto Now = [&] { return Game.Campaign().Year() * 12 + Game.Campaign().Month() - 1; };
-  const int64_t Target = Year * 12 + Month;
-  if (Now() > Target || (Now() == Target && !AtMonthEnd)) Rewind();
+bool TReplay::Seek(int64_t Month, int64_t Year) { return SeekTo(Year * 12 + Month); }
+
+bool TReplay::SeekMonths(int64_t MonthsEnded) {
+  if (MonthsEnded > 0) return SeekTo(First + MonthsEnded);
+  Rewind();
+  return true;
+}
+
+bool TReplay::SeekTo(int64_t Target) {
+  // The latest snapshot not past the target, when it lies ahead of the campaign or the campaign is past the target.
+  const TSnapshot* From = nullptr;
+  for (const TSnapshot& S : Snapshots)
+    if (S.When <= Target) From = &S;
+  const bool Behind = Now() > Target || (Now() == Target && !AtMonthEnd);
+  if (From && (Behind || From->When > Now()))
+    Restore(*From);
+  else if (Behind)
+    Rewind();
   while (Now() < Target)
     if (!Step()) return false;
   return Now() == Target && AtMonthEnd;
+}
+
+const TDecided* TReplay::Upcoming() {
+  TRecord R;
+  size_t Line = 0;
+  // What comes before the next decision is checked now, as Step would check it first.
+  while (!Ahead && !Ended && NextRecord(R, Line)) {
+    if (R.Type == TRecord::Decision) {
+      Ahead = std::make_unique<TRecord>(std::move(R));
+      AheadLine = Line;
+    } else {
+      Check(R, Line);
+    }
+  }
+  return Ahead ? &Ahead->Decided : nullptr;
 }
 
 void TReplay::Take(const TRecord& R, size_t Line) {
@@ -151,6 +247,8 @@ void TReplay::Take(const TRecord& R, size_t Line) {
   }
   LastLine = Line;
   LastText = Trimmed(DecisionLine(D));
+  Last = D;
+  Last.Word = {};  // the record's word does not outlive it
   const std::string Made = G.Orders.Records().substr(Before);
   const size_t Cut = Made.find('\n');
   if (Made.compare(0, Cut + 1, DecisionLine(D)) != 0)
@@ -239,4 +337,11 @@ void ExportReplay(const TGame& G, const std::string& FileName, const std::string
   if (G.Orders.Origin().World.empty()) Text.replace(0, Text.find('\n') + 1, ReplayHeader(OriginOf(WorldFile)));
   // Written once to be shared: packed as tightly as zstd packs.
   CommitFile(FileName, PackReplay(Text, MostPacked));
+}
+
+void ShareReplayFile(const std::string& From, const std::string& To) {
+  TReplayLines Read(ReadTextFile(From));
+  std::string Text, Line;
+  while (Read.Next(Line)) Text += Line + "\n";
+  CommitFile(To, PackReplay(Text, MostPacked));
 }

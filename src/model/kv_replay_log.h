@@ -10,7 +10,7 @@
 //   ["order", KIND, ACTOR, TARGET, AMOUNT, EXTRA]      a person's order
 //   ["turn"]                                          the computer's turn on the current queue entry
 //   ["battle-step"]                                   the computer's step in a battle it fights alone
-//   ["riot", PROVINCE, PAY]    ["captive", Cid, Fid, "hold"]    ["beast-seen"]
+//   ["riot", PROVINCE, PAY]    ["captive", CID, FID, "hold"]    ["beast-seen"]
 //   ["battle", UNIT, TARGET, Q, R, "melee"]   ["place", UNIT, Q, R]   ["fight"]   ["deployed"]
 //   ["battle-ai"]   ["battle-day"]   ["resolve-battle"]
 //   ["named", SCENARIO, "ID"]                         the campaign given the name its saves' folder bears

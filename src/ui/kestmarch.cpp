@@ -9,11 +9,12 @@
 namespace {
 
 const char* const Help =
-    "usage: kestmarch [--load SAVE] | --help | --version\n"
+    "usage: kestmarch [--load SAVE | --replay LOG] | --help | --version\n"
     "\n"
     "Kestmarch, a turn-based strategy game for up to seven people sharing one machine.\n"
     "\n"
     "  --load SAVE  continue the campaign saved in SAVE\n"
+    "  --replay LOG watch the campaign recorded in the order log LOG\n"
     "  --help       print this text and exit\n"
     "  --version    print the version and exit\n"
     "\n"

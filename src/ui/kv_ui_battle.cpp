@@ -215,6 +215,8 @@ void DrawCursorLine() {
 void DrawCouncil() {
   Fill(16, 576, 360, 208, Ink);
   Text(28, 588, "BATTLE COUNCIL", Gold, 22);
+  // A watched battle was fought long ago: nothing here to save, load or ready.
+  if (Watching()) return Wrapped(28, 628, 336, "A replay: the battle is fought as it was. The bar below pauses and seeks.", Cream, 16, 4);
   // The left column is wide enough for "Next ready (N)" at the font's own size.
   Button(28, 628, 172, 38, BTSave, "Save");
   Button(212, 628, 146, 38, BTLoad, "Load");
@@ -377,6 +379,7 @@ void DrawBattle() {
   DrawCursorLine();
   DrawCouncil();
   DrawMessage();
+  if (Watching()) return;  // the replay's own controls stand below the field
   if (BattleFlag("defensePrompt"))
     DrawDefenceQuestion();
   else if (!G.Human(SideFaction(0)) && !G.Human(SideFaction(1)))

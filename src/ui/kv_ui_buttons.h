@@ -11,7 +11,7 @@ enum TButtonId : int32_t {
 
   // The title menu.
   BTNewCampaign = 1, BTContinue = 2, BTLoadCampaign = 3, BTTitleSettings = 4, BTTitleHelp = 5, BTQuit = 7,
-  BTBack = 8,
+  BTBack = 8, BTReplays = 9,
 
   // Setting up a campaign; one leader button per seat.
   BTScenario = 20, BTPlayers = 21, BTDifficulty = 22, BTSeed = 23, BTBegin = 24,
@@ -81,6 +81,11 @@ enum TButtonId : int32_t {
   BTChronicle = 7090, BTTreaties = 7091, BTChronicleFilter = 7092,
   // The advisor: asking, opening the advised order's dialog filled in, and putting the advice away.
   BTAdvice = 7100, BTFollowAdvice = 7101, BTCloseAdvice = 7102,
+
+  // The Replays list's rows, then the watcher's controls.
+  BTFirstListedReplay = 7200, BTLastListedReplay = 7209,
+  BTReplayPause = 7300, BTReplaySpeed = 7301, BTReplaySlider = 7302, BTReplayBack = 7303, BTReplayOn = 7304,
+  BTExportReplay = 7305, BTCloseReplay = 7306,
 
   // An order shown dimmed, first plus the order: it says why it cannot be given.
   BTFirstRefusedOrder = 8000,

@@ -313,6 +313,7 @@ void Dispatch(int32_t ID) {
   }
   CommandGroup = -1;
   if (ID >= BTAdvice && ID <= BTCloseAdvice) return AdviceActivate(ID);
+  if (ID >= BTFirstListedReplay && ID <= BTCloseReplay) return ReplayActivate(ID);
   if (IsOrderId(ID)) return OpenDialog(TOrder(ID - BTFirstOrder));
   if (ID >= BTFirstRefusedOrder && ID < BTFirstRefusedOrder + OrderCount) {
     // A dimmed order is not offered: it says again why not.
@@ -357,6 +358,7 @@ void Dispatch(int32_t ID) {
     case BTLoadCampaign: ReturnScreen = SCTitle; SlotMode = 0; Screen = SCSlots; OpenLoadList(); break;
     case BTTitleSettings: ReturnScreen = SCTitle; Screen = SCSettings; break;
     case BTTitleHelp: ReturnScreen = SCTitle; HelpPage = 0; Screen = SCHelp; break;
+    case BTReplays: OpenReplayList(); break;
     case BTQuit: Running = false; break;
     case BTBack: GoBack(); break;
     case BTBegin: NewCampaign(); break;
@@ -427,6 +429,10 @@ void Dispatch(int32_t ID) {
 }  // namespace
 
 void Activate(int32_t ID) {
+  if (Watching() && !WatcherMay(ID)) {
+    MessageText = "A replay is watched, not played.";
+    return;
+  }
   try {
     Dispatch(ID);
   } catch (const std::exception& E) {
@@ -452,6 +458,7 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   // Fullscreen is a matter of the window, whatever the screen shows.
   if (KeyCode == SDLK_F11) return Activate(BTFullscreen);
   if (ObserveMenuKey(KeyCode)) return;
+  if (WatchKey(KeyCode)) return;
   // While the computer plays, only its panel's keys and saving act, so that
   // nothing is left open for the person whose turn comes next.
   if (ComputerActing() && !PanelKey(KeyCode) && KeyCode != F5) return;
@@ -494,6 +501,7 @@ void Click(int32_t X, int32_t Y) {
   // A click elsewhere ends a capture; one on a binding starts that one's.
   BindingCapture = -1;
   if (Notice.empty() && PersonsInput()) Outcome.clear();
+  if (Notice.empty() && !ObserveMenu && ReplaySliderClick(X, Y)) return;
   for (int32_t I = ButtonCount - 1; I >= 0; --I) {
     const TButton& B = Buttons[I];
     if (X >= B.X && X < B.X + B.W && Y >= B.Y && Y < B.Y + B.H) {
@@ -502,7 +510,7 @@ void Click(int32_t X, int32_t Y) {
       return;
     }
   }
-  if (ObserveMenu) return;  // the paused campaign behind the menu takes no click
+  if (ObserveMenu || Watching()) return;  // the paused campaign behind the menu, or a replay, takes no click
   if (Screen == SCPickProvince) {
     if (X >= 412 && X < 1108 && Y >= 124 && Y < 668) {
       const int64_t P = Atlas->At((X - 412) / 2, (Y - 124) / 2);

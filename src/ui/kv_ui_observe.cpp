@@ -21,6 +21,7 @@ void ActivateFocused() {
 
 bool Observed() {
   if (!G.Data) return false;
+  if (Watching()) return true;
   for (size_t F = 1; F <= TGame::Len(G.Campaign().Factions()); ++F)
     if (G.Human(int64_t(F))) return false;
   return true;

@@ -38,6 +38,7 @@ void (*const ScreenDrawers[ScreenCount])() = {
     nullptr,            // SCEnd: drawn below
     DrawHandOver,       // SCHandOver
     DrawBattleReport,   // SCBattleReport
+    DrawReplays,        // SCReplays
 };
 
 TAudioSettings AudioSettings() {
@@ -185,6 +186,8 @@ void StartUp(int Argc, char** Argv) {
     G.Load(std::filesystem::absolute(Argv[2]).string());
     SelectedProvince = int32_t(G.Province());
     Screen = SCGame;
+  } else if (Argc >= 3 && std::string(Argv[1]) == "--replay") {
+    WatchReplay(std::filesystem::absolute(Argv[2]).string());
   }
 }
 
@@ -208,6 +211,8 @@ void SaveAs(const std::string& Name) {
 void PlayCue(bool Positive) { Cue(Audio, Positive, AudioSettings()); }
 
 void AutoSwitch() {
+  // A replay shows what was decided; nothing waits on the watcher.
+  if (Watching()) return;
   // What a battle did comes first: before the next turn and the captives it took.
   if (Screen == SCGame && G.Data && !G.InBattle() && ReportDue()) {
     Screen = SCBattleReport;
@@ -244,7 +249,7 @@ void AutoSwitch() {
 
 bool ComputerTick(uint32_t Now) {
   if (!ComputerMayRun()) return false;
-  if (G.Finished()) {
+  if (G.Finished() && !Watching()) {
     FirstCampaignEnded();
     Screen = SCEnd;
     return true;
@@ -259,7 +264,7 @@ bool ComputerTick(uint32_t Now) {
   // Racing, a tick stops where the watcher should look: a battle's first
   // frame, a battle's end, a month-end, the end of the campaign.
   for (int32_t Steps = 0; Steps < (Full ? RacingSteps : 1); ++Steps) {
-    if (!G.ComputerStep(FastAI ? 8 : 1)) break;
+    if (!(Watching() ? WatchStep() : G.ComputerStep(FastAI ? 8 : 1))) break;
     Stepped = true;
     if (Fighting && !G.InBattle()) Beat = BattleBeat;
     else if (CalendarMonth() != Month || G.Finished()) Beat = MonthBeat;
@@ -271,7 +276,7 @@ bool ComputerTick(uint32_t Now) {
   }
   FollowChronicle();
   CheckHandOver();
-  if (CalendarMonth() != LastAutoMonth && !G.InBattle()) {
+  if (CalendarMonth() != LastAutoMonth && !G.InBattle() && !Watching()) {
     LastAutoMonth = CalendarMonth();
     AutoIndex = AutoIndex % AutosaveCount + 1;
     try {
@@ -293,6 +298,8 @@ static void DrawNotice() {
 
 void Draw() {
   ++FramesDrawn;
+  // The main menu leaves a replay for the campaign it stood in for.
+  if (Screen == SCTitle) StopWatching();
   ButtonCount = 0;
   ForgetTips();
   ForgetGrounds();
@@ -309,7 +316,8 @@ void Draw() {
   } else {
     ScreenDrawers[Screen]();
   }
-  if (Screen == SCTitle || Screen == SCChronicle) {
+  if (Watching() && Screen == SCGame) DrawReplayBar();
+  if (Screen == SCTitle || Screen == SCChronicle || Screen == SCReplays) {
     Fill(28, 746, 1222, 34, Panel);
     WrappedIn(36, 750, 1200, 14, Briefly(MessageText), Gold, 14);
   }
@@ -339,6 +347,7 @@ void GoBack() {
       Screen = SCGame;
       break;
     case SCBattleReport: CloseReport(); break;
+    case SCReplays: Screen = SCTitle; break;
     default: Screen = G.Data ? SCGame : SCTitle; break;
   }
 }

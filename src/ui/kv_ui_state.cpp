@@ -96,6 +96,7 @@ std::optional<TBattleId> SeenBattle;
 uint64_t ReportedBattle;
 
 void ResetInterfaceState() {
+  StopWatching();
   Running = true;
   ForgetMotion();
   FrameClock = 0;

@@ -24,9 +24,9 @@
 enum TScreen : int32_t {
   SCTitle, SCSetup, SCGame, SCRoster, SCHelp, SCSettings, SCSlots, SCDialog, SCCaptive, SCChronicle,
   SCCharacter, SCBindings, SCRiot, SCRealm, SCPickCharacter, SCPickProvince, SCBeastEvent, SCEnd, SCHandOver,
-  SCBattleReport,
+  SCBattleReport, SCReplays,
 };
-constexpr int32_t ScreenCount = SCBattleReport + 1;
+constexpr int32_t ScreenCount = SCReplays + 1;
 
 // ---- The shell (kv_ui_shell.cpp) ------------------------------------------
 
@@ -372,3 +372,27 @@ void ObserveActivate(int32_t ID);
 void DrawEnd();
 // The observer's controls in a battle no person fights.
 void DrawObserverControls(int32_t X, int32_t Y);
+
+// Watching a replay (kv_ui_replay.cpp): the Replays list, and the watcher that
+// plays a log on the observed-campaign screens. While one is watched, G is
+// the replayed campaign and the campaign it stood in for waits aside.
+bool Watching();
+// Lists the campaigns' logs and the shared files in SaveDir's replays folder.
+void OpenReplayList();
+void DrawReplays();
+// Starts watching the log in File, or says on MessageText why it cannot be played.
+void WatchReplay(const std::string& File);
+// Back to the campaign the replay stood in for.
+void StopWatching();
+// The watcher's next decision, as the computer's step would be; false at the log's end.
+bool WatchStep();
+// Ids 7200..7306.
+void ReplayActivate(int32_t ID);
+// The watcher's own keys: months back and on, and what a watcher may not do; true when the key was its.
+bool WatchKey(int32_t KeyCode);
+// What a watcher may press: looking, pacing and seeking, never an order or a save.
+bool WatcherMay(int32_t ID);
+// A click on the month slider seeks there; true when the click was the slider's.
+bool ReplaySliderClick(int32_t X, int32_t Y);
+// Pause, speed, the month slider, export and close, across the foot of the campaign and battle screens.
+void DrawReplayBar();

@@ -61,6 +61,8 @@ bool PanelKey(int32_t KeyCode) {
 }
 
 bool ComputerActing() {
+  // A replay is the log's from start to end, whoever decided.
+  if (Watching()) return Screen == SCGame && G.Data;
   if (Screen != SCGame || !G.Data || G.Finished()) return false;
   // A battle between two computer fellowships is the computer's from start to end.
   if (const TJson* Bt = G.Battle()) return !G.Human(TGame::N(Bt, "attacker")) && !G.Human(TGame::N(Bt, "defender"));
@@ -82,6 +84,7 @@ void FollowChronicle() {
 }
 
 void CheckHandOver() {
+  if (Watching()) return;
   if (Screen != SCGame || !G.Data || G.InBattle() || !G.AwaitsPlayer() || TurnNumber() == HandedTurn) return;
   HandedTurn = TurnNumber();
   const int64_t F = G.Faction();
