@@ -147,11 +147,11 @@ void MenuItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t Ke
 void RefusedItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t KeyCode, const std::string& Caption,
                  const std::string& Refusal);
 
-// Character CID's picture on Picture: the illustrated portrait when the sheets
+// Character Cid's picture on Picture: the illustrated portrait when the sheets
 // have one, else the painted figure.
-void ComposePortrait(TArt& Picture, int32_t CID, bool Woman, const std::string& Profession, uint32_t Robe);
-// The framed portrait of character CID, composed once per robe colour.
-void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID);
+void ComposePortrait(TArt& Picture, int32_t Cid, bool Woman, const std::string& Profession, uint32_t Robe);
+// The framed portrait of character Cid, composed once per robe colour.
+void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t Cid);
 // The patterned window background with the title strip.
 void Backdrop();
 // Only the pattern, over the whole window: the screens that use the whole window.
@@ -160,8 +160,8 @@ void BackdropPattern();
 void BackdropPatternIn(std::initializer_list<TSDLRect> Gaps);
 
 // The names the screens show; empty for an id that names no record.
-std::string CharacterName(int64_t CID);
-std::string ProvinceName(int64_t PID);
+std::string CharacterName(int64_t Cid);
+std::string ProvinceName(int64_t Pid);
 // "March" for 3; a month outside 1..12 is taken as the nearest.
 std::string MonthName(int64_t Month);
 // "March / 512 RC" for the campaign's month and year.

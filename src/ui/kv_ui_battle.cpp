@@ -44,8 +44,8 @@ int64_t SideValue(const TKey& Defenders, const TKey& Attackers, int64_t Side) {
 // The faction that leads a side: the attacker for side 1, the defender for side 0.
 int64_t SideFaction(int64_t Side) { return BattleValue(Side == 1 ? "attacker" : "defender"); }
 
-const TJson* UnitCharacter(int64_t Index) { return G.C(G.UnitObj(Index).Char()); }
-std::string UnitName(int64_t Index) { return TGame::S(UnitCharacter(Index), "name"); }
+TCharacter UnitCharacter(int64_t Index) { return G.C(G.UnitObj(Index).Char()); }
+std::string UnitName(int64_t Index) { return UnitCharacter(Index).Name(); }
 int64_t UnitSide(int64_t Index) { return G.UnitObj(Index).Side(); }
 int64_t UnitCount() { return int64_t(TGame::Len(G.Battle().Units())); }
 
@@ -190,7 +190,7 @@ void DrawSoldierCounts() {
     int32_t CX = 0, CY = 0;
     TField::Centre(U.Q(), U.R(), CX, CY);
     const bool Sliding = I == Motion.Sliding;  // the count rides with its banner
-    const std::string Count = Text64(TGame::N(UnitCharacter(I), "soldiers"));
+    const std::string Count = Text64(UnitCharacter(I).Soldiers());
     const int32_t W = Columns(Count) * SmallestText * 3 / 4;
     const int32_t X = 2 * CX + FieldX - W / 2 + (Sliding ? Motion.DX : 0), Y = 2 * CY + (Sliding ? Motion.DY : 0);
     Fill(X - 2, Y + 22, W + 4, 16, Panel);
@@ -437,7 +437,7 @@ std::string FieldTip(int32_t X, int32_t Y, TSDLRect& Over) {
 
   // What entering costs the unit in the panel; a river is crossed only by ship.
   const int64_t Ground = G.Terrain(Q, R), Shown = ShownUnit();
-  const int32_t Cost = Battlefield::EntryCost(Ground, Shown >= 0 ? UnitCharacter(Shown) : nullptr);
+  const int32_t Cost = Battlefield::EntryCost(Ground, Shown >= 0 ? UnitCharacter(Shown) : TCharacter());
   const int32_t Defence = int32_t(std::lround(Battlefield::Defence(Ground) * 100)) - 100;
   std::string Tip = GroundName(Q, R) + ", cell " + Num(Q + 1) + "," + Num(R + 1) + ": " +
                     (Cost > 0                ? "movement cost " + Num(Cost)

@@ -58,8 +58,8 @@ const char* const TravelerStory = "A traveler of the riverlands looking for a pl
 
 std::string LeaderName(int64_t Id) { return LeaderNames[Bound(Id, 1, 10) - 1]; }
 
-std::string CharacterStory(int64_t CID, const std::string& Profession) {
-  if (CID >= 1 && CID <= 11) return PersonalStories[CID - 1];
+std::string CharacterStory(int64_t Cid, const std::string& Profession) {
+  if (Cid >= 1 && Cid <= 11) return PersonalStories[Cid - 1];
   for (const TProfessionStory& S : ProfessionStories)
     if (Profession == S.Profession) return S.Sentence;
   return TravelerStory;
@@ -187,29 +187,28 @@ std::string CompanionNames(const TJson* Scenario, int64_t L, int32_t& Count) {
 }
 
 void DrawLeaderDetails(const TJson* Scenario, TCharacter Leader, int64_t L) {
-  using T = TGame;
-  Text(976, 136, T::S(Leader, "name"), Gold, 20);
-  Text(976, 182, "Body " + std::to_string(T::N(Leader, "bodyMax")), White, 20);
-  Text(976, 220, "Strength " + std::to_string(T::N(Leader, "strength")), White, 18);
-  Text(976, 256, "Dexterity " + std::to_string(T::N(Leader, "dexterity")), White, 18);
-  Text(976, 292, "Wisdom " + std::to_string(T::N(Leader, "wisdom")), White, 18);
+  Text(976, 136, Leader.Name(), Gold, 20);
+  Text(976, 182, "Body " + std::to_string(Leader.BodyMax()), White, 20);
+  Text(976, 220, "Strength " + std::to_string(Leader.Strength()), White, 18);
+  Text(976, 256, "Dexterity " + std::to_string(Leader.Dexterity()), White, 18);
+  Text(976, 292, "Wisdom " + std::to_string(Leader.Wisdom()), White, 18);
   const char* const Figures[4] = {"Body", "Strength", "Dexterity", "Wisdom"};
   for (int32_t I = 0; I < 4; ++I) Explain(976, I == 0 ? 180 : 182 + 36 * I, 244, 24, Figures[I]);
-  const std::string Temper = "Integrity " + std::to_string(T::N(Leader, "integrity")) + " / Mercy " +
-                             std::to_string(T::N(Leader, "mercy")) + " / Courage " +
-                             std::to_string(T::N(Leader, "courage"));
+  const std::string Temper = "Integrity " + std::to_string(Leader.Integrity()) + " / Mercy " +
+                             std::to_string(Leader.Mercy()) + " / Courage " +
+                             std::to_string(Leader.Courage());
   Text(804, 356, Temper, Cream, 14);
   ExplainRow(804, 356, 14, Temper, {"Integrity", "Mercy", "Courage"});
 
   // Fellowship k is led by character k.
   TFaction Fellowship = BookRecord(Scenario, "factions", L);
-  const std::string Place = T::S(BookRecord(Scenario, "provinces", T::N(Leader, "province")), "name");
-  Text(804, 394, (T::N(Fellowship, "home") == 0 ? "Exiled in " : "Home: ") + Place, Gold, 18);
+  const std::string Place = TProvince(BookRecord(Scenario, "provinces", Leader.Province())).Name();
+  Text(804, 394, (Fellowship.Home() == 0 ? "Exiled in " : "Home: ") + Place, Gold, 18);
 
   int32_t Count = 0;
   const std::string Names = CompanionNames(Scenario, L, Count);
   const std::string Following =
-      "Companions: " + Num(Count) + " / Popularity " + std::to_string(T::N(Fellowship, "popularity"));
+      "Companions: " + Num(Count) + " / Popularity " + std::to_string(Fellowship.Popularity());
   Text(804, 426, Following, White, 16);
   ExplainRow(804, 426, 16, Following, {"Popularity"});
   if (Count > 0)
@@ -217,7 +216,7 @@ void DrawLeaderDetails(const TJson* Scenario, TCharacter Leader, int64_t L) {
   else
     Text(804, 456, "A fellowship begins with one traveler.", Cream, 14);
 
-  Wrapped(804, 516, 416, CharacterStory(L, T::S(Leader, "profession")), Muted, 16, 4);
+  Wrapped(804, 516, 416, CharacterStory(L, Leader.Profession()), Muted, 16, 4);
 }
 
 // With nobody playing, the fellowships the campaign will show, each with its leader and where it starts.

@@ -73,7 +73,6 @@ const TFields& FieldsOf(TOrder K) { return Fields[K >= 0 && K < OrderCount ? K :
 
 constexpr uint32_t Plum = 0x803C8C, Bronze = 0x8C5A2C, Greyed = 0x585860, CardLine = 0x7E6C4C, Reach = Gold;
 
-const TJson* Doc() { return G.Data.get(); }
 int32_t Number(const std::string& Text) {
   int64_t V = 0;
   for (char C : Text) {
@@ -82,12 +81,12 @@ int32_t Number(const std::string& Text) {
   }
   return int32_t(V);
 }
-bool Standing(int64_t CID, int64_t PID) { return G.C(CID).Province() == PID; }
-bool FreeResident(int64_t CID, int64_t PID) { return Standing(CID, PID) && G.C(CID).Faction() == 0; }
+bool Standing(int64_t Cid, int64_t Pid) { return G.C(Cid).Province() == Pid; }
+bool FreeResident(int64_t Cid, int64_t Pid) { return Standing(Cid, Pid) && G.C(Cid).Faction() == 0; }
 // A fellowship another may treat with or invite: active, settled and not the actor's own.
-bool OtherFellowship(int64_t FID) {
-  TFaction F = G.F(FID);
-  return FID != G.Faction() && F.Active() && F.Home() > 0;
+bool OtherFellowship(int64_t Fid) {
+  TFaction F = G.F(Fid);
+  return Fid != G.Faction() && F.Active() && F.Home() > 0;
 }
 
 // Whether V is a value the companion or target field of an order of Kind may take.
@@ -129,7 +128,7 @@ std::string OptionCaption() {
 }
 
 
-bool InTown() { return TGame::B(Doc(), "town"); }
+bool InTown() { return G.Campaign().Town(); }
 
 // The roster's sort keys, largest first after the id and name orders.
 const TKey SortKeys[6] = {"body", "strength", "dexterity", "wisdom", "loyalty", "soldiers"};
@@ -150,7 +149,7 @@ bool SortsBefore(int32_t A, int32_t B) {
 // What a treaty with the pending target binds both sides to, and until when.
 std::string TreatyTerms() {
   const std::string Rival = CharacterName(Pending.Target);
-  const int64_t Until = TGame::N(Doc(), "year") + TreatyYears;
+  const int64_t Until = G.Campaign().Year() + TreatyYears;
   return "A treaty forbids war between your fellowship and " + (Rival.empty() ? "the rival" : Rival) +
          "'s, either way, until January " + std::to_string(Until) + ": each January takes one of its " +
          std::to_string(TreatyYears) + " years. Other orders stay open to both.";
@@ -178,7 +177,7 @@ TCommand DefaultCommand(TOrder Kind) {
   const int64_t P = G.Province(), F = G.Faction();
   TCommand Cmd = Command(Kind, int32_t(F), 1, 10, 0);
   if (!G.Local(F, P, F)) Cmd.Actor = int32_t(G.P(P).Governor());
-  if (InTown()) Cmd.Actor = int32_t(TGame::N(Doc(), "townActor"));
+  if (InTown()) Cmd.Actor = int32_t(G.Campaign().TownActor());
 
   if (TargetProvince(Kind)) {
     Cmd.Target = SelectedProvince;
@@ -368,20 +367,20 @@ TCharIds CharacterRows(int32_t Mode) {
   return Rows;
 }
 
-void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID, int32_t ID, int32_t Shortcut,
+void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t Cid, int32_t ID, int32_t Shortcut,
                    bool Large) {
   const bool Recorded = ButtonCount < MaxButtons;
   Button(X, Y, W, H, ID, "");
   if (Recorded) {
-    Buttons[ButtonCount - 1].Caption = CharacterName(CID);
+    Buttons[ButtonCount - 1].Caption = CharacterName(Cid);
     Buttons[ButtonCount - 1].Shortcut = Shortcut;
   }
   Outline(X, Y, W, H, CardLine);
   const int32_t PW = Large ? 104 : 78, PH = Large ? 138 : 104;
-  Portrait(X + 12, Y + 8, PW, PH, CID);
-  TCharacter Ch = G.C(CID);
+  Portrait(X + 12, Y + 8, PW, PH, Cid);
+  TCharacter Ch = G.C(Cid);
   const int32_t TX = X + PW + 30;
-  Text(TX, Y + 10, std::string(1, char(Shortcut & 255)) + " " + CharacterName(CID), Gold, Large ? 20 : 18);
+  Text(TX, Y + 10, std::string(1, char(Shortcut & 255)) + " " + CharacterName(Cid), Gold, Large ? 20 : 18);
   std::string Who = Ch.Captured() ? "Prisoner" : Ch.Profession();
   if (Ch.Faction() == 0) Who += " / free";
   Text(TX, Y + 38, Who, Cream, 16);
@@ -399,7 +398,7 @@ void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID, int3
     const bool Asking = PickerField == 1 && (Pending.Kind == ORecruit || Pending.Kind == ODivination);
     const int64_t With = Asking ? Pending.Actor : G.Faction();
     const std::string Bond = "Loyalty " + Num(int32_t(Ch.Loyalty())) + "  Compatibility " +
-                             Num(int32_t(G.Compatible(With, CID)));
+                             Num(int32_t(G.Compatible(With, Cid)));
     Text(TX, Y + 110, Bond, Muted, 14);
     ExplainRow(TX, Y + 110, 14, Bond, {"Loyalty", "Compatibility"});
   } else {
@@ -559,15 +558,15 @@ void TownChoices(const std::vector<TTownChoice>& Choices) {
 }  // namespace
 
 void DrawTown() {
-  const int64_t PID = G.Province(), V = TGame::N(Doc(), "townActor");
-  TProvince P = G.P(PID);
+  const int64_t Pid = G.Province(), V = G.Campaign().TownActor();
+  TProvince P = G.P(Pid);
   TCharacter Visitor = G.C(V);
   BackdropPattern();
   PatternFrame(16, 16, 760, 544);
   TownPicture().Draw(Ren, 24, 24, 744, 528);
   NotePicture(24, 24, 744, 528);
   Fill(38, 40, 694, 34, Panel);
-  Text(54, 47, "TOWN OF " + Upper(ProvinceName(PID)), Gold, 24);
+  Text(54, 47, "TOWN OF " + Upper(ProvinceName(Pid)), Gold, 24);
   Fill(38, 500, 694, 32, Panel);
   Text(54, 507, "Markets, travelers and the news of the riverlands", Cream, 18);
 
@@ -597,8 +596,8 @@ void DrawTown() {
     std::string Price;
     bool Open;
   } Prices[] = {
-      {350, "Food: buy / sell", G.TradeQuote(OBuyFood, PID) + " / " + G.TradeQuote(OSellFood, PID), true},
-      {386, "Fur: buy / sell", G.TradeQuote(OBuyFur, PID) + " / " + G.TradeQuote(OSellFur, PID), true},
+      {350, "Food: buy / sell", G.TradeQuote(OBuyFood, Pid) + " / " + G.TradeQuote(OSellFood, Pid), true},
+      {386, "Fur: buy / sell", G.TradeQuote(OBuyFur, Pid) + " / " + G.TradeQuote(OSellFur, Pid), true},
       {422, "Arms: per point", Num(int32_t(ArmsPoint)), Smithy},
       {458, "Ship: each", Num(int32_t(Ship)), Shipyard},
   };

@@ -504,35 +504,35 @@ void RefusedItem(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t ID, int32_t
 
 // ---- Pictures ----------------------------------------------------------
 
-void ComposePortrait(TArt& Picture, int32_t CID, bool Woman, const std::string& Profession, uint32_t Robe) {
-  if (IllustratedPortrait(Picture, CID, Woman, Profession)) return;
+void ComposePortrait(TArt& Picture, int32_t Cid, bool Woman, const std::string& Profession, uint32_t Robe) {
+  if (IllustratedPortrait(Picture, Cid, Woman, Profession)) return;
   // The painted figure keeps to a canvas of half the portrait's size; drawn
   // there and doubled, it fills the portrait instead of its top-left corner.
   TArt Sketch(Picture.W / 2, Picture.H / 2);
-  Hero(Sketch, CID, Woman, Robe);
+  Hero(Sketch, Cid, Woman, Robe);
   Picture.Paste(&Sketch, {0, 0, Sketch.W, Sketch.H}, {0, 0, Picture.W, Picture.H});
 }
 
-void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID) {
-  CID = int32_t(Bound(CID, 0, PortraitSlots - 1));
-  int32_t FID = CID;
+void Portrait(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t Cid) {
+  Cid = int32_t(Bound(Cid, 0, PortraitSlots - 1));
+  int32_t Fid = Cid;
   bool Woman = false;
   std::string Profession;
   if (G.Data) {
-    TCharacter Who = G.C(CID);
-    FID = int32_t(TGame::N(Who, "faction", CID));
+    TCharacter Who = G.C(Cid);
+    Fid = int32_t(TGame::N(Who, "faction", Cid));
     Woman = Who.Pronouns() == "she/her";
     Profession = Who.Profession();
   }
   // A fellowship's people wear its colour; free residents each wear their own.
   constexpr uint32_t ResidentRobes[8] = {ABronze, ATeal, APlum, ASlate, AStone, ACoral, AOrchid, ALeaf};
-  const uint32_t Robe = FID > 0 || CID == 0 ? BannerColor(FID) : ResidentRobes[CID % 8];
-  std::unique_ptr<TArt>& Picture = Portraits[CID];
-  if (!Picture || PortraitColors[CID] != Robe) {
+  const uint32_t Robe = Fid > 0 || Cid == 0 ? BannerColor(Fid) : ResidentRobes[Cid % 8];
+  std::unique_ptr<TArt>& Picture = Portraits[Cid];
+  if (!Picture || PortraitColors[Cid] != Robe) {
     Picture.reset();
     Picture = std::make_unique<TArt>(184, 256);
-    ComposePortrait(*Picture, CID, Woman, Profession, Robe);
-    PortraitColors[CID] = Robe;
+    ComposePortrait(*Picture, Cid, Woman, Profession, Robe);
+    PortraitColors[Cid] = Robe;
   }
   PatternFrame(X - 6, Y - 6, W + 12, H + 12);
   Picture->Draw(Ren, X, Y, W, H);
@@ -587,9 +587,9 @@ void Backdrop() {
 
 // ---- Campaign values -----------------------------------------------------
 
-std::string CharacterName(int64_t CID) { return G.C(CID).Name(); }
+std::string CharacterName(int64_t Cid) { return G.C(Cid).Name(); }
 
-std::string ProvinceName(int64_t PID) { return G.P(PID).Name(); }
+std::string ProvinceName(int64_t Pid) { return G.P(Pid).Name(); }
 
 std::string MonthName(int64_t Month) {
   static const char* const Months[12] = {"January", "February", "March",     "April",   "May",      "June",

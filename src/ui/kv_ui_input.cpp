@@ -256,7 +256,7 @@ void Riot(bool Pay) {
 }
 
 void PlanBeastExpedition() {
-  const int64_t P = TGame::N(G.BeastNotice(), "province");
+  const int64_t P = TNotice(G.BeastNotice()).Province();
   G.DismissBeastNotice();
   SelectedProvince = int32_t(P);
   Screen = SCGame;
@@ -275,16 +275,16 @@ void OpenPicker(int32_t Field) {
   Focus = 0;
 }
 
-void Pick(int32_t CID) {
-  (PickerField == 0 ? Pending.Actor : Pending.Target) = CID;
+void Pick(int32_t Cid) {
+  (PickerField == 0 ? Pending.Actor : Pending.Target) = Cid;
   DialogError.clear();
   Screen = SCDialog;
   Focus = 0;
 }
 
-void CharacterSheet(int32_t CID) {
-  TCharacter Ch = G.C(CID);
-  SelectedActor = CID;
+void CharacterSheet(int32_t Cid) {
+  TCharacter Ch = G.C(Cid);
+  SelectedActor = Cid;
   MessageText = Ch.Name() + " / " + Ch.Profession() + " / Integrity " +
                 std::to_string(Ch.Integrity()) + " Mercy " + std::to_string(Ch.Mercy()) +
                 " Courage " + std::to_string(Ch.Courage());

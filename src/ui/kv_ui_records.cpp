@@ -252,10 +252,10 @@ void DrawRiot() {
 }
 
 void DrawBeastEvent() {
-  const TJson* Raid = G.BeastNotice();
+  const TNotice Raid = G.BeastNotice();
   if (!Raid) return;
-  const std::string Beast = TGame::BeastName(TGame::N(Raid, "beast"));
-  const std::string Province = ProvinceName(TGame::N(Raid, "province"));
+  const std::string Beast = TGame::BeastName(Raid.Beast());
+  const std::string Province = ProvinceName(Raid.Province());
   Frame(150, 110, 980, 610, "WILD BEAST: " + Upper(Beast));
   BeastPicture().Draw(Ren, 196, 164, 304, 216);
   NotePicture(196, 164, 304, 216);

@@ -67,7 +67,7 @@ std::string UserFolder() {
 
 namespace {
 
-bool HumanOwned(int64_t FID) { return FID > 0 && G.Human(FID); }
+bool HumanOwned(int64_t Fid) { return Fid > 0 && G.Human(Fid); }
 
 void Shutdown() {
   // A settings file that cannot be written (a read-only home) costs only the

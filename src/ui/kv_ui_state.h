@@ -244,7 +244,7 @@ std::string WritProgress(int64_t F);
 std::string InvasionLine();
 // How a campaign is won and lost, in three lines, for the guide's first page.
 std::vector<std::string> HowCampaignsEnd();
-std::string CharacterStory(int64_t CID, const std::string& Profession);
+std::string CharacterStory(int64_t Cid, const std::string& Profession);
 
 // Order dialog, pickers and town (kv_ui_dialog.cpp).
 void OpenDialog(TOrder Kind);
@@ -259,7 +259,7 @@ std::string TargetRefusal(int32_t P);
 void DialogTab(int32_t Step);
 // Mode -1 the roster rows, 0 the companions who may act, 1 the targets of the pending order.
 TCharIds CharacterRows(int32_t Mode);
-void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t CID, int32_t ID, int32_t Shortcut, bool Large);
+void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t Cid, int32_t ID, int32_t Shortcut, bool Large);
 void DrawDialog();
 // Asks the second question before the action of button For, naming what is lost.
 void Ask(const std::string& Loss, int32_t For);

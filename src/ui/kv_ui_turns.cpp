@@ -65,7 +65,7 @@ bool ComputerActing() {
   if (Watching()) return Screen == SCGame && G.Data;
   if (Screen != SCGame || !G.Data || G.Finished()) return false;
   // A battle between two computer fellowships is the computer's from start to end.
-  if (const TJson* Bt = G.Battle()) return !G.Human(TGame::N(Bt, "attacker")) && !G.Human(TGame::N(Bt, "defender"));
+  if (const TBattle Bt = G.Battle()) return !G.Human(Bt.Attacker()) && !G.Human(Bt.Defender());
   return !G.Campaign().Town() && !G.AwaitsPlayer();
 }
 
