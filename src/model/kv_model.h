@@ -37,6 +37,14 @@ using TReachCosts = std::array<int32_t, FieldCells>;
 // Terrain of a battlefield cell.
 enum TGround : int32_t { GPlain, GForest, GHill, GMountain, GCastle, GRiver, GMarsh, GIce };
 
+// What the campaign waits for. Id is the order's actor, the captive, the
+// rioting province or the raided one; Fid is the fellowship whose person decides.
+enum TAwaitedKind { AwComputer, AwEnded, AwBeast, AwCaptive, AwRiot, AwBattle, AwOrder };
+struct TAwaited {
+  TAwaitedKind Kind = AwComputer;
+  int64_t Fid = 0, Id = 0;
+};
+
 struct TCommand {
   TOrder Kind;
   int32_t Actor;
@@ -268,6 +276,13 @@ class TGame {
   // A person must act: the current turn is theirs, or their battle waits on them.
   bool WaitsForPlayer() const;
   bool BattleWaitsForPlayer() const;
+  // Whose decision the campaign waits for, and which: a person's beast
+  // sighting, captive and riot come before anything else is played.
+  TAwaited Awaited() const;
+  // A person who did not answer in time: their province's governor gives the
+  // order (or their battle is resolved, their captive held, their riot
+  // refused, their beast sighting read), and the chronicle says so.
+  void StandIn();
   void AIOrder();
   // Fellowship Fid is computer-led and plays the strategist's style (its "style" key).
   bool Strategist(int64_t Fid) const;

@@ -221,39 +221,19 @@ void TReplay::Take(const TRecord& R, size_t Line) {
   TGame& G = Game;
   TDecided D = R.Decided;
   D.Word = R.Word;
-  const int64_t* A = D.Numbers;
   const size_t Before = G.Orders.Records().size();
   const bool Fighting = G.InBattle();
-  std::string Said;
-  switch (D.Kind) {
-    case DOrder:
-      if (A[0] < 0 || A[0] >= OrderCount) Refuse(Line, "no order is of kind " + std::to_string(A[0]) + ".");
-      Said = G.Execute(Command(TOrder(A[0]), int32_t(A[1]), int32_t(A[2]), int32_t(A[3]), int32_t(A[4])));
-      break;
-    case DTurn: G.AdvanceAI(1); break;
-    case DBattleStep: G.ComputerBattleStep(); break;
-    case DRiot: Said = G.ResolveRiot(A[0], A[1] != 0); break;
-    case DCaptive: Said = G.PrisonerAction(A[0], A[1], R.Word); break;
-    case DBeastSeen: G.DismissBeastNotice(); break;
-    case DBattleAction: Said = G.BattleAction(A[0], A[1], A[2], A[3], R.Word); break;
-    case DPlace: G.PlaceUnit(A[0], A[1], A[2]); break;
-    case DFight: G.Fight(); break;
-    case DDeployed: G.EndDeployment(); break;
-    case DBattleAI: G.BattleAI(); break;
-    case DBattleDay: G.BattleDay(); break;
-    case DResolveBattle: G.ResolveBattle(); break;
-    case DNamed: G.NameCampaign(R.Word, A[0]); break;
-    case DecisionKinds: break;
-  }
+  const TTaken Taken = TakeDecision(G, D);
   LastLine = Line;
   LastText = Trimmed(DecisionLine(D));
   Last = D;
   Last.Word = {};  // the record's word does not outlive it
-  const std::string Made = G.Orders.Records().substr(Before);
-  const size_t Cut = Made.find('\n');
-  if (Made.compare(0, Cut + 1, DecisionLine(D)) != 0)
+  if (!Taken.Taken)
     Refuse(Line, "in " + Date(G.Campaign().Month(), G.Campaign().Year()) + " the campaign refuses " +
-                     LastText + (Said.empty() ? ": it cannot be taken now." : ": " + Said));
+                     LastText + (Taken.Said.empty() ? ": it cannot be taken now." : ": " + Taken.Said));
+  const std::string& Records = G.Orders.Records();
+  const std::string Made = Records.size() < Before ? std::string() : Records.substr(Before);
+  const size_t Cut = Made.find('\n');
   ++Counts.Decisions;
   if (!Fighting && G.InBattle()) ++Counts.Battles;
   if (Cut + 1 < Made.size()) {

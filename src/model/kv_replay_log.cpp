@@ -13,7 +13,7 @@ const TDecisionForm DecisionForms[DecisionKinds] = {
     {"order", 5, false},  {"turn", 0, false},      {"battle-step", 0, false}, {"riot", 2, false},
     {"captive", 2, true}, {"beast-seen", 0, false}, {"battle", 4, true},      {"place", 3, false},
     {"fight", 0, false},  {"deployed", 0, false},   {"battle-ai", 0, false},  {"battle-day", 0, false},
-    {"resolve-battle", 0, false}, {"named", 1, true},
+    {"resolve-battle", 0, false}, {"named", 1, true}, {"stand-in", 0, false},
 };
 
 std::string DecisionLine(const TDecided& D) {

@@ -14,6 +14,7 @@
 //   ["battle", UNIT, TARGET, Q, R, "melee"]   ["place", UNIT, Q, R]   ["fight"]   ["deployed"]
 //   ["battle-ai"]   ["battle-day"]   ["resolve-battle"]
 //   ["named", SCENARIO, "ID"]                         the campaign given the name its saves' folder bears
+//   ["stand-in"]                                      a person's turn ran out and the computer decided for them
 //   ["month", MONTH, YEAR, "PRINT"]                   after the decision that ended a month
 //   ["month", MONTH, YEAR, "PRINT", CHANGES]          the same after a person's month or every fourth year
 //   ["saved", "PRINT", CHANGES]                       where a loaded save took the log up again
@@ -36,7 +37,7 @@ class TGame;
 
 enum TDecisionKind : uint8_t {
   DOrder, DTurn, DBattleStep, DRiot, DCaptive, DBeastSeen, DBattleAction, DPlace, DFight, DDeployed,
-  DBattleAI, DBattleDay, DResolveBattle, DNamed, DecisionKinds
+  DBattleAI, DBattleDay, DResolveBattle, DNamed, DStandIn, DecisionKinds
 };
 
 // The words the log writes for each kind, and how many numbers follow, and whether a word ends it.
@@ -60,6 +61,14 @@ struct TDecided {
 
 // The log's line for a decision: ["order", 3, 12, 0, 0, 0].
 std::string DecisionLine(const TDecided& D);
+
+// Takes decision D as a person or a log gives it: the game's answer, and
+// whether the game took it (a refused one leaves the campaign as it was).
+struct TTaken {
+  bool Taken = false;
+  std::string Said;
+};
+TTaken TakeDecision(TGame& G, const TDecided& D);
 
 // Where a log's campaign comes from: hashes of the world book and the rules.
 struct TReplayOrigin {
