@@ -47,7 +47,10 @@ const char* const Usage =
     "observe (SAVE | --new [new options]) [--months M] [-o OUT] [--validate | --validate-steps] [--quiet] [--attributed] | saves [FOLDER] | "
     "tournament [--scenarios A-B] [--seeds A-B] [--difficulty D] [--jobs N] [--style FID=standard|strategist ...] "
     "[--months M] [--each] [--world PATH] | ui SAVE [--home FOLDER] [--size WxH] [--keys K1,K2,...] [--click X,Y] [--hover X,Y] "
-    "[-o PNG] | colours | replay LOG [--verify] [--to MONTH/YEAR -o SAVE] [--stats] [--world PATH] | --help | --version";
+    "[-o PNG] | colours | replay LOG [--verify] [--to MONTH/YEAR -o SAVE] [--stats] [--world PATH] | "
+    "online (host SERVER [new options] [--turn-limit HOURS] | join SERVER CODE | status SERVER CODE | "
+    "order SERVER CODE DECISION [--version V] | wait SERVER CODE [--since V] [--timeout S] | spectate SERVER CODE [-o SAVE]) | "
+    "--help | --version";
 
 const char* const Help =
     "The headless companion of Kestmarch: starts campaigns, checks saves, calls model operations,\n"
@@ -66,6 +69,8 @@ const char* const Help =
     "  colours    each owner the map tells apart (0: nobody) with its territory and chip colours\n"
     "  replay     play an order log (SAVE.replay, or one exported with \"call SAVE 'export FILE'\") again:\n"
     "             --verify checks every month-end, --to writes a month's end as a save, --stats counts\n"
+    "  online     play a seat of a campaign that a referee (kestmarch-server) keeps: host, join, status,\n"
+    "             order, wait, spectate\n"
     "\n"
     "The world book defaults to the one installed with the program. See kestmarch-cli(6).\n";
 
@@ -386,6 +391,7 @@ int main(int Argc, char** Argv) {
     if (Sub == "saves") return Saves(Args);
     if (Sub == "tournament") return Tournament(Args);
     if (Sub == "replay") return Replay(Args);
+    if (Sub == "online") return Online(Args);
     if (Sub == "ui") return Ui(Args);
     if (Sub == "colours") return Colours(Args);
     throw TUsageError("unknown subcommand: " + Sub);

@@ -71,5 +71,8 @@ int Saves(const std::vector<std::string>& Args);
 // kestmarch-cli replay LOG: an order log played again, checked, cut at a month or counted.
 int Replay(const std::vector<std::string>& Args);
 
+// kestmarch-cli online: a seat of an online campaign, through a referee.
+int Online(const std::vector<std::string>& Args);
+
 // kestmarch-cli tournament: many observed campaigns, and a table of how they ended.
 int Tournament(const std::vector<std::string>& Args);
