@@ -4,7 +4,7 @@ include(GNUInstallDirs)
 set(KV_APP_ID io.github.kestmarch.Kestmarch)
 set(KV_DIST ${CMAKE_SOURCE_DIR}/dist)
 
-install(TARGETS kestmarch kestmarch-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kestmarch kestmarch-cli kestmarch-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The programs look for PREFIX/share/kestmarch/assets.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets DESTINATION ${CMAKE_INSTALL_DATADIR}/kestmarch)
 install(FILES ${KV_DIST}/${KV_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -15,7 +15,7 @@ foreach(Size 16 32 48 64 128 256)
 endforeach()
 install(FILES ${KV_DIST}/icons/scalable.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${KV_APP_ID}.svg)
-install(FILES ${KV_DIST}/kestmarch.6 ${KV_DIST}/kestmarch-cli.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${KV_DIST}/kestmarch.6 ${KV_DIST}/kestmarch-cli.6 ${KV_DIST}/kestmarch-server.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestmarch)
@@ -26,7 +26,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn-based strategy game for up to seven 
 set(CPACK_PACKAGE_DESCRIPTION
     "Each player leads an outlaw fellowship through the 49 provinces of the Ondrel Empire: recruiting, settling, \
 trading, making treaties and fighting day-by-day battles on a hex field. With no human players the computer plays \
-the campaign while you watch. Includes kestmarch-cli, a headless companion for testers and modders.")
+the campaign while you watch, or play with people on other machines through kestmarch-server, the referee of \
+online campaigns. Includes kestmarch-cli, a headless companion for testers and modders.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY kestmarch)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -5,7 +5,7 @@
 # Arguments go to the benchmark program (--benchmark_filter=... and so on).
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/deps.sh g++ cmake make nlohmann-json3-dev libsdl2-dev libpng-dev libzstd-dev libbenchmark-dev
+sh scripts/deps.sh g++ cmake make nlohmann-json3-dev libsdl2-dev libpng-dev libzstd-dev pkg-config libcpp-httplib-dev libssl-dev libbenchmark-dev
 cmake --preset bench
 cmake --build --preset bench -j "$(nproc)"
 build/release/kv_bench "$@"

@@ -7,7 +7,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-sh scripts/deps.sh cmake make nlohmann-json3-dev libsdl2-dev libpng-dev libzstd-dev
+sh scripts/deps.sh cmake make nlohmann-json3-dev libsdl2-dev libpng-dev libzstd-dev pkg-config libcpp-httplib-dev libssl-dev
 
 # Whether clang++ $1 links a libFuzzer target.
 links_fuzzer() {

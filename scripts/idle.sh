@@ -5,7 +5,7 @@
 # kernel counted for the game's process over each 10 seconds.
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/deps.sh g++ cmake make nlohmann-json3-dev libsdl2-dev libpng-dev libzstd-dev xvfb
+sh scripts/deps.sh g++ cmake make nlohmann-json3-dev libsdl2-dev libpng-dev libzstd-dev pkg-config libcpp-httplib-dev libssl-dev xvfb
 cmake --preset release > /dev/null
 cmake --build --preset release -j "$(nproc)" --target kestmarch kestmarch-cli > /dev/null
 work=$(mktemp -d)

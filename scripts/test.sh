@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # Everything these steps run that a minimal Debian lacks: the compiler and the
 # libraries; dpkg-dev and file for the package's dependency scan; the desktop
 # entry and metainfo checkers for the package test.
-sh scripts/deps.sh g++ cmake make nlohmann-json3-dev libsdl2-dev libpng-dev libzstd-dev libgtest-dev \
+sh scripts/deps.sh g++ cmake make nlohmann-json3-dev libsdl2-dev libpng-dev libzstd-dev pkg-config libcpp-httplib-dev libssl-dev libgtest-dev \
   dpkg-dev file desktop-file-utils appstream
 cmake --preset test
 cmake --build --preset test -j "$(nproc)"

@@ -17,6 +17,7 @@ class TRefereeProcess {
   TRefereeProcess& operator=(const TRefereeProcess&) = delete;
 
   int Port() const { return Listening; }
+  bool Running() const { return Child > 0; }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(Listening); }
   // SIGTERM, then the exit status (-1 when it was killed by a signal).
   int Stop();

@@ -301,7 +301,11 @@ class TGame {
 
   // Save files. Each save NAME.json has its order log beside it as NAME.replay.
   std::string StateHash() const;
-  void Save(const std::string& FileName) const;
+  // The save is written before its log, so that a full disk names the save;
+  // a referee writes the log first, so that a kill between the two never
+  // leaves a save whose log is behind it (the log's backup matches the old save).
+  enum class TLogOrder { After, First };
+  void Save(const std::string& FileName, TLogOrder Order = TLogOrder::After) const;
   void Load(const std::string& FileName);
   // Takes up the log saved beside SaveFile (or its .tmp or .bak) that ends
   // with the document as loaded; without one the log starts from it.

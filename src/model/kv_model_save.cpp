@@ -87,7 +87,7 @@ std::string OversizeSave(size_t StateBytes, const TJson* Chronicle) {
 
 std::string TGame::StateHash() const { return Data ? HashJson(*Data) : HashText(""); }
 
-void TGame::Save(const std::string& FileName) const {
+void TGame::Save(const std::string& FileName, TLogOrder Order) const {
   std::string Invalid = Validate();
   if (!Invalid.empty()) throw std::runtime_error("Cannot save invalid campaign: " + Invalid);
   if (IsFolder(FileName)) throw SaveError(FileName, "a folder stands in its place");
@@ -98,8 +98,10 @@ void TGame::Save(const std::string& FileName) const {
   WriteChronicle(Chronicle);
   const std::string Text = SaveForm(WriteJson(*Data), Chronicle);
   if (Text.size() > MaxFileBytes) throw SaveError(FileName, TooLarge(Text.size()));
+  const std::string LogFile = ReplayFileOf(FileName);
+  if (Order == TLogOrder::First) WriteReplayFile(LogFile, Orders.FileText(*Data));
   CommitFile(FileName, Text);
-  WriteReplayFile(ReplayFileOf(FileName), Orders.FileText(*Data));
+  if (Order == TLogOrder::After) WriteReplayFile(LogFile, Orders.FileText(*Data));
 }
 
 void TGame::Load(const std::string& FileName) {

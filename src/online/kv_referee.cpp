@@ -242,7 +242,7 @@ void TReferee::Settle(TCampaign& C, uint64_t Noted) {
 }
 
 void TReferee::Commit(TCampaign& C) {
-  C.Game.Save(C.Folder + SaveName);
+  C.Game.Save(C.Folder + SaveName, TGame::TLogOrder::First);
   nlohmann::ordered_json Seats = {{"campaign", C.Id}, {"seats", nlohmann::json::array()}, {"spectator", C.SpectatorHash},
                                   {"turnLimit", C.TurnLimit}, {"version", C.Version}, {"print", DocumentPrint(*C.Game.Data)}};
   for (const TCampaign::TSeat& S : C.Seats) Seats["seats"].push_back({{"fellowship", S.Fid}, {"code", S.Hash}});

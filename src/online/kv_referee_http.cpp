@@ -99,7 +99,7 @@ struct TRefereeServer::TImpl {
     S.set_payload_max_length(MostRequestBytes);
     S.set_read_timeout(5, 0);
     S.set_write_timeout(5, 0);
-    S.set_keep_alive_timeout(30);
+    S.set_keep_alive_timeout(10);
     const int Threads = Options.Threads;
     S.new_task_queue = [Threads] { return new httplib::ThreadPool(size_t(Threads)); };
     S.set_pre_routing_handler([this](const httplib::Request& Req, httplib::Response& Res) {
