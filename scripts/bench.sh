@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the benchmarks in the optimised build (build/release) and runs them, then
 # times whole observed campaigns of the Exiles (scenario 1) with
-# "kestmarch-cli observe --quiet", three runs, from the first month to the end.
+# "kestmarch-cli observe --quiet", three runs, from the first month to the end,
+# and puts one referee under the load of 200 campaigns and 1,000 clients.
 # Arguments go to the benchmark program (--benchmark_filter=... and so on).
 set -eu
 cd "$(dirname "$0")/.."
@@ -26,3 +27,8 @@ build/release/kestmarch-cli call "$log/end.json" "export $log/shared.replay" > /
   --world assets/data/world.json
 echo "order log: $(stat -c %s "$log/end.replay") bytes as saved, $(stat -c %s "$log/shared.replay") bytes exported"
 rm -rf "$log"
+# One referee with 200 campaigns of five persons each, a client for every
+# seat: decisions accepted a second, their latency and memory per campaign.
+data=$(mktemp -d)
+build/release/kv_referee_load build/release/kestmarch-server "$data" --campaigns 200 --seats 5 --seconds 60
+rm -rf "$data"
