@@ -444,6 +444,40 @@ TEST_F(UiRecords, AHumanCaptorDecidesEachCaptivesFate) {
   }
 }
 
+// With two people at the machine, a decision taken outside any turn of theirs
+// is headed with the name of the leader who took it: the captor, the rioting province's holder.
+TEST_F(UiRecords, AHotSeatDecisionOutsideATurnNamesWhoseItWas) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Raise;
+    int32_t ID;
+  };
+  const std::vector<TCase> Cases = {
+      {"captive", CaptiveAfterBattle, BTHoldCaptive},
+      {"riot",
+       [] {
+         NewFixtureCampaign(G);
+         Screen = SCGame;
+         G.P(1).SetRiot(true);
+         G.P(1).SetGold(100);
+         AutoSwitch();
+       },
+       BTPayRiot},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Raise();
+    G.F(2).SetHuman(true);
+    ForgetTurns();  // nobody has sat yet: the decision is no queue turn's
+    DrawFrame();
+    ClickButton(C.ID);
+    ASSERT_EQ(Screen, SCGame);
+    ASSERT_FALSE(Outcome.empty());
+    DrawFrame();
+    EXPECT_TRUE(Shows(588, OutcomeTop() + 8, "CHARACTER 1'S LAST ORDER", Gold, 14));
+  }
+}
+
 TEST_F(UiRecords, AHumanRiotIsPaidOrRefused) {
   struct TCase {
     int64_t Gold;

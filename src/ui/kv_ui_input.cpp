@@ -190,9 +190,10 @@ void CommitOrder(bool Answered) {
   if (!Answered && !Loss.empty()) return Ask(Loss, BTConfirmOrder);
   if (Pending.Kind == OTown) TownPage = 0;
   const uint64_t Before = G.Noted;
+  const int64_t Decider = G.Faction();
   const std::string Result = G.Execute(Pending);
   PlayCue(true);
-  KeepOutcome(Before, Result);
+  KeepOutcome(Before, Result, Decider);
   MessageText.clear();
   Screen = SCGame;
   // The turn may now be another person's: a Return pressed out of habit must
@@ -237,7 +238,7 @@ void Captive(int32_t Decision, bool Answered) {
   if (Decision == 3 && !Answered)
     return Ask(CharacterName(CaptiveId) + " is put to death: a life taken is not given back.", BTLastCaptiveChoice);
   const uint64_t Before = G.Noted;
-  KeepOutcome(Before, G.PrisonerAction(CaptiveId, CaptiveFaction, Decisions[Decision]));
+  KeepOutcome(Before, G.PrisonerAction(CaptiveId, CaptiveFaction, Decisions[Decision]), CaptiveFaction);
   MessageText.clear();
   Screen = SCGame;
   SaveAs(ContinuousSaveFile);
@@ -245,12 +246,13 @@ void Captive(int32_t Decision, bool Answered) {
 
 void Riot(bool Pay) {
   const uint64_t Before = G.Noted;
+  const int64_t Owner = G.P(SelectedProvince).Owner();
   const std::string Result = G.ResolveRiot(SelectedProvince, Pay);
   if (G.P(SelectedProvince).Riot()) {
     MessageText = Result;  // refused: the riot screen stays and says why
     return;
   }
-  KeepOutcome(Before, Result);
+  KeepOutcome(Before, Result, Owner);
   MessageText.clear();
   Screen = SCGame;
 }

@@ -181,9 +181,8 @@ bool WatchStep() {
     return R.Step();
   });
   if (!Given.empty()) {
-    KeepOutcome(NotedBefore, "");
+    KeepOutcome(NotedBefore, "", Giver);
     Outcome.insert(Outcome.begin(), Given);
-    OutcomeOf = Giver;
   }
   if (!Stepped) {
     WatchEnded = ObservePaused = true;

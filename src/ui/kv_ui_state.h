@@ -195,7 +195,8 @@ bool ComputerActing();
 // A key of that panel: pause, speed, the records and the main menu.
 bool PanelKey(int32_t KeyCode);
 // Keeps in view what a person's deed noted since the log had NotedBefore lines; Result when it noted none.
-void KeepOutcome(uint64_t NotedBefore, const std::string& Result);
+// Decider is the fellowship whose person decided: the turn's, a captor's, a rioting province's owner.
+void KeepOutcome(uint64_t NotedBefore, const std::string& Result, int64_t Decider);
 // The newest line noted since the last look goes to the elsewhere line.
 void FollowChronicle();
 // Opens the hand-over when the turn has just passed to a person who should see it.

@@ -69,12 +69,12 @@ bool ComputerActing() {
   return !G.Campaign().Town() && !G.AwaitsPlayer();
 }
 
-void KeepOutcome(uint64_t NotedBefore, const std::string& Result) {
+void KeepOutcome(uint64_t NotedBefore, const std::string& Result, int64_t Decider) {
   const uint64_t Fresh = std::min<uint64_t>(G.Noted - NotedBefore, G.Log.size());
   Outcome.clear();
   for (size_t I = G.Log.size() - size_t(Fresh); I < G.Log.size(); ++I) Outcome.push_back(ReaderLine(I));
   if (Outcome.empty()) Outcome.push_back(NamedLeads(Result));
-  OutcomeOf = Seated;
+  OutcomeOf = Decider;
   LogSeen = G.Noted;
 }
 
