@@ -510,7 +510,7 @@ TEST_F(UiRecords, AHumanRiotIsPaidOrRefused) {
     DrawFrame();
     EXPECT_TRUE(ShowsWrapped(210, 220, 860,
                              "Angry townsfolk gather outside the gates. Pay 30 Gold to settle their grievances and "
-                             "gain 3 Support, or refuse and suffer unrest: Support -10, Gold and Food -20%, governor "
+                             "gain 3 Support, or refuse and suffer unrest: Support -10, Gold/Food -20%, governor "
                              "Body -15.",
                              Cream, 22, 10));
     Key(27, 0);
@@ -533,9 +533,9 @@ TEST_F(UiRecords, ABeastNoticeIsDismissedOrLeadsToTheExpedition) {
   };
   const std::string Before = MessageText;
   const std::vector<TCase> Cases = {
-      {1, 6750, SCGame, ""},
-      {1, 6751, SCDialog, ""},  // province 1 has its turn now
-      {2, 6751, SCGame, "Choose Develop > Beast expedition when Province 2 has its next order."},
+      {1, BTBeastUnderstood, SCGame, ""},
+      {1, BTBeastExpedition, SCDialog, ""},  // province 1 has its turn now
+      {2, BTBeastExpedition, SCGame, "Choose Develop > Beast expedition when Province 2 has its next order."},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(std::to_string(C.Province) + " / " + std::to_string(C.ID));
@@ -556,8 +556,8 @@ TEST_F(UiRecords, ABeastNoticeIsDismissedOrLeadsToTheExpedition) {
     EXPECT_TRUE(ShowsWrapped(538, 172, 536, "A leopard terrorises the residents of Province " + P + ".", 0xE0705C, 24,
                              3));
     EXPECT_TRUE(ShowsWrapped(538, 280, 536,
-                             "It raids livestock and food stores. The province loses 5% of its Food each month until "
-                             "a Beast expedition succeeds or the season ends.",
+                             "It raids livestock and food stores. The province loses 1/20 of its Food, rounded up, "
+                             "each month until a Beast expedition succeeds or the season ends.",
                              Cream, 18, 5));
     EXPECT_TRUE(ShowsWrapped(538, 444, 536,
                              "Choose Develop > Beast expedition on this province's turn. Select a companion; their "
@@ -567,7 +567,8 @@ TEST_F(UiRecords, ABeastNoticeIsDismissedOrLeadsToTheExpedition) {
     EXPECT_TRUE(Shows(196, 488, "Food lost: 10", 0xE0705C, 18));
     EXPECT_TRUE(Shows(196, 524, "Food left: 190", White, 18));
     EXPECT_TRUE(Shows(196, 566, "Reported: 4/312", Muted, 16));
-    ExpectButtons({{196, 626, 416, 52, 6750, "Understood"}, {640, 626, 444, 52, 6751, "Plan beast expedition"}});
+    ExpectButtons({{196, 626, 416, 52, BTBeastUnderstood, "Understood"},
+                   {640, 626, 444, 52, BTBeastExpedition, "Plan beast expedition"}});
 
     ClickButton(C.ID);
     EXPECT_EQ(G.BeastNotice(), nullptr);

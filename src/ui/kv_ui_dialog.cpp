@@ -22,51 +22,50 @@ struct TFields {
   TTargetKind Target;
   bool Quantity;
   TOptionKind Option;
-  bool Chance;  // the verdict adds the success chance
 };
 
 // Which fields each order shows, by order number.
 constexpr TFields Fields[OrderCount] = {
-    {false, AimNone, false, ONone, false},      // ORest
-    {true, AimProvince, false, ONone, false},   // OTravel
-    {true, AimNone, false, ONone, false},       // OSettle
-    {true, AimResident, false, ONone, true},    // ORecruit
-    {true, AimNone, false, ONone, false},       // OCultivate
-    {true, AimNone, false, ONone, false},       // OFlood
-    {true, AimNone, false, ONone, false},       // OBuild
-    {true, AimNone, false, OFoodFur, false},    // OHunt
-    {true, AimNone, false, OGoldMetal, false},  // OSolicit
-    {true, AimNone, false, ONone, false},       // OTrain
-    {true, AimNone, true, ONone, false},        // OHire
-    {false, AimNone, true, ONone, false},       // OGive
-    {true, AimCharacter, true, ONone, false},   // OReward
-    {false, AimNone, false, ONone, false},      // OFeast
-    {true, AimCharacter, false, ONone, true},   // OOath
-    {true, AimCharacter, false, ONone, false},  // ODismiss
-    {true, AimNone, false, ONone, false},       // OShip
-    {true, AimNone, true, ONone, false},        // OWeapons
-    {true, AimProvince, false, ONone, false},   // OMove
-    {true, AimProvince, true, ONone, false},    // OConvoy
-    {true, AimLeader, false, ONone, true},      // OTreaty
-    {true, AimLeader, false, ONone, true},      // OInvite
-    {true, AimNone, false, ONone, false},       // OTown
-    {false, AimNone, true, ONone, false},       // OBuyFood
-    {false, AimNone, true, ONone, false},       // OSellFood
-    {false, AimNone, true, ONone, false},       // OBuyFur
-    {false, AimNone, true, ONone, false},       // OSellFur
-    {false, AimNone, true, ONone, false},       // OBuyArms
-    {true, AimNone, false, ONone, false},       // OBuyShip
-    {true, AimNone, false, ONone, true},        // OBeasts
-    {true, AimProvince, false, ONone, false},   // OWar
-    {true, AimProvince, false, ONone, false},   // OScout
-    {true, AimCharacter, true, ONone, false},   // ORedistribute
-    {true, AimCharacter, false, ONone, false},  // OAssignShip
-    {true, AimCharacter, false, ONone, false},  // OGovernor
-    {false, AimNone, false, OPolicyKind, false},  // OPolicy
-    {false, AimNone, false, ONone, false},      // OAbandon
-    {false, AimNone, false, ONone, false},      // ORetire
-    {true, AimResident, false, ONone, false},   // ODivination
-    {true, AimNone, false, ONone, false},       // ORumors
+    {false, AimNone, false, ONone},        // ORest
+    {true, AimProvince, false, ONone},     // OTravel
+    {true, AimNone, false, ONone},         // OSettle
+    {true, AimResident, false, ONone},     // ORecruit
+    {true, AimNone, false, ONone},         // OCultivate
+    {true, AimNone, false, ONone},         // OFlood
+    {true, AimNone, false, ONone},         // OBuild
+    {true, AimNone, false, OFoodFur},      // OHunt
+    {true, AimNone, false, OGoldMetal},    // OSolicit
+    {true, AimNone, false, ONone},         // OTrain
+    {true, AimNone, true, ONone},          // OHire
+    {false, AimNone, true, ONone},         // OGive
+    {true, AimCharacter, true, ONone},     // OReward
+    {false, AimNone, false, ONone},        // OFeast
+    {true, AimCharacter, false, ONone},    // OOath
+    {true, AimCharacter, false, ONone},    // ODismiss
+    {true, AimNone, false, ONone},         // OShip
+    {true, AimNone, true, ONone},          // OWeapons
+    {true, AimProvince, false, ONone},     // OMove
+    {true, AimProvince, true, ONone},      // OConvoy
+    {true, AimLeader, false, ONone},       // OTreaty
+    {true, AimLeader, false, ONone},       // OInvite
+    {true, AimNone, false, ONone},         // OTown
+    {false, AimNone, true, ONone},         // OBuyFood
+    {false, AimNone, true, ONone},         // OSellFood
+    {false, AimNone, true, ONone},         // OBuyFur
+    {false, AimNone, true, ONone},         // OSellFur
+    {false, AimNone, true, ONone},         // OBuyArms
+    {true, AimNone, false, ONone},         // OBuyShip
+    {true, AimNone, false, ONone},         // OBeasts
+    {true, AimProvince, false, ONone},     // OWar
+    {true, AimProvince, false, ONone},     // OScout
+    {true, AimCharacter, true, ONone},     // ORedistribute
+    {true, AimCharacter, false, ONone},    // OAssignShip
+    {true, AimCharacter, false, ONone},    // OGovernor
+    {false, AimNone, false, OPolicyKind},  // OPolicy
+    {false, AimNone, false, ONone},        // OAbandon
+    {false, AimNone, false, ONone},        // ORetire
+    {true, AimResident, false, ONone},     // ODivination
+    {true, AimNone, false, ONone},         // ORumors
 };
 
 const TFields& FieldsOf(TOrder K) { return Fields[K >= 0 && K < OrderCount ? K : ORest]; }
@@ -430,10 +429,8 @@ void DrawDialog() {
   Explain(82, 626, 290, 22, "Str / Dex");
   Explain(82, 658, 290, 22, "Wisdom");
 
-  std::string Preview =
-      Closing ? "End your visit and return to the lair. Confirmed transactions are retained. This closes the province "
-                "order."
-              : NamedPreview(Pending, G.Describe(Pending));
+  std::string Preview = NamedPreview(Pending, G.Describe(Pending));
+  if (Closing) Preview += " This closes the province order.";
   if (Pending.Kind == OTreaty) Preview += " " + TreatyTerms();
   Wrapped(420, 126, 776, Preview, Cream, 18, 5);
 
@@ -474,7 +471,7 @@ void DrawDialog() {
   std::string Verdict = G.Check(Pending);
   if (Verdict.empty()) {
     Verdict = "Ready. Confirm to give this order.";
-    if (FieldsOf(Pending.Kind).Chance) Verdict += " Success chance: " + Num(int32_t(G.Chance(Pending))) + "%.";
+    if (TGame::Uncertain(Pending.Kind)) Verdict += " Success chance: " + Num(int32_t(G.Chance(Pending))) + "%.";
   }
   if (!DialogError.empty()) Verdict = DialogError;
   // A war shows its muster first: the verdict goes below it.

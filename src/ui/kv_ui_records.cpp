@@ -7,6 +7,7 @@
 // through Activate (kv_ui_input.cpp). The roster, the chronicle and the realm
 // share RosterOffset; only the roster pulls it back when its list shrinks.
 #include "kv_assets.h"
+#include "kv_model_rules.h"
 #include "kv_ui_glossary.h"
 #include "kv_ui_state.h"
 #include "kv_ui_tips.h"
@@ -25,7 +26,7 @@ const char* const FilterNames[4] = {"All people", "Your fellowship", "Free resid
 
 constexpr uint32_t Alarm = 0xE0705C;  // the beast's threat and the food it took
 
-std::string Value(const TJson* O, const TKey& Key) { return std::to_string(TGame::N(O, Key)); }
+std::string Value(int64_t V) { return std::to_string(V); }
 // A setting is switched on or off; a person has a thing or not.
 const char* Flag(bool V) { return V ? "On" : "Off"; }
 const char* Has(bool V) { return V ? "yes" : "no"; }
@@ -63,9 +64,9 @@ void DrawCharacter() {
   Frame(140, 110, 1000, 606, "CHARACTER RECORD");
   Portrait(180, 160, 160, 200, SelectedActor);
   Text(390, 160, CharacterName(SelectedActor), Gold, 28);
-  Text(390, 210, Profession + " / Age " + Value(Ch, "age") + " / " + Ch.Pronouns(), Cream, 16);
-  Text(390, 250, "Role: " + TGame::S(Ch, "role"), Cream, 16);
-  Text(390, 288, "Stamina " + Value(Ch, "body") + " / " + Value(Ch, "bodyMax"), Cream, 16);
+  Text(390, 210, Profession + " / Age " + Value(Ch.Age()) + " / " + Ch.Pronouns(), Cream, 16);
+  Text(390, 250, std::string("Role: ") + RoleNames[Ch.Role()], Cream, 16);
+  Text(390, 288, "Stamina " + Value(Ch.Body()) + " / " + Value(Ch.BodyMax()), Cream, 16);
   Explain(390, 286, 240, 20, "Stamina");
 
   const struct {
@@ -195,7 +196,7 @@ std::string TreatiesText() {
     TTreaty T = TGame::Item(Treaties, I);
     const int64_t A = T.A(), B = T.B();
     if (A != F && B != F) continue;
-    Text += CharacterName(A == F ? B : A) + " (" + Value(T, "years") + " years); ";
+    Text += CharacterName(A == F ? B : A) + " (" + Value(T.Years()) + " years); ";
     Any = true;
   }
   return Any ? Text : Text + "None.";
@@ -243,11 +244,12 @@ void DrawCaptive() {
 
 void DrawRiot() {
   Frame(160, 140, 960, 510, "UNREST IN " + Upper(ProvinceName(SelectedProvince)));
+  const std::string Fee = Num(int32_t(Rules::RiotFee)) + " Gold";
   Wrapped(210, 220, 860,
-          "Angry townsfolk gather outside the gates. Pay 30 Gold to settle their grievances and gain 3 Support, or "
-          "refuse and suffer unrest: Support -10, Gold and Food -20%, governor Body -15.",
+          "Angry townsfolk gather outside the gates. Pay " + Fee + " to settle their grievances and gain " +
+              Num(int32_t(Rules::RiotCalm)) + " Support, or refuse and suffer unrest: " + Rules::RiotLosses() + ".",
           Cream, 22, 10);
-  Button(210, 480, 860, 52, BTPayRiot, "Pay 30 Gold");
+  Button(210, 480, 860, 52, BTPayRiot, "Pay " + Fee);
   Button(210, 554, 860, 52, BTRefuseRiot, "Refuse");
 }
 
@@ -263,13 +265,13 @@ void DrawBeastEvent() {
 
   Wrapped(538, 172, 536, "A " + Beast + " terrorises the residents of " + Province + ".", Alarm, 24, 3);
   Wrapped(538, 280, 536,
-          "It raids livestock and food stores. The province loses 5% of its Food each month until a Beast expedition "
-          "succeeds or the season ends.",
+          "It raids livestock and food stores. The province loses 1/" + Num(int32_t(Rules::BeastShare)) +
+              " of its Food, rounded up, each month until a Beast expedition succeeds or the season ends.",
           Cream, 18, 5);
-  Text(196, 452, "Food before: " + Value(Raid, "foodBefore"), White, 18);
-  Text(196, 488, "Food lost: " + Value(Raid, "foodLoss"), Alarm, 18);
-  Text(196, 524, "Food left: " + Value(Raid, "foodAfter"), White, 18);
-  Text(196, 566, "Reported: " + Value(Raid, "month") + "/" + Value(Raid, "year"), Muted, 16);
+  Text(196, 452, "Food before: " + Value(Raid.FoodBefore()), White, 18);
+  Text(196, 488, "Food lost: " + Value(Raid.FoodLoss()), Alarm, 18);
+  Text(196, 524, "Food left: " + Value(Raid.FoodAfter()), White, 18);
+  Text(196, 566, "Reported: " + Value(Raid.Month()) + "/" + Value(Raid.Year()), Muted, 16);
   Wrapped(538, 444, 536,
           "Choose Develop > Beast expedition on this province's turn. Select a companion; their abilities and "
           "soldiers determine the chance of success.",
