@@ -37,7 +37,7 @@ int64_t MonthsPlayed() {
   const int64_t Scenario = Doc.Scenario();
   const TJson* Book = Scenario >= 1 ? TGame::Item(TGame::List(&WorldBook, "scenarios"), size_t(Scenario - 1)) : nullptr;
   if (!TGame::Has(Book, "year")) return FirstStepsMonths;
-  const auto MonthOf = [](const TJson* Dated) { return TGame::N(Dated, "year") * 12 + TGame::N(Dated, "month"); };
+  const auto MonthOf = [](TCampaign Dated) { return Dated.Year() * 12 + Dated.Month(); };
   return MonthOf(Doc) - MonthOf(Book);
 }
 

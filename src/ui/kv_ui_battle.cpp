@@ -33,16 +33,11 @@ constexpr int32_t ConfirmKey = 13, SpaceKey = 32;
 
 // ---- The battle record ----------------------------------------------------
 
-int64_t BattleValue(const TKey& Key) { return TGame::N(G.Battle(), Key); }
-bool BattleFlag(const TKey& Key) { return TGame::B(G.Battle(), Key); }
-
-// One of the pairs of keys that end in the side's digit ("food0", "food1").
-int64_t SideValue(const TKey& Defenders, const TKey& Attackers, int64_t Side) {
-  return BattleValue(Side == 1 ? Attackers : Defenders);
-}
-
 // The faction that leads a side: the attacker for side 1, the defender for side 0.
-int64_t SideFaction(int64_t Side) { return BattleValue(Side == 1 ? "attacker" : "defender"); }
+int64_t SideFaction(int64_t Side) { return Battlefield::SideFaction(G.Battle(), Side); }
+// The side whose units act now.
+int64_t ActingSide() { return G.Battle().Side(); }
+bool Deploying() { return G.Battle().Deploy(); }
 
 TCharacter UnitCharacter(int64_t Index) { return G.C(G.UnitObj(Index).Char()); }
 std::string UnitName(int64_t Index) { return UnitCharacter(Index).Name(); }
@@ -61,8 +56,8 @@ constexpr TBattleId NoBattle = {-1, -1, -1, -1, -1, -1};
 
 TBattleId BattleIdentity() {
   if (!G.InBattle()) return NoBattle;
-  return {BattleValue("origin"),   BattleValue("destination"),     BattleValue("attacker"),
-          BattleValue("defender"), G.Campaign().Year(), G.Campaign().Month()};
+  const TBattle Bt = G.Battle();
+  return {Bt.Origin(), Bt.Destination(), Bt.Attacker(), Bt.Defender(), G.Campaign().Year(), G.Campaign().Month()};
 }
 
 void FollowBattle() {
@@ -79,7 +74,7 @@ void FollowBattle() {
 int64_t OurSide() {
   if (G.Human(SideFaction(1))) return 1;
   if (G.Human(SideFaction(0))) return 0;
-  return BattleValue("side");
+  return ActingSide();
 }
 
 int64_t ShownUnit() {
@@ -94,8 +89,8 @@ int64_t ShownUnit() {
 bool RangeShown(int64_t Index) {
   TUnit U = G.UnitObj(Index);
   const bool Moving = BattleMode == "move" || BattleMode == "charge";
-  return U && Moving && !BattleFlag("deploy") && U.Active() && !U.Spent() &&
-         UnitSide(Index) == BattleValue("side") && G.BattleHuman() && !Rules::MustRest(UnitCharacter(Index));
+  return U && Moving && !Deploying() && U.Active() && !U.Spent() &&
+         UnitSide(Index) == ActingSide() && G.BattleHuman() && !Rules::MustRest(UnitCharacter(Index));
 }
 
 // ---- Drawing -----------------------------------------------------------------
@@ -111,8 +106,8 @@ void ValueLine(int32_t Y, const std::string& LabelText, const std::string& Value
 std::string UnitStatus(TUnit U, TCharacter Ch) {
   std::string Status = "Ready";
   if (U.Spent()) Status = "Done";
-  if (BattleFlag("deploy")) Status = "Deploying";
-  if (Rules::MustRest(Ch) && !U.Spent() && !BattleFlag("deploy")) Status = "Must rest";
+  if (Deploying()) Status = "Deploying";
+  if (Rules::MustRest(Ch) && !U.Spent() && !Deploying()) Status = "Must rest";
   return Status;
 }
 
@@ -139,7 +134,7 @@ void DrawUnitPanel(int64_t Index) {
     Text(208, 64, Army, Ink, 20);
   else
     Wrapped(208, 58, 168, Army, Ink, 14, 2);
-  if (Cid == SideValue("commander0", "commander1", Side)) {
+  if (Cid == Battlefield::SideCommander(G.Battle(), Side)) {
     Text(180, 98, "Commander", Bronze, 20);
     Explain(180, 96, 180, 24, "Commander");
   }
@@ -153,19 +148,19 @@ void DrawUnitPanel(int64_t Index) {
   for (int32_t I = 0; I < 3; ++I) Explain(180, 158 + 24 * I, 180, 22, Figures[I]);
   Text(28, 238, Ch.Name(), Plum, 24);
   ValueLine(274, "Soldiers", Text64(Ch.Soldiers()), Navy);
-  ValueLine(306, "Skill / Arms", Pair(SideValue("skill0", "skill1", Side), SideValue("arms0", "arms1", Side)), Navy);
+  ValueLine(306, "Skill / Arms", Pair(Battlefield::SideSkill(G.Battle(), Side), Battlefield::SideArms(G.Battle(), Side)), Navy);
   ValueLine(338, "Str / Dex", Pair(Ch.Strength(), Ch.Dexterity()), Navy);
   ValueLine(370, "Wisdom", Text64(Ch.Wisdom()), Navy);
   ValueLine(402, "Ground", GroundName(U.Q(), U.R()), Navy);
 }
 
 void DrawBattleLines(int64_t Ours) {
-  ValueLine(434, "Day", Text64(BattleValue("day")) + " / 30", Bronze);
-  ValueLine(466, "Weather", Weather[Bound(BattleValue("weather"), 0, 3)], Navy);
+  ValueLine(434, "Day", Text64(G.Battle().Day()) + " / " + Text64(Rules::BattleDays), Bronze);
+  ValueLine(466, "Weather", Weather[Bound(G.Battle().Weather(), 0, 3)], Navy);
   // Nobody's army is "ours" when no person fights.
   const bool Watched = !G.Human(SideFaction(0)) && !G.Human(SideFaction(1));
-  ValueLine(498, Watched ? "Food attack" : "Food ours", Text64(SideValue("food0", "food1", Ours)), Bronze, "Rations");
-  ValueLine(530, Watched ? "Food defence" : "Food theirs", Text64(SideValue("food0", "food1", 1 - Ours)), Red,
+  ValueLine(498, Watched ? "Food attack" : "Food ours", Text64(Battlefield::SideFood(G.Battle(), Ours)), Bronze, "Rations");
+  ValueLine(530, Watched ? "Food defence" : "Food theirs", Text64(Battlefield::SideFood(G.Battle(), 1 - Ours)), Red,
             "Rations");
 }
 
@@ -173,8 +168,8 @@ void DrawField() {
   Field->Update(G, BattleUnit, CursorQ, CursorR, BattleMode, FellowshipMarks, FieldMotion());
   Field->Art.Draw(Ren, FieldX, FieldY, 2 * FieldW, 2 * FieldH);
   NotePicture(FieldX, FieldY, 2 * FieldW, 2 * FieldH);
-  const std::string Name = ProvinceName(BattleValue("destination"));
-  const int64_t Acting = BattleValue("side");
+  const std::string Name = ProvinceName(G.Battle().Destination());
+  const int64_t Acting = ActingSide();
   const std::string Heading =
       Upper(Name) + " / " + (Acting == 0 ? "DEFENDERS: " : "ATTACKERS: ") + Upper(SideName(Acting));
   Fill(400, 18, 16 + 27 * int32_t(Heading.size()) / 2, 30, Panel);
@@ -293,7 +288,7 @@ void PlaceSelected(int32_t Q, int32_t R) {
 
 // Confirm and E on the cursor cell; while deploying they place the banner as a press would.
 void ActOnCursor() {
-  if (BattleFlag("deploy"))
+  if (Deploying())
     PlaceSelected(CursorQ, CursorR);
   else if (G.BattleHuman())
     Act(G.UnitAt(CursorQ, CursorR));
@@ -301,7 +296,7 @@ void ActOnCursor() {
 
 void ConfirmCursor() {
   const int64_t Here = G.UnitAt(CursorQ, CursorR);
-  if (Here >= 0 && UnitSide(Here) == BattleValue("side"))
+  if (Here >= 0 && UnitSide(Here) == ActingSide())
     BattleUnit = int32_t(Here);
   else
     ActOnCursor();
@@ -349,7 +344,7 @@ void Resolve() {
 // The defending commander leaves the field; a commander who must rest is
 // refused, and the question stays open.
 void Withdraw() {
-  const int64_t Commander = BattleValue("commander0");
+  const int64_t Commander = G.Battle().Commander0();
   for (int64_t I = 0; I < UnitCount(); ++I)
     if (G.UnitObj(I).Char() == Commander) {
       G.BattleAction(I, -1, 0, 0, "retreat");
@@ -358,7 +353,7 @@ void Withdraw() {
 }
 
 bool OnQuestion(int32_t X, int32_t Y) {
-  return BattleFlag("defensePrompt") && X >= QuestionX && X < QuestionX + QuestionW && Y >= QuestionY &&
+  return G.Battle().DefensePrompt() && X >= QuestionX && X < QuestionX + QuestionW && Y >= QuestionY &&
          Y < QuestionY + QuestionH;
 }
 
@@ -380,11 +375,11 @@ void DrawBattle() {
   DrawCouncil();
   DrawMessage();
   if (Watching()) return;  // the replay's own controls stand below the field
-  if (BattleFlag("defensePrompt"))
+  if (G.Battle().DefensePrompt())
     DrawDefenceQuestion();
   else if (!G.Human(SideFaction(0)) && !G.Human(SideFaction(1)))
     DrawObserverControls(408, 740);
-  else if (BattleFlag("deploy"))
+  else if (Deploying())
     DrawDeployment();
   else
     DrawActionGrid();
@@ -393,8 +388,8 @@ void DrawBattle() {
 bool CanSelectBattleUnit(int64_t Index) {
   TUnit U = G.UnitObj(Index);
   if (!U || !U.Active()) return false;
-  if (BattleFlag("deploy")) return G.Human(SideFaction(UnitSide(Index)));
-  return G.BattleHuman() && UnitSide(Index) == BattleValue("side");
+  if (Deploying()) return G.Human(SideFaction(UnitSide(Index)));
+  return G.BattleHuman() && UnitSide(Index) == ActingSide();
 }
 
 void BattleClick(int32_t X, int32_t Y) {
@@ -410,7 +405,7 @@ void BattleClick(int32_t X, int32_t Y) {
   if (Here >= 0 && CanSelectBattleUnit(Here)) {
     BattleUnit = int32_t(Here);
     MessageText = "Selected " + UnitName(Here) + ".";
-  } else if (BattleFlag("deploy")) {
+  } else if (Deploying()) {
     PlaceSelected(Q, R);
   } else if (G.BattleHuman()) {
     Act(Here);
@@ -447,7 +442,7 @@ std::string FieldTip(int32_t X, int32_t Y, TSDLRect& Over) {
   const int64_t Here = G.UnitAt(Q, R);
   if (Here < 0) return Tip;
   TCharacter Ch = UnitCharacter(Here);
-  const bool Leads = G.UnitObj(Here).Char() == SideValue("commander0", "commander1", UnitSide(Here));
+  const bool Leads = G.UnitObj(Here).Char() == Battlefield::SideCommander(G.Battle(), UnitSide(Here));
   return Tip + "\n" + UnitName(Here) + " (" + SideName(UnitSide(Here)) + (Leads ? ", commander): " : "): ") +
          Counted(Ch.Soldiers(), "soldier", "soldiers") + ", Body " + Text64(Ch.Body()) + ", " +
          UnitStatus(G.UnitObj(Here), Ch) + ".";

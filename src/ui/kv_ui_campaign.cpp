@@ -231,7 +231,7 @@ void DrawObservedFellowships() {
     if (!Leader || !Leader->IsObject() || !Fellowship) continue;
     int32_t Companions = 0;
     CompanionNames(Scenario, L, Companions);
-    const std::string Place = TGame::S(BookRecord(Scenario, "provinces", Leader.Province()), "name");
+    const std::string Place = TProvince(BookRecord(Scenario, "provinces", Leader.Province())).Name();
     Fill(804, Y + 3, 12, 12, BannerColor(int32_t(L)));
     Text(824, Y, Leader.Name(), Gold, 16);
     TextIn(824, Y + 20, 416,
@@ -535,15 +535,16 @@ int64_t PartySoldiers(int64_t F) {
 
 void DrawProvinceValues(int64_t Shown) {
   TProvince P = G.P(Shown);
-  const TJson* Stocks = ShowsParty(Shown) ? G.Party(G.Faction()) : P;
+  const bool OnRoad = ShowsParty(Shown);
+  const TParty Party = OnRoad ? G.Party(G.Faction()) : TParty();
   struct TValue {
     const char* Label;
     int64_t V;
   };
   // Row by row, three to a row.
   const TValue Values[12] = {
-      {"Gold", TGame::N(Stocks, "gold")},    {"Food", TGame::N(Stocks, "food")},     {"Metal", P.Metal()},
-      {"Men", ShowsParty(Shown) ? PartySoldiers(G.Faction()) : G.Troops(Shown)},
+      {"Gold", OnRoad ? Party.Gold() : P.Gold()}, {"Food", OnRoad ? Party.Food() : P.Food()}, {"Metal", P.Metal()},
+      {"Men", OnRoad ? PartySoldiers(G.Faction()) : G.Troops(Shown)},
       {"Support", P.Support()},   {"Heroes", G.Count(Shown)},
       {"Land", P.Land()},         {"Flood", P.Flood()},        {"Wealth", P.Wealth()},
       {"Arms", P.Arms()},         {"Skill", P.Skill()},        {"Castles", P.Castles()},
