@@ -21,7 +21,7 @@ std::string Companions(size_t N) { return Figure(int64_t(N)) + (N == 1 ? " compa
 }  // namespace
 
 int32_t DrawWarPreview(int32_t Y) {
-  const int64_t Origin = G.Province(), Fid = G.Faction(), Dest = Pending.Target;
+  const int64_t Origin = G.Province(), Fid = G.Faction(), Dest = Dialog.Pending.Target;
   const std::vector<int64_t> Army = G.Marchers(Origin, Fid), Home = G.StayBehind(Origin, Fid);
   if (Army.empty()) {
     Wrapped(X, Y, W, "Nobody here has Body " + Figure(Rules::MarchBody) + " or more: no army can march.", Peril, 16, 2);
@@ -56,7 +56,8 @@ int32_t DrawWarPreview(int32_t Y) {
     Defence += Companions(Fielded.size()) + ", " + Figure(Soldiers(Fielded)) + " soldiers";
     if (Guard.size() > 10) Defence += " (" + Figure(int64_t(Guard.size() - 10)) + " in reserve)";
     std::string Names;
-    for (int64_t Cid : Fielded) Names += (Names.empty() ? "" : ", ") + CharacterName(Cid) + " " + Figure(G.C(Cid).Soldiers());
+    for (int64_t Cid : Fielded)
+      Names += (Names.empty() ? "" : ", ") + CharacterName(Cid) + " " + Figure(G.C(Cid).Soldiers());
     Defence += ": " + Names;
   }
   Wrapped(X, Y, W, Defence, Cream, 14, 2);
