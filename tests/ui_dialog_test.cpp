@@ -255,9 +255,9 @@ TEST_F(UiDialog, ThePickerPagesSixAtATime) {
   Activate(BTCompanion);
   EXPECT_EQ(Screens.Screen, SCPickCharacter);
   DrawFrame();
-  EXPECT_NE(FindButton(6301), nullptr);
-  EXPECT_EQ(FindButton(6360)->Shortcut, '2');
-  EXPECT_EQ(FindButton(6366), nullptr);
+  EXPECT_NE(FindButton(BTFirstPick), nullptr);
+  EXPECT_EQ(FindButton(BTFirstPick - 1 + 60)->Shortcut, '2');
+  EXPECT_EQ(FindButton(BTFirstPick - 1 + 66), nullptr);
   EXPECT_TRUE(Shows(466, 722, "1-6 of 9", Cream, 18));
   Activate(BTNextChoices);
   EXPECT_EQ(Dialog.PickerOffset, 6);
@@ -265,7 +265,7 @@ TEST_F(UiDialog, ThePickerPagesSixAtATime) {
   EXPECT_EQ(Dialog.PickerOffset, 6);  // the last page
   DrawFrame();
   EXPECT_TRUE(Shows(466, 722, "7-9 of 9", Cream, 18));
-  EXPECT_NE(FindButton(6367), nullptr);
+  EXPECT_NE(FindButton(BTFirstPick - 1 + 67), nullptr);
   Key('2', 0);  // the second card: character 66
   EXPECT_EQ(Screens.Screen, SCDialog);
   EXPECT_EQ(Dialog.Pending.Actor, 66);
@@ -388,8 +388,8 @@ TEST_F(UiTown, AClosedSmithyStillOpensAndItsRefusalComesFromTheModel) {
   EXPECT_EQ(Dialog.TownPage, 3);
   ButtonCount = 0;
   DrawTown();
-  EXPECT_EQ(FindButton(127)->Caption, "Buy arms (closed)");
-  Activate(127);
+  EXPECT_EQ(FindButton(OrderId(OBuyArms))->Caption, "Buy arms (closed)");
+  Activate(OrderId(OBuyArms));
   EXPECT_EQ(Screens.Screen, SCDialog);
   EXPECT_EQ(Dialog.Pending.Actor, TGame::N(G.Data.get(), "townActor"));
   const std::string Before = G.StateHash();

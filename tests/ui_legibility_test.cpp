@@ -113,7 +113,7 @@ TEST_F(Legibility, TheOrdersTheTownAndTheRoad) {
   Place(G, 60, 1, 1, "follower");
   for (TOrder K : {OReward, OTreaty, OHunt, OPolicy, OCultivate, OWar}) {
     Screens.Screen = SCGame;
-    Activate(100 + K);
+    Activate(OrderId(K));
     Look(SCDialog);
   }
   Activate(BTTarget);

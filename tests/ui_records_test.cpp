@@ -120,7 +120,7 @@ TEST_F(UiRecords, TheRosterPagesByEightWithItsCounter) {
   EXPECT_EQ(Caption(6101), "Sort: ID (S)");
   EXPECT_EQ(Caption(6102), "Show: All people (F)");
   EXPECT_EQ(Cards(), std::vector<int32_t>({1, 50, 99, 100, 101, 102, 103, 104}));
-  const TButton* Last = FindButton(1104);
+  const TButton* Last = FindButton(BTFirstCharacter + 103);
   ASSERT_NE(Last, nullptr);
   EXPECT_EQ(std::vector<int>({Last->X, Last->Y, Last->W, Last->H, Last->Shortcut}),
             std::vector<int>({48 + 604, 176 + 128 * 3, 572, 120, '8'}));
@@ -217,7 +217,7 @@ TEST_F(UiRecords, TheRosterSortsByEachKeyWithTiesInIdOrder) {
 TEST_F(UiRecords, TheCharacterRecordShowsThePersonAndTheirStory) {
   // Character 18: an artisan who can navigate.
   Activate(BTRoster);
-  Activate(1018);
+  Activate(BTFirstCharacter + 17);
   EXPECT_EQ(Screens.MessageText, "Character 18 / artisan / Integrity 14 Mercy 22 Courage 58");
   DrawFrame();
   EXPECT_TRUE(Shows(390, 160, "Character 18", Gold, 28));
@@ -726,7 +726,7 @@ TEST_F(UiRecords, ABindingIsCapturedFromItsButton) {
   Activate(BTKeyBindings);
   DrawFrame();
   EXPECT_FALSE(Painted(92, 644, 600, 16, Gold));
-  ClickButton(5000);
+  ClickButton(BTFirstBinding);
   DrawFrame();
   EXPECT_TRUE(Shows(92, 644, "Press a key for Left.", Gold, 16));
   Key(13, 0);
@@ -756,7 +756,7 @@ TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
     Want.push_back({138, 128 + 49 * (N - 1), 1004, 40, 2000 + N, "Slot " + std::to_string(N) + " / empty"});
   Want.push_back({138, 652, 1004, 48, 8, "Back"});
   ExpectButtons(Want);
-  ClickButton(2003);
+  ClickButton(BTFirstSaveSlot + 2);
   EXPECT_EQ(Screens.MessageText, "Saved in slot 3.");
   EXPECT_EQ(Screens.Screen, SCGame);
   std::string Hash = G.StateHash();
@@ -765,16 +765,16 @@ TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
   // A used slot is saved over only when chosen a second time.
   Activate(BTSave);
   DrawFrame();
-  EXPECT_EQ(Caption(2003).rfind("Slot 3 / Campaign / Character 1 / March 312 / 20", 0), 0u) << Caption(2003);
+  EXPECT_EQ(Caption(BTFirstSaveSlot + 2).rfind("Slot 3 / Campaign / Character 1 / March 312 / 20", 0), 0u) << Caption(BTFirstSaveSlot + 2);
   SetAt(G, "/provinces/0/gold", TJson(3));
-  ClickButton(2003);
+  ClickButton(BTFirstSaveSlot + 2);
   EXPECT_EQ(Screens.MessageText, "Slot 3 holds a save. Choose it again to save over it.");
   EXPECT_EQ(Screens.Screen, SCSlots);
   TGame Kept;
   Kept.Load(SaveDir + "slot3.json");
   EXPECT_EQ(Kept.StateHash(), Hash);
   DrawFrame();
-  ClickButton(2003);
+  ClickButton(BTFirstSaveSlot + 2);
   EXPECT_EQ(Screens.MessageText, "Saved in slot 3.");
   Kept.Load(SaveDir + "slot3.json");
   EXPECT_EQ(TGame::N(Kept.P(1), "gold"), 3);
@@ -793,7 +793,7 @@ TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
   ASSERT_EQ(Screens.SaveList.size(), 2u);
   EXPECT_EQ(Caption(2101).rfind("Slot 3 / ", 0) + Caption(2102).rfind("Continuous save / ", 0), 0u)
       << Caption(2101) << " / " << Caption(2102);
-  ClickButton(2101);
+  ClickButton(BTFirstListedSave);
   EXPECT_EQ(Screens.MessageText, "Campaign loaded.");
   EXPECT_EQ(Screens.Screen, SCGame);
   EXPECT_EQ(G.StateHash(), Hash);
@@ -813,13 +813,13 @@ TEST_F(UiRecords, ADamagedSaveIsListedWithItsReasonAndKeepsTheRunningCampaign) {
   ASSERT_EQ(Screens.SaveList.size(), 1u);
   EXPECT_EQ(Caption(2101).rfind("Slot 5 / damaged: ", 0), 0u) << Caption(2101);
   EXPECT_NE(Caption(2101).find(" / 2001-02-03 "), std::string::npos) << Caption(2101);
-  ClickButton(2101);
+  ClickButton(BTFirstListedSave);
   EXPECT_NE(Screens.MessageText, "Campaign loaded.");
   EXPECT_EQ(Screens.Screen, SCSlots);
   EXPECT_EQ(G.StateHash(), Hash);
   // Gone since the list was read: the same, with the file's name.
   RemoveFile(SaveDir + "slot5.json");
-  ClickButton(2101);
+  ClickButton(BTFirstListedSave);
   EXPECT_EQ(Screens.MessageText, "File not found: " + SaveDir + "slot5.json");
   EXPECT_EQ(G.StateHash(), Hash);
 }

@@ -337,7 +337,7 @@ TEST_F(UiShell, BackLeadsToEachScreensParent) {
 
 TEST_F(UiShell, RebindingConfirmKeepsReturnWorking) {
   Screens.Screen = SCBindings;
-  Activate(5004);
+  Activate(BTFirstBinding + 4);
   Key('x', 0);
   Screens.Screen = SCSetup;
   Button(10, 10, 100, 40, 23, "Seed");  // the focused button adds one to the seed
@@ -369,7 +369,7 @@ TEST_F(UiShell, ABoundKeyLeavesTheCaptureOpen) {
     SCOPED_TRACE(BindingTable[C.Binding].Name);
     FreshInterface("ABoundKey");
     Screens.Screen = SCBindings;
-    Activate(5000 + C.Binding);
+    Activate(BTFirstBinding + C.Binding);
     Key(C.KeyCode, 0);
     EXPECT_EQ(Screens.Screen, SCBindings);  // the capture took the key either way
     if (C.Refusal.empty()) {
@@ -390,7 +390,7 @@ TEST_F(UiShell, EveryBindingActsAndResetRestoresTheDefaults) {
   // Quicksave moved to F6: F6 saves, and the settings file keeps it.
   Campaign();
   Screens.Screen = SCBindings;
-  Activate(5007);
+  Activate(BTFirstBinding + 7);
   Key(SDLK_F6, 0);
   ASSERT_EQ(Settings.Bindings[7], SDLK_F6);
   Screens.Screen = SCGame;
