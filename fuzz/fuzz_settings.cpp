@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   SaveDir = ScratchFolder();
   ScratchFile("settings.json", Data, Size);
   ReadSettings();
-  if (EffectsVolume < 0 || EffectsVolume > 100 || MusicVolume < 0 || MusicVolume > 100)
+  if (Settings.EffectsVolume < 0 || Settings.EffectsVolume > 100 || Settings.MusicVolume < 0 ||
+      Settings.MusicVolume > 100)
     std::abort();
   return 0;
 }

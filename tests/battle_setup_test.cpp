@@ -157,7 +157,7 @@ TEST_F(BattleSetup, WarCostAndRations) {
   EXPECT_EQ(N(Bt, "skill0"), 12);
   EXPECT_EQ(N(Bt, "arms0"), 80);
   // Arrows follow the arms of the province a unit stands in.
-  EXPECT_EQ(N(G.UnitObj(0), "arrows"), 80 / 20 + 1);
+  EXPECT_EQ(N(G.UnitObj(0), "arrows"), 5);  // arms 80: 80 / 20 + 1
 
   // A garrison without soldiers still gets thirty days of food.
   TGame H;

@@ -79,7 +79,9 @@ double Ciede2000(const TLab& A, const TLab& B) {
   return std::sqrt(std::pow(DL / SL, 2) + std::pow(DC / SC, 2) + std::pow(DH / SH, 2) + RT * (DC / SC) * (DH / SH));
 }
 
-double Difference(uint32_t A, uint32_t B, const TMatrix& Sight) { return Ciede2000(SeenAs(A, Sight), SeenAs(B, Sight)); }
+double Difference(uint32_t A, uint32_t B, const TMatrix& Sight) {
+  return Ciede2000(SeenAs(A, Sight), SeenAs(B, Sight));
+}
 
 // The published pairs of Sharma, Wu and Dalal (2005) keep the formula honest.
 TEST(ColourDistance, MatchesThePublishedCiede2000Pairs) {
@@ -114,7 +116,8 @@ std::set<int32_t> MapOwners() {
   return Owners;
 }
 
-// The middle colour of each channel over every pixel of province P on the atlas: the territory's colour under its shading.
+// The middle colour of each channel over every pixel of province P on the atlas: the territory's colour under its
+// shading.
 uint32_t TerritoryMedian(const TAtlas& A, int32_t P) {
   std::array<std::vector<uint32_t>, 3> Channels;
   for (int32_t Y = 0; Y < A.Art.H; ++Y)
@@ -179,13 +182,13 @@ TEST_F(Colours, TheAtlasTellsEveryOwnerApartAndMatchesTheirChips) {
   Atlas->Update(G, 0);
 
   std::map<int32_t, uint32_t> Seen;
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   for (auto [Owner, Where] : Province) {
     Seen[Owner] = TerritoryMedian(*Atlas, Where);
     // The territory is its owner's chip under the map's shading.
     EXPECT_LT(Difference(Seen[Owner], BannerColor(Owner), Normal), 3) << Owner;
     if (Owner == 0) continue;
-    SelectedProvince = Where;
+    Seat.SelectedProvince = Where;
     DrawFrame();
     EXPECT_EQ(PixelAt(40, 108), BannerColor(Owner)) << "the province panel's chip of " << Owner;
   }
@@ -198,8 +201,8 @@ TEST_F(Colours, EachSideFightsInItsFellowshipsColour) {
   OpenField(G);
   const int64_t Attacking = Deploy(G, 1, 1, 2, 5);
   Deploy(G, 2, 0, 14, 5);
-  Screen = SCGame;
-  BattleUnit = int32_t(Attacking);
+  Screens.Screen = SCGame;
+  Combat.Unit = int32_t(Attacking);
   int32_t CX, CY;
   TField::Centre(2, 5, CX, CY);
   std::map<int32_t, uint32_t> Seen;
@@ -222,7 +225,8 @@ TEST(ColoursCli, PrintsEachOwnerTheMapShows) {
   std::string Want;
   for (int32_t Owner = 0; Owner <= DistinctFellowships; ++Owner) {
     char Line[32];
-    std::snprintf(Line, sizeof Line, "%d %06X %06X\n", Owner, unsigned(BannerColor(Owner)), unsigned(BannerColor(Owner)));
+    std::snprintf(Line, sizeof Line, "%d %06X %06X\n", Owner, unsigned(BannerColor(Owner)),
+                  unsigned(BannerColor(Owner)));
     Want += Line;
   }
   EXPECT_EQ(Run.Out, Want);

@@ -100,7 +100,7 @@ std::string StartCampaign(const std::string& Path) {
 std::string ReadSettingsIn(const std::string& Path) {
   SaveDir = FolderOf(Path) + "/";
   ReadSettings();
-  return MessageText;
+  return Screens.MessageText;
 }
 std::string LoadArtwork(const std::string& Path) {
   const std::unique_ptr<TArt> Art = LoadArtPNG(Path);

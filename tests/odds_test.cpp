@@ -59,9 +59,8 @@ TEST_F(Odds, ChancesOfTheGamblingOrders) {
   TGame::Put(G.C(1), "soldiers", 10);
   TGame::Put(G.C(2), "soldiers", 49);
   TGame::Put(G.C(40), "wisdom", 40);
-  const int64_t Base = 40 / 2 + 20 + 100 / 4;
-  EXPECT_EQ(G.Chance(Command(OTreaty, 40, 2, 0, 0)), Base + (G.Troops(1) - G.Troops(2)) / 20);
-  EXPECT_EQ((G.Troops(1) - G.Troops(2)) / 20, -1);
+  // 40 / 2 + 20 + 100 / 4 = 65, less one.
+  EXPECT_EQ(G.Chance(Command(OTreaty, 40, 2, 0, 0)), 64);
 
   // Invite: 0 + 100 div 2 - 60 div 3.
   TGame::Put(G.C(2), "courage", 60);

@@ -42,8 +42,8 @@ class UiAdvisor : public ::testing::Test {
     FreshInterface("UiAdvisor");
     NewStrategistCampaign(G);
     FirstTurnAlone(G, 1, 1);  // the person's own province
-    Screen = SCGame;
-    SelectedProvince = 1;
+    Screens.Screen = SCGame;
+    Seat.SelectedProvince = 1;
     Book = WorldBook;
   }
   void TearDown() override {
@@ -103,17 +103,17 @@ TEST_F(UiAdvisor, NamesThePlannersOrderAndFillsItsDialogWithoutGivingIt) {
     ASSERT_EQ(Buttons[Focus].ID, BTFollowAdvice);
 
     Key(13, 0);
-    ASSERT_EQ(Screen, SCDialog);
+    ASSERT_EQ(Screens.Screen, SCDialog);
     DrawFrame();
-    EXPECT_EQ(Pending.Kind, Want.Order.Kind);
-    EXPECT_EQ(Pending.Actor, Want.Order.Actor);
-    EXPECT_EQ(Pending.Target, Want.Order.Target);
-    EXPECT_EQ(Pending.Amount, Want.Order.Amount);
-    EXPECT_EQ(Pending.Extra, Want.Order.Extra);
-    EXPECT_EQ(G.Check(Pending), "");
+    EXPECT_EQ(Dialog.Pending.Kind, Want.Order.Kind);
+    EXPECT_EQ(Dialog.Pending.Actor, Want.Order.Actor);
+    EXPECT_EQ(Dialog.Pending.Target, Want.Order.Target);
+    EXPECT_EQ(Dialog.Pending.Amount, Want.Order.Amount);
+    EXPECT_EQ(Dialog.Pending.Extra, Want.Order.Extra);
+    EXPECT_EQ(G.Check(Dialog.Pending), "");
 
     Key(27, 0);
-    EXPECT_EQ(Screen, SCGame);
+    EXPECT_EQ(Screens.Screen, SCGame);
     EXPECT_EQ(WriteJson(*G.Data), Before);
     EXPECT_EQ(G.Noted, Noted);
   }
@@ -128,7 +128,7 @@ TEST_F(UiAdvisor, IsOfferedOnlyOnAPersonsTurnAndPutAwayWithEscape) {
   Key(27, 0);
   DrawFrame();
   EXPECT_EQ(FindButton(BTFollowAdvice), nullptr);
-  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(Screens.Screen, SCGame);
 
   // The computer's turn has no advice to ask for, and its key does nothing.
   TGame::Put(G.Data.get(), "queueIndex", 1);
@@ -162,13 +162,13 @@ TEST_F(UiAdvisor, FirstStepsHintForSixMonthsOfAFirstCampaign) {
   for (const THintCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TGame::Put(G.Data.get(), "month", Case.Month);
-    FirstSteps = Case.Setting;
+    Settings.FirstSteps = Case.Setting;
     Human(1, Case.Person);
     const std::string Hint = DrawnWith("First steps");
     EXPECT_EQ(!Hint.empty(), Case.Shown) << Hint;
   }
   Human(1, true);
-  FirstSteps = true;
+  Settings.FirstSteps = true;
   TGame::Put(G.Data.get(), "month", 2);
   const TAdvice Want = G.Advice();
   const std::string Hint =
@@ -176,10 +176,10 @@ TEST_F(UiAdvisor, FirstStepsHintForSixMonthsOfAFirstCampaign) {
   EXPECT_NE(FrameProse().find(Hint), std::string::npos) << FrameProse();
 
   FirstCampaignEnded();
-  EXPECT_FALSE(FirstSteps);
-  FirstSteps = true;
+  EXPECT_FALSE(Settings.FirstSteps);
+  Settings.FirstSteps = true;
   ReadSettings();
-  EXPECT_FALSE(FirstSteps);  // kept in the settings file
+  EXPECT_FALSE(Settings.FirstSteps);  // kept in the settings file
 }
 
 // A line about another fellowship names it where the model says "your"; the
@@ -200,7 +200,7 @@ TEST_F(UiAdvisor, ChronicleLinesAreNamedForTheirReaderWithTheirFigures) {
   }
   const size_t Theirs = G.Log.size() - 2, Ours = G.Log.size() - 1;
   const std::string Land = std::to_string(N(G.P(2), "land"));
-  Seated = 1;
+  Seat.Seated = 1;
   EXPECT_EQ(ReaderLine(Theirs), "Character 2's land improves: Land " + std::to_string(N(G.P(2), "land") - 7) +
                                     "\xE2\x86\x92" + Land);
   EXPECT_EQ(ReaderLine(Ours), G.Log[Ours]);
@@ -209,16 +209,16 @@ TEST_F(UiAdvisor, ChronicleLinesAreNamedForTheirReaderWithTheirFigures) {
 
   // The line that follows everyone else's deeds reads the same way.
   Human(1, true);
-  Elsewhere.clear();
-  LogSeen = G.Noted - 2;
+  Seat.Elsewhere.clear();
+  Seat.LogSeen = G.Noted - 2;
   FollowChronicle();
-  EXPECT_EQ(Elsewhere, "Character 1 / Province 1: " + G.Log[Ours]);
+  EXPECT_EQ(Seat.Elsewhere, "Character 1 / Province 1: " + G.Log[Ours]);
 }
 
 // The hand-over lists what befell the person's provinces with the figures of
 // each event, those that noted no sentence too.
 TEST_F(UiAdvisor, HandOverListsTheFiguresOfEachEvent) {
-  Seated = 1;
+  Seat.Seated = 1;
   const std::string Land = std::to_string(N(G.P(1), "land")), Wealth = std::to_string(N(G.P(1), "wealth")),
                     Support = std::to_string(N(G.P(1), "support")), Arrow = "\xE2\x86\x92";
   {
@@ -237,7 +237,7 @@ TEST_F(UiAdvisor, HandOverListsTheFiguresOfEachEvent) {
     G.MonthEnding = false;
   }
   ASSERT_FALSE(G.SinceLastTurn(1).empty());
-  Screen = SCHandOver;
+  Screens.Screen = SCHandOver;
   const std::string All = FrameProse();
   EXPECT_NE(All.find("Month-end / Province 1: Typhoon strikes Province 1: Land " + Land + Arrow + "46, Wealth " +
                      Wealth + Arrow + "30 "),
@@ -264,12 +264,12 @@ TEST_F(UiAdvisor, ChoicesAreNamedNotNumbered) {
        },
        "Solicit: Gold / [Metal]", "supplies"},
       {"policy", [] { OpenDialog(OPolicy); }, "Governor policy: [Balanced] / Develop / Expand", "Quantity 0"},
-      {"settings", [] { Screen = SCSettings; }, "Mute: Off", "False"},
-      {"keys", [] { Screen = SCBindings; }, "Battle: reinforce: B", "eleventh"},
+      {"settings", [] { Screens.Screen = SCSettings; }, "Mute: Off", "False"},
+      {"keys", [] { Screens.Screen = SCBindings; }, "Battle: reinforce: B", "eleventh"},
   };
   for (const TNamedCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    Screen = SCGame;
+    Screens.Screen = SCGame;
     Case.Open();
     const std::string Numbered = DrawnWith(Case.Numbered);
     EXPECT_NE(FindCaption(Case.Caption), nullptr);

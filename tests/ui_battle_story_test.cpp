@@ -24,7 +24,7 @@ class WarStory : public ::testing::Test {
     FreshInterface(::testing::UnitTest::GetInstance()->current_test_info()->name());
     NewFixtureCampaign(G);
     ForgetTurns();
-    Screen = SCGame;
+    Screens.Screen = SCGame;
   }
   void Field() { Skirmish(G); }
   void TearDown() override { G.Data.reset(); }
@@ -33,12 +33,12 @@ class WarStory : public ::testing::Test {
 TEST_F(WarStory, TheWarDialogSaysWhoMarchesAndWhoStays) {
   TGame::Put(G.C(1), "body", 70);
   OpenDialog(OWar);
-  Pending.Target = 1;
-  Screen = SCDialog;
+  Dialog.Pending.Target = 1;
+  Screens.Screen = SCDialog;
   DrawFrame();
   // No neighbour chosen yet: the army's own people are not listed as its foes.
   EXPECT_TRUE(ShowsWrapped(420, 448, 776, "Defending: choose a province beside Province 1.", Cream, 14, 2));
-  Pending.Target = 2;
+  Dialog.Pending.Target = 2;
   DrawFrame();
   EXPECT_TRUE(ShowsWrapped(420, 448, 776, "Defending Province 2: 1 companion, " + Figure(Soldiers(2)) +
                                               " soldiers: Character 2 " + Figure(Soldiers(2)),
@@ -95,8 +95,8 @@ TEST_F(WarStory, TheLogGivesEachActionItsFigures) {
 
   // How to fight opens the guide at its page on war.
   Activate(BTHelp);
-  EXPECT_EQ(Screen, SCHelp);
-  EXPECT_EQ(HelpPage, 4);
+  EXPECT_EQ(Screens.Screen, SCHelp);
+  EXPECT_EQ(Screens.HelpPage, 4);
 }
 
 TEST_F(WarStory, TheReportComesBeforeTheCaptives) {
@@ -121,7 +121,8 @@ TEST_F(WarStory, TheReportComesBeforeTheCaptives) {
          G.BattleDay();
          G.BattleDay();
        },
-       CharacterName(2) + " fellowship takes Province 1.", "The attackers held every castle for two day ends. The battle "
+       CharacterName(2) + " fellowship takes Province 1.",
+       "The attackers held every castle for two day ends. The battle "
        "lasted 2 days.",
        "Captives: none"},
   };
@@ -132,7 +133,7 @@ TEST_F(WarStory, TheReportComesBeforeTheCaptives) {
     Row.Fight();
     ASSERT_FALSE(G.InBattle());
     AutoSwitch();
-    ASSERT_EQ(Screen, SCBattleReport);
+    ASSERT_EQ(Screens.Screen, SCBattleReport);
     DrawFrame();
     EXPECT_TRUE(Shows(96, 110, Row.Verdict, Gold, 24));
     EXPECT_TRUE(ShowsWrapped(96, 150, 1080, Row.Reason, Cream, 18, 2));
@@ -141,10 +142,10 @@ TEST_F(WarStory, TheReportComesBeforeTheCaptives) {
     // Whatever the turn's hand-over says comes next, the report does not come back once read.
     for (int Pass = 0; Pass < 3; ++Pass) {
       AutoSwitch();
-      EXPECT_NE(Screen, SCBattleReport);
-      if (Screen == SCHandOver) Screen = SCGame;
+      EXPECT_NE(Screens.Screen, SCBattleReport);
+      if (Screens.Screen == SCHandOver) Screens.Screen = SCGame;
     }
-    EXPECT_EQ(Screen, std::string(Row.Captives) == "Captives: none" ? SCGame : SCCaptive);
+    EXPECT_EQ(Screens.Screen, std::string(Row.Captives) == "Captives: none" ? SCGame : SCCaptive);
   }
 }
 
@@ -156,28 +157,28 @@ TEST_F(WarStory, AnObservedBattleIsPausedAndLeftByKeys) {
   EXPECT_EQ(FindButton(BTSpeed)->Caption, "Speed: normal");
 
   Key(27, 0);
-  ASSERT_TRUE(ObserveMenu);
+  ASSERT_TRUE(Loop.ObserveMenu);
   DrawFrame();
   EXPECT_EQ(ButtonCount, 4);
   EXPECT_EQ(Buttons[0].Caption, "Resume");
   const std::string Paused = G.StateHash();
-  EXPECT_FALSE(ComputerTick(LastAITick + 100000));
+  EXPECT_FALSE(ComputerTick(Loop.LastAITick + 100000));
   EXPECT_EQ(G.StateHash(), Paused);
 
   Key('2', 0);  // the speed, from inside the menu
   EXPECT_EQ(SpeedName(), "fast");
-  EXPECT_TRUE(ObserveMenu);
+  EXPECT_TRUE(Loop.ObserveMenu);
   for (int I = 0; I < 3; ++I) Key(SDLK_DOWN, 0);
   Key(13, 0);
-  EXPECT_EQ(Screen, SCTitle);
-  EXPECT_FALSE(ObserveMenu);
+  EXPECT_EQ(Screens.Screen, SCTitle);
+  EXPECT_FALSE(Loop.ObserveMenu);
   EXPECT_TRUE(G.InBattle());
 
   // Escape elsewhere, or in a person's campaign, keeps its old meaning.
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   Human(1, true);
   Key(27, 0);
-  EXPECT_FALSE(ObserveMenu);
+  EXPECT_FALSE(Loop.ObserveMenu);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class UiBattle : public ::testing::Test {
  protected:
   void SetUp() override {
     FreshInterface(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Screen = SCGame;
+    Screens.Screen = SCGame;
     NewFixtureCampaign(G);
     OpenField(G);
     TGame::Put(G.Battle(), "food0", 31);
@@ -104,7 +104,7 @@ TEST_F(UiBattle, EachPhaseDrawsItsControlsBelowTheCouncil) {
     Show();
     ExpectButtons(*Row.Want);
   }
-  BattleMode = "duel";
+  Combat.Mode = "duel";
   Show();
   EXPECT_EQ(FindButton(BTMoveAction)->Caption, "MOVE");
   EXPECT_EQ(FindButton(BTDuel)->Caption, ">DUEL");
@@ -114,7 +114,8 @@ TEST_F(UiBattle, ThePanelDescribesTheShownUnitFromOurSide) {
   struct TRow {
     const char* Name;
     std::function<void()> Change;
-    const char *Shown, *Army;  // the side is named by its fellowship; "Your army" only for a person's against the computer
+    const char *Shown,
+        *Army;  // the side is named by its fellowship; "Your army" only for a person's against the computer
     int ArmyFaction;
     const char *Ours, *Theirs;
   };
@@ -129,7 +130,7 @@ TEST_F(UiBattle, ThePanelDescribesTheShownUnitFromOurSide) {
          TGame::Put(G.Battle(), "side", 1);
        },
        "Character 1", "Character 1 fellowship", 1, "47", "31"},
-      {"the selected unit", [] { BattleUnit = 1; }, "Character 2", "Character 2 fellowship", 2, "31", "47"},
+      {"the selected unit", [] { Combat.Unit = 1; }, "Character 2", "Character 2 fellowship", 2, "31", "47"},
   };
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(Row.Name);
@@ -173,9 +174,9 @@ TEST_F(UiBattle, TheStatusLineFollowsPhaseSpentAndBody) {
 TEST_F(UiBattle, TheFieldCarriesHeadingCountsAndCursorLine) {
   TGame::Put(G.Battle(), "day", 3);
   TGame::Put(G.Battle(), "weather", 2);
-  BattleUnit = 0;
-  CursorQ = 11;
-  CursorR = 5;
+  Combat.Unit = 0;
+  Combat.CursorQ = 11;
+  Combat.CursorR = 5;
   Show();
   EXPECT_TRUE(Shows(408, 24, "PROVINCE 1 / DEFENDERS: YOUR ARMY", Cream, 18));
   EXPECT_TRUE(Shows(238, 434, "3 / 30", Bronze, 20));
@@ -185,7 +186,7 @@ TEST_F(UiBattle, TheFieldCarriesHeadingCountsAndCursorLine) {
   // The enemy beside it holds the unit to the cells next to its own, each costing 3.
   EXPECT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3 of 11", Cream, 16));
 
-  CursorQ = 9;
+  Combat.CursorQ = 9;
   Show();
   EXPECT_TRUE(Shows(408, 536, "Cursor 10,6 / Plain / Character 2", Cream, 16));
 
@@ -194,15 +195,15 @@ TEST_F(UiBattle, TheFieldCarriesHeadingCountsAndCursorLine) {
     std::function<void()> Change;
   };
   // The cached range is worked out for the unit, then stops being its range.
-  const TRow NoRange[] = {{"a melee", [] { BattleMode = "melee"; }},
+  const TRow NoRange[] = {{"a melee", [] { Combat.Mode = "melee"; }},
                           {"a unit that must rest", [] { TGame::Put(G.C(1), "body", 10); }},
                           {"the other side's turn", [] { TGame::Put(G.Battle(), "side", 1); }}};
   for (const TRow& Row : NoRange) {
     SCOPED_TRACE(Row.Why);
     SetUp();
-    BattleUnit = 0;
-    CursorQ = 11;
-    CursorR = 5;
+    Combat.Unit = 0;
+    Combat.CursorQ = 11;
+    Combat.CursorR = 5;
     Show();
     ASSERT_TRUE(Shows(408, 536, "Cursor 12,6 / Plain / movement 3 of 11", Cream, 16));
     Row.Change();
@@ -213,20 +214,20 @@ TEST_F(UiBattle, TheFieldCarriesHeadingCountsAndCursorLine) {
 
 TEST_F(UiBattle, PressesOnTheFieldSelectOrAct) {
   Press(10, 5);
-  EXPECT_EQ(BattleUnit, 0);
-  EXPECT_EQ(MessageText, "Selected Character 1.");
-  EXPECT_EQ(CursorQ, 10);
+  EXPECT_EQ(Combat.Unit, 0);
+  EXPECT_EQ(Screens.MessageText, "Selected Character 1.");
+  EXPECT_EQ(Combat.CursorQ, 10);
 
   Press(14, 10);  // beyond reach, in move mode
-  EXPECT_EQ(MessageText, "Destination is beyond movement allowance or blocked.");
-  EXPECT_EQ(BattleTarget, -1);
-  EXPECT_EQ(CursorQ, 14);
-  EXPECT_EQ(CursorR, 10);
+  EXPECT_EQ(Screens.MessageText, "Destination is beyond movement allowance or blocked.");
+  EXPECT_EQ(Combat.Target, -1);
+  EXPECT_EQ(Combat.CursorQ, 14);
+  EXPECT_EQ(Combat.CursorR, 10);
 
   BattleActivate(BTMelee);
   Press(9, 5);
-  EXPECT_EQ(BattleTarget, 1);
-  EXPECT_EQ(MessageText, "");
+  EXPECT_EQ(Combat.Target, 1);
+  EXPECT_EQ(Screens.MessageText, "");
   EXPECT_TRUE(TGame::B(Unit(0), "spent"));
   EXPECT_EQ(TGame::N(G.Battle(), "side"), 1);
 }
@@ -234,8 +235,8 @@ TEST_F(UiBattle, PressesOnTheFieldSelectOrAct) {
 TEST_F(UiBattle, PressesThatOnlyMoveTheCursorOrNothing) {
   // Truncation makes x 391 field x 0 rather than -1; no cell reaches either.
   BattleClick(391, ScreenY(0, 0));
-  EXPECT_EQ(CursorQ, 4);
-  EXPECT_EQ(CursorR, 4);
+  EXPECT_EQ(Combat.CursorQ, 4);
+  EXPECT_EQ(Combat.CursorR, 4);
 
   // The defence question's frame covers unit 1's cell.
   SetFlag("defensePrompt", true);
@@ -243,21 +244,21 @@ TEST_F(UiBattle, PressesThatOnlyMoveTheCursorOrNothing) {
   SetFlag("deploy", true);
   Human(2, true);
   Press(12, 5);
-  EXPECT_EQ(BattleUnit, -1);
-  EXPECT_EQ(CursorQ, 4);
+  EXPECT_EQ(Combat.Unit, -1);
+  EXPECT_EQ(Combat.CursorQ, 4);
 
   // The computer's turn: nobody can be selected and nothing is done.
   SetUp();
   BattleActivate(BTMelee);
   TGame::Put(G.Battle(), "side", 1);
-  const std::string Message = MessageText, OnItsTurn = G.StateHash();
+  const std::string Message = Screens.MessageText, OnItsTurn = G.StateHash();
   for (auto [Q, R] : {std::pair{9, 5}, std::pair{10, 5}, std::pair{8, 5}}) {
     Press(Q, R);
-    EXPECT_EQ(CursorQ, Q);
-    EXPECT_EQ(CursorR, R);
+    EXPECT_EQ(Combat.CursorQ, Q);
+    EXPECT_EQ(Combat.CursorR, R);
   }
-  EXPECT_EQ(BattleUnit, -1);
-  EXPECT_EQ(MessageText, Message);
+  EXPECT_EQ(Combat.Unit, -1);
+  EXPECT_EQ(Screens.MessageText, Message);
   EXPECT_EQ(G.StateHash(), OnItsTurn);
 }
 
@@ -289,12 +290,12 @@ TEST_F(UiBattle, DeploymentMovesOnlySelectableBannersWithinTheirZone) {
     Ground(G, 16, 2, GMountain);
     Human(2, Row.AttackerHuman);
     SetFlag("deploy", true);
-    BattleUnit = Row.Selected;
+    Combat.Unit = Row.Selected;
     const int64_t WasQ = TGame::N(Unit(Row.Selected), "q"), WasR = TGame::N(Unit(Row.Selected), "r");
     Press(Row.Q, Row.R);
     EXPECT_EQ(TGame::N(Unit(Row.Selected), "q"), Row.Moves ? Row.Q : WasQ);
     EXPECT_EQ(TGame::N(Unit(Row.Selected), "r"), Row.Moves ? Row.R : WasR);
-    EXPECT_EQ(BattleUnit, Row.SelectedAfter);
+    EXPECT_EQ(Combat.Unit, Row.SelectedAfter);
     EXPECT_FALSE(TGame::B(Unit(Row.Selected), "spent"));
     EXPECT_EQ(TGame::N(G.Battle(), "side"), 0);
   }
@@ -302,13 +303,13 @@ TEST_F(UiBattle, DeploymentMovesOnlySelectableBannersWithinTheirZone) {
   SetUp();
   SetFlag("deploy", true);
   TGame::Put(Unit(0), "q", 15);
-  BattleUnit = 0;
-  CursorQ = 16;
-  CursorR = 9;
+  Combat.Unit = 0;
+  Combat.CursorQ = 16;
+  Combat.CursorR = 9;
   EXPECT_TRUE(BattleKey('e'));
   EXPECT_EQ(TGame::N(Unit(0), "q"), 16);
-  CursorActive = true;
-  CursorQ = 17;
+  Combat.CursorActive = true;
+  Combat.CursorQ = 17;
   EXPECT_TRUE(BattleKey(13));
   EXPECT_EQ(TGame::N(Unit(0), "q"), 17);
   EXPECT_FALSE(TGame::B(Unit(0), "spent"));
@@ -326,78 +327,78 @@ TEST_F(UiBattle, KeysSayWhetherTheirHandlingEndsHere) {
                        {'a', false}, {27, false}};
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(Row.Key);
-    CursorActive = false;
+    Combat.CursorActive = false;
     EXPECT_EQ(BattleKey(Row.Key), Row.Ends);
   }
   BattleKey(SDLK_UP);
-  EXPECT_TRUE(CursorActive);
+  EXPECT_TRUE(Combat.CursorActive);
   EXPECT_TRUE(BattleKey(13));
 }
 
 TEST_F(UiBattle, ArrowsStayOnTheField) {
-  CursorQ = CursorR = 0;
+  Combat.CursorQ = Combat.CursorR = 0;
   BattleKey(SDLK_LEFT);
   BattleKey(SDLK_UP);
-  EXPECT_EQ(CursorQ, 0);
-  EXPECT_EQ(CursorR, 0);
-  CursorQ = 17;
-  CursorR = 13;
+  EXPECT_EQ(Combat.CursorQ, 0);
+  EXPECT_EQ(Combat.CursorR, 0);
+  Combat.CursorQ = 17;
+  Combat.CursorR = 13;
   BattleKey(SDLK_RIGHT);
   BattleKey(SDLK_DOWN);
-  EXPECT_EQ(CursorQ, 17);
-  EXPECT_EQ(CursorR, 13);
+  EXPECT_EQ(Combat.CursorQ, 17);
+  EXPECT_EQ(Combat.CursorR, 13);
   BattleKey(SDLK_LEFT);
   BattleKey(SDLK_UP);
-  EXPECT_EQ(CursorQ, 16);
-  EXPECT_EQ(CursorR, 12);
+  EXPECT_EQ(Combat.CursorQ, 16);
+  EXPECT_EQ(Combat.CursorR, 12);
 }
 
 TEST_F(UiBattle, KeysSelectAndActOnTheCursorCell) {
   EXPECT_TRUE(BattleKey('r'));
-  EXPECT_EQ(MessageText, "Select a unit.");
+  EXPECT_EQ(Screens.MessageText, "Select a unit.");
 
-  CursorQ = 9;
-  CursorR = 5;
+  Combat.CursorQ = 9;
+  Combat.CursorR = 5;
   BattleKey(' ');  // the enemy cannot be chosen
-  EXPECT_EQ(BattleUnit, -1);
-  CursorQ = 10;
+  EXPECT_EQ(Combat.Unit, -1);
+  Combat.CursorQ = 10;
   BattleKey(' ');
-  EXPECT_EQ(BattleUnit, 0);
+  EXPECT_EQ(Combat.Unit, 0);
 
   // Confirm on an enemy, in melee mode, strikes it; E does the same without selecting.
   BattleActivate(BTMelee);
-  CursorActive = true;
-  CursorQ = 9;
+  Combat.CursorActive = true;
+  Combat.CursorQ = 9;
   EXPECT_TRUE(BattleKey(13));
-  EXPECT_EQ(BattleTarget, 1);
-  EXPECT_EQ(MessageText, "");
+  EXPECT_EQ(Combat.Target, 1);
+  EXPECT_EQ(Screens.MessageText, "");
   EXPECT_TRUE(TGame::B(Unit(0), "spent"));
 
   // The computer's turn: Confirm takes its unit under the cursor, E does nothing.
   const std::string Before = G.StateHash();
   EXPECT_TRUE(BattleKey(13));
-  EXPECT_EQ(BattleUnit, 1);
+  EXPECT_EQ(Combat.Unit, 1);
   EXPECT_TRUE(BattleKey('e'));
   EXPECT_EQ(G.StateHash(), Before);
-  EXPECT_EQ(MessageText, "");
+  EXPECT_EQ(Screens.MessageText, "");
 }
 
 TEST_F(UiBattle, ActionButtonsChooseTheModeAndRestAndReinforceAtOnce) {
   const std::string Before = G.StateHash();
   BattleActivate(BTMelee);
-  EXPECT_EQ(BattleMode, "melee");
+  EXPECT_EQ(Combat.Mode, "melee");
   EXPECT_EQ(G.StateHash(), Before);
 
   BattleActivate(BTRestAction);
-  EXPECT_EQ(BattleMode, "rest");
-  EXPECT_EQ(MessageText, "Select a unit.");
+  EXPECT_EQ(Combat.Mode, "rest");
+  EXPECT_EQ(Screens.MessageText, "Select a unit.");
 
-  BattleUnit = 0;
+  Combat.Unit = 0;
   BattleActivate(BTReinforce);
-  EXPECT_EQ(BattleMode, "reinforce");
-  EXPECT_EQ(MessageText, "No reserve remains.");
+  EXPECT_EQ(Combat.Mode, "reinforce");
+  EXPECT_EQ(Screens.MessageText, "No reserve remains.");
   BattleActivate(BTRestAction);
-  EXPECT_EQ(MessageText, "");
+  EXPECT_EQ(Screens.MessageText, "");
   EXPECT_TRUE(TGame::B(Unit(0), "spent"));
 }
 
@@ -414,19 +415,19 @@ TEST_F(UiBattle, NextReadyWrapsOverTheActingSidesReadyUnits) {
                          {2, 14, 8, "Character 3 awaits orders."},
                          {0, 10, 5, "Character 1 awaits orders."}};
   for (const TStep& Step : Steps) {
-    CursorActive = true;
+    Combat.CursorActive = true;
     EXPECT_TRUE(BattleKey('n'));
-    EXPECT_EQ(BattleUnit, Step.Unit);
-    EXPECT_EQ(CursorQ, Step.Q);
-    EXPECT_EQ(CursorR, Step.R);
-    EXPECT_FALSE(CursorActive);
-    EXPECT_EQ(MessageText, Step.Message);
+    EXPECT_EQ(Combat.Unit, Step.Unit);
+    EXPECT_EQ(Combat.CursorQ, Step.Q);
+    EXPECT_EQ(Combat.CursorR, Step.R);
+    EXPECT_FALSE(Combat.CursorActive);
+    EXPECT_EQ(Screens.MessageText, Step.Message);
   }
   TGame::Put(Unit(0), "spent", true);
   TGame::Put(Unit(2), "spent", true);
   BattleActivate(BTNextReady);
-  EXPECT_EQ(MessageText, "No ready companion on this side.");
-  EXPECT_EQ(BattleUnit, 0);
+  EXPECT_EQ(Screens.MessageText, "No ready companion on this side.");
+  EXPECT_EQ(Combat.Unit, 0);
 }
 
 TEST_F(UiBattle, TheDefenceQuestion) {
@@ -439,7 +440,7 @@ TEST_F(UiBattle, TheDefenceQuestion) {
   // A commander who must rest cannot withdraw: the question stays.
   SetFlag("defensePrompt", true);
   TGame::Put(G.C(1), "body", 10);
-  const std::string Message = MessageText;
+  const std::string Message = Screens.MessageText;
   BattleActivate(BTWithdraw);
   ASSERT_TRUE(G.InBattle());
   EXPECT_TRUE(Flag("defensePrompt"));
@@ -448,13 +449,13 @@ TEST_F(UiBattle, TheDefenceQuestion) {
   BattleActivate(BTWithdraw);
   EXPECT_FALSE(G.InBattle());
   EXPECT_EQ(TGame::N(G.P(1), "owner"), 2);
-  EXPECT_EQ(MessageText, Message);
+  EXPECT_EQ(Screens.MessageText, Message);
 }
 
 TEST_F(UiBattle, ResolvingFightsToTheEndAndQuicksaves) {
   BattleActivate(BTResolve);
   EXPECT_FALSE(G.InBattle());
-  EXPECT_EQ(MessageText, "Battle resolved using tactical AI.");
+  EXPECT_EQ(Screens.MessageText, "Battle resolved using tactical AI.");
   TGame Saved;
   Saved.Load(CampaignSave("continue.json"));
   EXPECT_EQ(Saved.StateHash(), G.StateHash());
@@ -465,8 +466,8 @@ TEST_F(UiBattle, ASelectionDoesNotOutliveItsBattle) {
   BattleActivate(BTMelee);
   Press(9, 5);
   Show();
-  EXPECT_EQ(BattleUnit, 0);  // a frame of the same battle keeps them
-  EXPECT_EQ(BattleTarget, 1);
+  EXPECT_EQ(Combat.Unit, 0);  // a frame of the same battle keeps them
+  EXPECT_EQ(Combat.Target, 1);
   BattleActivate(BTResolve);
 
   // The next battle lists the enemy's banner first; it is deploying.
@@ -476,8 +477,8 @@ TEST_F(UiBattle, ASelectionDoesNotOutliveItsBattle) {
   Deploy(G, 1, 0, 15, 5);
   SetFlag("deploy", true);
   Press(1, 2);
-  EXPECT_EQ(BattleUnit, -1);
-  EXPECT_EQ(BattleTarget, -1);
+  EXPECT_EQ(Combat.Unit, -1);
+  EXPECT_EQ(Combat.Target, -1);
   EXPECT_EQ(TGame::N(Unit(0), "q"), 2);
   EXPECT_EQ(TGame::N(Unit(0), "r"), 5);
 }
@@ -490,9 +491,9 @@ TEST_F(UiBattle, AResetForgetsTheBattleLastShown) {
   TGame::Put(G.Battle(), "destination", 3);
   Deploy(G, 1, 0, 10, 5);
   Deploy(G, 2, 1, 9, 5);
-  BattleUnit = 1;
+  Combat.Unit = 1;
   Show();
-  EXPECT_EQ(BattleUnit, 1);
+  EXPECT_EQ(Combat.Unit, 1);
 }
 
 // Both sides human: the defenders answer the question, redeploy and confirm;
@@ -521,27 +522,27 @@ TEST_F(UiBattle, ABattleFoughtByHandToItsEnd) {
 
   // Day 1: the commander steps next to the enemy, the companion rests.
   BattleKey('n');
-  EXPECT_EQ(MessageText, "Character 1 awaits orders.");
+  EXPECT_EQ(Screens.MessageText, "Character 1 awaits orders.");
   BattleKey(SDLK_LEFT);
   BattleKey(SDLK_LEFT);
   BattleKey(13);
-  EXPECT_EQ(MessageText, "");
+  EXPECT_EQ(Screens.MessageText, "");
   EXPECT_EQ(TGame::N(Unit(0), "q"), 8);
   BattleKey('n');
   BattleKey('r');
   // The attackers' turn: their commander rests, and the day ends.
   BattleKey('n');
-  EXPECT_EQ(BattleUnit, 1);
+  EXPECT_EQ(Combat.Unit, 1);
   BattleActivate(BTRestAction);
-  EXPECT_EQ(MessageText, "");
+  EXPECT_EQ(Screens.MessageText, "");
   EXPECT_EQ(TGame::N(G.Battle(), "day"), 2);
 
   Show();
   Press(8, 5);
-  EXPECT_EQ(BattleUnit, 0);
+  EXPECT_EQ(Combat.Unit, 0);
   BattleActivate(BTDuel);
   Press(7, 5);
-  EXPECT_EQ(MessageText, "Battle resolved.");
+  EXPECT_EQ(Screens.MessageText, "Battle resolved.");
   EXPECT_FALSE(G.InBattle());
   EXPECT_EQ(TGame::N(G.P(1), "owner"), 1);
   EXPECT_TRUE(TGame::B(G.C(2), "captured"));
@@ -636,7 +637,7 @@ TEST_F(UiBattle, ABlowLightsTheUnitItStruckForAMoment) {
 }
 
 TEST_F(UiBattle, NoMotionAtFastSpeedsOrWithReducedMotion) {
-  for (bool* Setting : {&FastAI, &FullSpeed, &ReducedMotion}) {
+  for (bool* Setting : {&Settings.FastAI, &Loop.FullSpeed, &Settings.ReducedMotion}) {
     *Setting = true;
     NoticeMotion(1000);
     G.BattleAction(0, -1, TGame::N(Unit(0), "q") == 10 ? 11 : 10, 5, "move");

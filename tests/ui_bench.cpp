@@ -30,7 +30,7 @@ SDL_Surface* Offscreen() {
 
 void BM_TitleFrame(benchmark::State& S) {
   Offscreen();
-  Screen = SCTitle;
+  Screens.Screen = SCTitle;
   Draw();  // the caches are made on the first frame
   for (auto _ : S) Draw();
 }
@@ -38,8 +38,8 @@ void BM_TitleFrame(benchmark::State& S) {
 void BM_CampaignFrame(benchmark::State& S) {
   Offscreen();
   G.NewGame(Root + "assets/data/world.json", 1, 0, 2, {1, 2, 3, 4, 5, 6, 7}, 730127);
-  Screen = SCGame;
-  SelectedProvince = int32_t(G.Province());
+  Screens.Screen = SCGame;
+  Seat.SelectedProvince = int32_t(G.Province());
   Draw();
   for (auto _ : S) Draw();
   G.Data.reset();
@@ -51,12 +51,12 @@ void BM_OrderMenuFrame(benchmark::State& S) {
   Offscreen();
   G.NewGame(Root + "assets/data/world.json", 2, 0, 2, {1, 2, 3, 4, 5, 6, 7}, 730127);
   TGame::Put(G.F(G.Faction()), "human", true);
-  Screen = SCGame;
-  SelectedProvince = int32_t(G.Province());
-  CommandGroup = 5;
+  Screens.Screen = SCGame;
+  Seat.SelectedProvince = int32_t(G.Province());
+  Screens.CommandGroup = 5;
   Draw();
   for (auto _ : S) Draw();
-  CommandGroup = -1;
+  Screens.CommandGroup = -1;
   G.Data.reset();
 }
 
@@ -79,7 +79,7 @@ void BM_StartUpToFirstFrame(benchmark::State& S) {
     SDL_DestroyTexture(Font);
     Font = SDL_CreateTextureFromSurface(Ren, Sheet);
     SDL_FreeSurface(Sheet);
-    Screen = SCTitle;
+    Screens.Screen = SCTitle;
     Draw();
   }
 }

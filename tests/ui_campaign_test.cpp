@@ -121,7 +121,7 @@ class SetupScreen : public UiCampaignTest {
     UiCampaignTest::SetUp();
     WorldBook = FixtureBook();
     const int32_t Chosen[7] = {5, 2, 9, 1, 10, 3, 7};
-    std::copy(Chosen, Chosen + 7, Leaders);
+    std::copy(Chosen, Chosen + 7, Draft.Leaders);
   }
 };
 
@@ -148,10 +148,10 @@ TEST_F(SetupScreen, ChoicesNameTheSettingsAndOneRowPerPlayer) {
                                   "Wren Calloway",  "Evan Rook",   "Haldor Crane"};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Scene);
-    SetupScenario = C.Scenario;
-    SetupPlayers = C.Players;
-    SetupDifficulty = C.Difficulty;
-    SetupSeed = C.Seed;
+    Draft.Scenario = C.Scenario;
+    Draft.Players = C.Players;
+    Draft.Difficulty = C.Difficulty;
+    Draft.Seed = C.Seed;
     ButtonCount = 0;
     DrawSetup();
     ASSERT_EQ(ButtonCount, 4 + C.Players + 2);
@@ -164,7 +164,8 @@ TEST_F(SetupScreen, ChoicesNameTheSettingsAndOneRowPerPlayer) {
     EXPECT_TRUE(Shows(66, 190, C.Suits, Cream, 14));
     EXPECT_TRUE(Shows(66, 308, C.Note, Cream, 14));
     for (int I = 0; I < C.Players; ++I)
-      ExpectButton(4 + I, {54, 382 + 37 * I, 670, 31, 30 + I, "Player " + std::to_string(I + 1) + ": " + Players[I], 0});
+      ExpectButton(4 + I,
+                   {54, 382 + 37 * I, 670, 31, 30 + I, "Player " + std::to_string(I + 1) + ": " + Players[I], 0});
     ExpectButton(4 + C.Players, {804, 642, 196, 48, 24, "Begin", 0});
     ExpectButton(5 + C.Players, {1018, 642, 202, 48, 8, "Back", 0});
   }
@@ -182,8 +183,8 @@ TEST_F(SetupScreen, TheLastChangedSlotPicksTheLeaderShown) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(std::to_string(C.Players) + " players, slot " + std::to_string(C.Slot));
-    SetupPlayers = C.Players;
-    SetupPlayer = C.Slot;
+    Draft.Players = C.Players;
+    Draft.Player = C.Slot;
     ButtonCount = 0;
     DrawSetup();
     EXPECT_TRUE(Shows(976, 136, "Character " + std::to_string(C.Leader), Gold, 20));
@@ -191,16 +192,17 @@ TEST_F(SetupScreen, TheLastChangedSlotPicksTheLeaderShown) {
 }
 
 TEST_F(SetupScreen, WithNobodyPlayingItListsTheObservedFellowships) {
-  SetupPlayers = 0;
+  Draft.Players = 0;
   ButtonCount = 0;
   DrawSetup();
   // Every leader of the scenario, one row each, without a leader card.
-  for (int L = 1; L <= 10; ++L) EXPECT_TRUE(Shows(824, 158 + 46 * (L - 1), "Character " + std::to_string(L), Gold, 16)) << L;
+  for (int L = 1; L <= 10; ++L)
+    EXPECT_TRUE(Shows(824, 158 + 46 * (L - 1), "Character " + std::to_string(L), Gold, 16)) << L;
   EXPECT_NE(FindCaption("Begin"), nullptr);
 }
 
 TEST_F(SetupScreen, TheLeaderCardComesFromTheScenario) {
-  Leaders[0] = 3;
+  Draft.Leaders[0] = 3;
   TJson* Leader = BookCharacter(1, 3);
   TGame::Put(Leader, "bodyMax", 87);
   TGame::Put(Leader, "strength", 41);
@@ -222,7 +224,7 @@ TEST_F(SetupScreen, TheLeaderCardComesFromTheScenario) {
   EXPECT_TRUE(Shows(804, 516, "A young swordsman", Muted, 16));
 
   // A settled scenario names the home; a second companion joins the list.
-  SetupScenario = 2;
+  Draft.Scenario = 2;
   TGame::Put(BookCharacter(2, 40), "faction", 3);
   ButtonCount = 0;
   DrawSetup();
@@ -232,7 +234,7 @@ TEST_F(SetupScreen, TheLeaderCardComesFromTheScenario) {
 }
 
 TEST_F(SetupScreen, ALeaderWithoutCompanionsTravelsAlone) {
-  Leaders[0] = 3;
+  Draft.Leaders[0] = 3;
   TGame::Put(BookCharacter(1, 23), "faction", 0);
   DrawSetup();
   EXPECT_TRUE(Shows(804, 426, "Companions: 0 / Popularity 60", White, 16));
@@ -259,7 +261,7 @@ TEST_F(SetupScreen, ADamagedWorldBookShowsBlanksOrAMessage) {
   for (TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     WorldBook = std::move(C.Book);
-    SetupScenario = C.Scenario;
+    Draft.Scenario = C.Scenario;
     ButtonCount = 0;
     DrawSetup();
     EXPECT_NE(FindButton(BTBegin), nullptr);
@@ -283,8 +285,8 @@ class GameScreen : public UiCampaignTest {
   void SetUp() override {
     UiCampaignTest::SetUp();
     NewFixtureCampaign(G);
-    MessageText.clear();
-    SelectedProvince = 0;
+    Screens.MessageText.clear();
+    Seat.SelectedProvince = 0;
   }
 
   // Fellowship 3 on the road in province 7 with a purse of 30 gold and 40 food, its turn now.
@@ -312,7 +314,7 @@ std::string Value(const char* Label, int64_t V) { return std::string(Label) + " 
 }  // namespace
 
 TEST_F(GameScreen, ASettledTurnOffersTheNineGroupsAndRest) {
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   DrawFrame();
   ASSERT_EQ(ButtonCount, 11);
   for (int I = 0; I < 9; ++I)
@@ -321,7 +323,7 @@ TEST_F(GameScreen, ASettledTurnOffersTheNineGroupsAndRest) {
   ExpectButton(10, {806, 739, 218, 34, BTAdvice, "Advice", 'a'});
   EXPECT_TRUE(Shows(584, 584, "Character 1: your orders?", Cream, 18));
 
-  MessageText = "The granaries are full.";
+  Screens.MessageText = "The granaries are full.";
   Redraw();
   EXPECT_TRUE(Shows(584, 584, "The granaries are full.", Cream, 18));
 }
@@ -350,7 +352,7 @@ TEST_F(GameScreen, AnOpenGroupTakesTheDigitsAndListsItsEntries) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Heading);
-    CommandGroup = C.Group;
+    Screens.CommandGroup = C.Group;
     Redraw();
     const int N = int(C.Entries.size());
     // A menu of seven reaches down over the prompt.
@@ -379,7 +381,7 @@ TEST_F(GameScreen, AnOpenGroupTakesTheDigitsAndListsItsEntries) {
 
 TEST_F(GameScreen, OrdersThatCannotBeGivenAreDimmedWithTheirRefusal) {
   constexpr uint32_t Dimmed = 0x9E9E98;
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   Activate(GroupId(8));  // camp and government: Feast, Rest, Settle, Policy
   DrawFrame();
   EXPECT_EQ(FindButton(OrderId(OSettle)), nullptr);
@@ -390,13 +392,13 @@ TEST_F(GameScreen, OrdersThatCannotBeGivenAreDimmedWithTheirRefusal) {
   EXPECT_TRUE(ShowsWrapped(730, Settle->Y + 18, 464, "Your fellowship is already settled.", Dimmed, 14, 1));
   EXPECT_NE(FindButton(OrderId(ORest)), nullptr);
   Key('3', 0);
-  EXPECT_EQ(Screen, SCGame);  // not offered: no dialog opens
-  EXPECT_EQ(MessageText, "Your fellowship is already settled.");
+  EXPECT_EQ(Screens.Screen, SCGame);  // not offered: no dialog opens
+  EXPECT_EQ(Screens.MessageText, "Your fellowship is already settled.");
 
   // Offered while any choice the dialog allows passes: ten soldiers are too many to hire, one is not.
   TGame::Put(G.C(1), "soldiers", 95);
-  Pending = Command(OHire, 1, 1, 10, 0);
-  ASSERT_EQ(G.Check(Pending), "Quantity must be 1..5.");
+  Dialog.Pending = Command(OHire, 1, 1, 10, 0);
+  ASSERT_EQ(G.Check(Dialog.Pending), "Quantity must be 1..5.");
   EXPECT_EQ(OrderRefusal(OHire), "");
   // Refused for every companion and either quarry: winter stops the hunt.
   TGame::Put(G.Data.get(), "month", 12);
@@ -423,18 +425,18 @@ TEST_F(GameScreen, OtherGroupCaptionsFollowPauseAndSpeed) {
       {false, true, false, "Pause AI", "AI speed: fast"},
       {false, true, true, "Pause AI", "AI speed: full"},
   };
-  CommandGroup = 9;
+  Screens.CommandGroup = 9;
   for (const TCase& C : Cases) {
-    ObservePaused = C.Paused;
-    FastAI = C.Fast;
-    FullSpeed = C.Full;
+    Loop.ObservePaused = C.Paused;
+    Settings.FastAI = C.Fast;
+    Loop.FullSpeed = C.Full;
     ButtonCount = 0;
     DrawOrderMenu();
     ASSERT_EQ(ButtonCount, 8);
     EXPECT_EQ(Buttons[4].Caption, C.Pause);
     EXPECT_EQ(Buttons[5].Caption, C.Speed);
   }
-  CommandGroup = -1;
+  Screens.CommandGroup = -1;
   ButtonCount = 0;
   DrawOrderMenu();
   EXPECT_EQ(ButtonCount, 0);
@@ -457,7 +459,7 @@ TEST_F(GameScreen, AnExileTurnOffersTheRoadOrdersAndOther) {
   }
   EXPECT_TRUE(Shows(584, 584, "Character 3: your orders?", Cream, 18));
 
-  CommandGroup = 9;
+  Screens.CommandGroup = 9;
   Redraw();
   ASSERT_EQ(ButtonCount, int(Road.size()) + 8);
   EXPECT_EQ(Buttons[6].Shortcut, 0);
@@ -498,10 +500,12 @@ TEST_F(GameScreen, TheProvincePanelShowsTheActingProvince) {
   EXPECT_TRUE(Shows(64, 99, "Character 1 fellowship", Ink, 22));
   EXPECT_EQ(PixelAt(40, 108), BannerColor(1));  // the fellowship's chip
   const std::vector<std::string> Values = {
-      Value("Gold", TGame::N(P, "gold")),   Value("Food", TGame::N(P, "food")),       Value("Metal", TGame::N(P, "metal")),
-      Value("Men", G.Troops(1)),            Value("Support", TGame::N(P, "support")), Value("Heroes", G.Count(1)),
-      Value("Land", TGame::N(P, "land")),   Value("Flood", TGame::N(P, "flood")),     Value("Wealth", TGame::N(P, "wealth")),
-      Value("Arms", TGame::N(P, "arms")),   Value("Skill", TGame::N(P, "skill")),     Value("Castles", 3),
+      Value("Gold", TGame::N(P, "gold")),       Value("Food", TGame::N(P, "food")),
+      Value("Metal", TGame::N(P, "metal")),     Value("Men", G.Troops(1)),
+      Value("Support", TGame::N(P, "support")), Value("Heroes", G.Count(1)),
+      Value("Land", TGame::N(P, "land")),       Value("Flood", TGame::N(P, "flood")),
+      Value("Wealth", TGame::N(P, "wealth")),   Value("Arms", TGame::N(P, "arms")),
+      Value("Skill", TGame::N(P, "skill")),     Value("Castles", 3),
   };
   const int Columns[3] = {32, 210, 404};
   for (size_t I = 0; I < Values.size(); ++I)
@@ -516,7 +520,7 @@ TEST_F(GameScreen, TheProvincePanelShowsTheActingProvince) {
 }
 
 TEST_F(GameScreen, ASelectedProvinceWithoutOwnerOrGovernor) {
-  SelectedProvince = 5;
+  Seat.SelectedProvince = 5;
   Redraw();
   EXPECT_TRUE(Shows(32, 26, "5: Province 5", Plum, 24));
   EXPECT_FALSE(Shows(442, 64, "Orders", Red, 20));
@@ -656,7 +660,7 @@ TEST_F(GameScreen, AProvinceThatChangesHandsFlashesOnce) {
 TEST_F(GameScreen, ProvinceNumbersWidenForTwoDigits) {
   for (int ID : {9, 10, 49}) {
     SCOPED_TRACE(ID);
-    SelectedProvince = ID;
+    Seat.SelectedProvince = ID;
     DrawMap();
     int X = 0, Y = 0;
     MapPosition(ID, X, Y);

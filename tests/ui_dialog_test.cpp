@@ -33,12 +33,12 @@ class UiDialog : public THomeTurn {
 TEST_F(UiDialog, OpeningSetsSensibleDefaults) {
   Place(G, 60, 1, 1, "follower");
   Activate(OrderId(OReward));
-  EXPECT_EQ(Screen, SCDialog);
-  EXPECT_EQ(Pending.Kind, OReward);
-  EXPECT_EQ(Pending.Actor, 1);
-  EXPECT_EQ(Pending.Target, 60);  // the first member other than the leader
-  EXPECT_EQ(Quantity, "10");
-  EXPECT_EQ(DialogField, 0);
+  EXPECT_EQ(Screens.Screen, SCDialog);
+  EXPECT_EQ(Dialog.Pending.Kind, OReward);
+  EXPECT_EQ(Dialog.Pending.Actor, 1);
+  EXPECT_EQ(Dialog.Pending.Target, 60);  // the first member other than the leader
+  EXPECT_EQ(Dialog.Quantity, "10");
+  EXPECT_EQ(Dialog.Field, 0);
   EXPECT_EQ(FieldIds(), std::vector<int32_t>({BTCompanion, BTTarget, BTQuantity, BTFewer, BTMore}));
   const TButton* Companion = FindButton(BTCompanion);
   EXPECT_EQ(std::vector<int32_t>({Companion->X, Companion->Y, Companion->W, Companion->H}),
@@ -46,47 +46,47 @@ TEST_F(UiDialog, OpeningSetsSensibleDefaults) {
   EXPECT_EQ(FindButton(BTQuantity)->Y, 278 + 2 * 62);
   EXPECT_EQ(Caption(BTTarget), "Target: Character 60 / choose");
 
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   Activate(OrderId(ORecruit));
-  EXPECT_EQ(Pending.Target, 50);  // the first free resident of the province
+  EXPECT_EQ(Dialog.Pending.Target, 50);  // the first free resident of the province
   Activate(OrderId(OShip));
-  EXPECT_EQ(Quantity, "1");
+  EXPECT_EQ(Dialog.Quantity, "1");
   Activate(OrderId(OTreaty));
-  EXPECT_EQ(Pending.Target, 2);
-  SelectedProvince = 8;
+  EXPECT_EQ(Dialog.Pending.Target, 2);
+  Seat.SelectedProvince = 8;
   Activate(OrderId(OMove));
-  EXPECT_EQ(Pending.Target, 8);
+  EXPECT_EQ(Dialog.Pending.Target, 8);
   EXPECT_EQ(Caption(BTTarget), "Target: 8: Province 8 / choose");
 }
 
 TEST_F(UiDialog, ComputerTurnsTakeNoDialog) {
   SetAt(G, "/queueIndex", TJson(1));
   Activate(OrderId(ORest));
-  EXPECT_EQ(Screen, SCGame);
-  EXPECT_EQ(MessageText, "The AI is taking its turn. Please wait.");
+  EXPECT_EQ(Screens.Screen, SCGame);
+  EXPECT_EQ(Screens.MessageText, "The AI is taking its turn. Please wait.");
 }
 
 TEST_F(UiDialog, GiveShowsOnlyTheQuantity) {
   Activate(OrderId(OGive));
   EXPECT_EQ(FieldIds(), std::vector<int32_t>({BTQuantity, BTFewer, BTMore}));
-  EXPECT_EQ(DialogField, 2);
+  EXPECT_EQ(Dialog.Field, 2);
   Key(SDLK_LEFT, 0);
-  EXPECT_EQ(Pending.Actor, 1);
+  EXPECT_EQ(Dialog.Pending.Actor, 1);
 }
 
 TEST_F(UiDialog, AProvinceTargetWithoutNeighboursStaysPut) {
   SetAt(G, "/provinces/0/neighbors", TJson::Array());
   Activate(OrderId(OMove));
-  DialogField = 1;
+  Dialog.Field = 1;
   Key(SDLK_RIGHT, 0);
-  EXPECT_EQ(Pending.Target, 1);
+  EXPECT_EQ(Dialog.Pending.Target, 1);
   SetAt(G, "/provinces/0/neighbors", ParseJson("[2, 8]"));
   Key(SDLK_RIGHT, 0);
-  EXPECT_EQ(Pending.Target, 2);
+  EXPECT_EQ(Dialog.Pending.Target, 2);
   Key(SDLK_RIGHT, 0);
-  EXPECT_EQ(Pending.Target, 8);
+  EXPECT_EQ(Dialog.Pending.Target, 8);
   Key(SDLK_LEFT, 0);
-  EXPECT_EQ(Pending.Target, 2);
+  EXPECT_EQ(Dialog.Pending.Target, 2);
 }
 
 TEST_F(UiDialog, PolicyStepsThroughItsThreeValues) {
@@ -97,7 +97,8 @@ TEST_F(UiDialog, PolicyStepsThroughItsThreeValues) {
     Key(SDLK_RIGHT, 0);
     Seen.push_back(Caption(BTOption));
   }
-  EXPECT_EQ(Seen, std::vector<std::string>({"Governor policy: Balanced / [Develop] / Expand", "Governor policy: Balanced / Develop / [Expand]",
+  EXPECT_EQ(Seen, std::vector<std::string>({"Governor policy: Balanced / [Develop] / Expand",
+                                            "Governor policy: Balanced / Develop / [Expand]",
                                             "Governor policy: [Balanced] / Develop / Expand"}));
   Key(SDLK_LEFT, 0);
   EXPECT_EQ(Caption(BTOption), "Governor policy: Balanced / Develop / [Expand]");
@@ -107,10 +108,10 @@ TEST_F(UiDialog, PolicyStepsThroughItsThreeValues) {
   EXPECT_EQ(Caption(BTOption), "Hunt for: Food / [Fur]");
   Activate(OrderId(OSolicit));
   EXPECT_EQ(Caption(BTOption), "Solicit: [Gold] / Metal");
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   Activate(BTHuntFur);
-  EXPECT_EQ(Pending.Kind, OHunt);
-  EXPECT_EQ(Pending.Extra, 1);
+  EXPECT_EQ(Dialog.Pending.Kind, OHunt);
+  EXPECT_EQ(Dialog.Pending.Extra, 1);
 }
 
 TEST_F(UiDialog, TheQuantityIsTypedAndStepped) {
@@ -118,21 +119,21 @@ TEST_F(UiDialog, TheQuantityIsTypedAndStepped) {
   DrawFrame();
   Activate(BTQuantity);
   for (char D : std::string("123456")) Key(D, 0);
-  EXPECT_EQ(Quantity, "12345");  // five digits kept of six
+  EXPECT_EQ(Dialog.Quantity, "12345");  // five digits kept of six
   Key(8, 0);
-  EXPECT_EQ(Quantity, "1234");
+  EXPECT_EQ(Dialog.Quantity, "1234");
   Activate(BTQuantity);
   Key('7', 0);  // the first digit after choosing the field replaces the amount
-  EXPECT_EQ(Quantity, "7");
+  EXPECT_EQ(Dialog.Quantity, "7");
   Key(8, 0);
   Activate(BTFewer);
-  EXPECT_EQ(Quantity, "1");  // never below 1 with "-"
+  EXPECT_EQ(Dialog.Quantity, "1");  // never below 1 with "-"
   Activate(BTMore);
-  EXPECT_EQ(Quantity, "2");
+  EXPECT_EQ(Dialog.Quantity, "2");
 
-  DialogField = 0;
+  Dialog.Field = 0;
   Key('5', 0);  // digits type only into the quantity
-  EXPECT_EQ(Quantity, "2");
+  EXPECT_EQ(Dialog.Quantity, "2");
 }
 
 TEST_F(UiDialog, TheVerdictFollowsTheTypedAmount) {
@@ -140,26 +141,30 @@ TEST_F(UiDialog, TheVerdictFollowsTheTypedAmount) {
   Activate(BTQuantity);
   for (char D : std::string("99999")) Key(D, 0);
   DrawFrame();
-  EXPECT_EQ(Pending.Amount, 99999);
-  EXPECT_EQ(G.Check(Pending), G.Check(Command(OGive, Pending.Actor, Pending.Target, 99999, 0)));
-  EXPECT_FALSE(G.Check(Pending).empty());
+  EXPECT_EQ(Dialog.Pending.Amount, 99999);
+  EXPECT_EQ(G.Check(Dialog.Pending), G.Check(Command(OGive, Dialog.Pending.Actor, Dialog.Pending.Target, 99999, 0)));
+  EXPECT_FALSE(G.Check(Dialog.Pending).empty());
 
   // An empty quantity confirms as 0; a refusal keeps the dialog and changes nothing.
-  while (!Quantity.empty()) Key(8, 0);
+  while (!Dialog.Quantity.empty()) Key(8, 0);
   const std::string Before = G.StateHash();
   Activate(BTConfirmOrder);
-  EXPECT_EQ(Pending.Amount, 0);
-  EXPECT_EQ(Screen, SCDialog);
-  EXPECT_EQ(DialogError, G.Check(Pending));
+  EXPECT_EQ(Dialog.Pending.Amount, 0);
+  EXPECT_EQ(Screens.Screen, SCDialog);
+  EXPECT_EQ(Dialog.Error, G.Check(Dialog.Pending));
   EXPECT_EQ(G.StateHash(), Before);
   Key('1', 0);
-  EXPECT_EQ(DialogError, "");
+  EXPECT_EQ(Dialog.Error, "");
 }
 
 TEST_F(UiDialog, TabLeavesTheFieldsForConfirmThenCancel) {
   Activate(OrderId(OConvoy));  // the companion, the target, the quantity with its steps, Confirm, Cancel
   DrawFrame();
-  const std::pair<uint16_t, int32_t> Steps[] = {{0, BTConfirmOrder}, {0, BTCancelOrder}, {0, BTCompanion}, {KMOD_LSHIFT, BTCancelOrder}, {KMOD_RSHIFT, BTConfirmOrder}};
+  const std::pair<uint16_t, int32_t> Steps[] = {{0, BTConfirmOrder},
+                                                {0, BTCancelOrder},
+                                                {0, BTCompanion},
+                                                {KMOD_LSHIFT, BTCancelOrder},
+                                                {KMOD_RSHIFT, BTConfirmOrder}};
   for (const auto& [Mods, ID] : Steps) {
     Key(9, Mods);
     EXPECT_EQ(Buttons[Focus].ID, ID) << Mods;
@@ -180,7 +185,7 @@ TEST_F(UiDialog, TabThenReturnConfirmsAfterAPick) {
   DrawFrame();
   Key(9, 0);
   Key(13, 0);
-  EXPECT_EQ(Screen, SCGame) << DialogError;
+  EXPECT_EQ(Screens.Screen, SCGame) << Dialog.Error;
   EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);
 }
 
@@ -191,12 +196,12 @@ TEST_F(UiDialog, TheTownsClosingOrderAndTheTreatyExplainThemselves) {
   const std::string Terms =
       " A treaty forbids war between your fellowship and Character 2's, either way, until January 315: each January "
       "takes one of its 3 years. Other orders stay open to both.";
-  EXPECT_TRUE(ShowsWrapped(420, 126, 776, G.Describe(Pending) + Terms, Cream, 18, 5));
-  Screen = SCGame;
+  EXPECT_TRUE(ShowsWrapped(420, 126, 776, G.Describe(Dialog.Pending) + Terms, Cream, 18, 5));
+  Screens.Screen = SCGame;
   Activate(OrderId(ORest));
   DrawFrame();
   EXPECT_TRUE(Shows(72, 85, "REST", Gold, 16));
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   TGame::Put(G.Data.get(), "town", true);
   TGame::Put(G.Data.get(), "townActor", 1);
   Activate(OrderId(ORest));
@@ -214,7 +219,7 @@ TEST_F(UiDialog, TheProvincePickerLightsWhatTheCheckAccepts) {
   DrawFrame();
   int Reached = 0;
   for (int32_t P = 1; P <= 49; ++P) {
-    TCommand Cmd = Pending;
+    TCommand Cmd = Dialog.Pending;
     Cmd.Target = P;
     const bool Accepted = G.Check(Cmd).empty();
     Reached += Accepted;
@@ -234,13 +239,13 @@ TEST_F(UiDialog, UpAndDownVisitOnlyVisibleFields) {
   Activate(OrderId(OConvoy));  // companion, province target, quantity
   DrawFrame();
   Key(SDLK_DOWN, 0);
-  EXPECT_EQ(DialogField, 1);
+  EXPECT_EQ(Dialog.Field, 1);
   EXPECT_EQ(Buttons[Focus].ID, BTTarget);
   Key(SDLK_DOWN, 0);
   Key(SDLK_DOWN, 0);  // the option is hidden: straight back to the companion
-  EXPECT_EQ(DialogField, 0);
+  EXPECT_EQ(Dialog.Field, 0);
   Key(SDLK_UP, 0);
-  EXPECT_EQ(DialogField, 2);
+  EXPECT_EQ(Dialog.Field, 2);
   EXPECT_EQ(Buttons[Focus].ID, BTQuantity);
 }
 
@@ -248,42 +253,42 @@ TEST_F(UiDialog, ThePickerPagesSixAtATime) {
   for (int C = 60; C < 68; ++C) Place(G, C, 1, 1, "follower");
   Activate(OrderId(OHire));
   Activate(BTCompanion);
-  EXPECT_EQ(Screen, SCPickCharacter);
+  EXPECT_EQ(Screens.Screen, SCPickCharacter);
   DrawFrame();
-  EXPECT_NE(FindButton(6301), nullptr);
-  EXPECT_EQ(FindButton(6360)->Shortcut, '2');
-  EXPECT_EQ(FindButton(6366), nullptr);
+  EXPECT_NE(FindButton(BTFirstPick), nullptr);
+  EXPECT_EQ(FindButton(BTFirstPick - 1 + 60)->Shortcut, '2');
+  EXPECT_EQ(FindButton(BTFirstPick - 1 + 66), nullptr);
   EXPECT_TRUE(Shows(466, 722, "1-6 of 9", Cream, 18));
   Activate(BTNextChoices);
-  EXPECT_EQ(PickerOffset, 6);
+  EXPECT_EQ(Dialog.PickerOffset, 6);
   Activate(BTNextChoices);
-  EXPECT_EQ(PickerOffset, 6);  // the last page
+  EXPECT_EQ(Dialog.PickerOffset, 6);  // the last page
   DrawFrame();
   EXPECT_TRUE(Shows(466, 722, "7-9 of 9", Cream, 18));
-  EXPECT_NE(FindButton(6367), nullptr);
+  EXPECT_NE(FindButton(BTFirstPick - 1 + 67), nullptr);
   Key('2', 0);  // the second card: character 66
-  EXPECT_EQ(Screen, SCDialog);
-  EXPECT_EQ(Pending.Actor, 66);
+  EXPECT_EQ(Screens.Screen, SCDialog);
+  EXPECT_EQ(Dialog.Pending.Actor, 66);
   Activate(BTPreviousChoices);
-  EXPECT_EQ(PickerOffset, 0);
+  EXPECT_EQ(Dialog.PickerOffset, 0);
 }
 
 TEST_F(UiDialog, TheProvincePickerTakesAMapClickAndCancelRestores) {
   Activate(OrderId(OMove));
   Activate(BTTarget);
-  EXPECT_EQ(Screen, SCPickProvince);
+  EXPECT_EQ(Screens.Screen, SCPickProvince);
   DrawFrame();
   const int32_t X = 412 + 2 * Atlas->CX[9], Y = 124 + 2 * Atlas->CY[9];
   Click(X, Y);
-  EXPECT_EQ(Pending.Target, 9);
+  EXPECT_EQ(Dialog.Pending.Target, 9);
   Activate(BTCancelChoice);
-  EXPECT_EQ(Screen, SCDialog);
-  EXPECT_EQ(Pending.Target, 1);
+  EXPECT_EQ(Screens.Screen, SCDialog);
+  EXPECT_EQ(Dialog.Pending.Target, 1);
   Activate(BTTarget);
   DrawFrame();
   Click(X, Y);
   Activate(BTChooseProvince);
-  EXPECT_EQ(Pending.Target, 9);
+  EXPECT_EQ(Dialog.Pending.Target, 9);
 }
 
 TEST_F(UiDialog, ACommittedOrderLeavesForTheCampaignScreen) {
@@ -291,10 +296,10 @@ TEST_F(UiDialog, ACommittedOrderLeavesForTheCampaignScreen) {
   DrawFrame();
   EXPECT_EQ(FindButton(BTConfirmOrder)->Caption, "Confirm order");
   Key(13, 0);  // the focus starts on Confirm: the dialog has no field buttons
-  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(Screens.Screen, SCGame);
   EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);
   Activate(OrderId(ORest));  // now a computer turn
-  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(Screens.Screen, SCGame);
 }
 
 TEST_F(UiDialog, AfterAnOrderTheNextTurnStartsFromTheFirstButton) {
@@ -303,22 +308,22 @@ TEST_F(UiDialog, AfterAnOrderTheNextTurnStartsFromTheFirstButton) {
   Key(9, 0);
   ASSERT_EQ(Buttons[Focus].ID, BTConfirmOrder);
   Key(13, 0);
-  ASSERT_EQ(Screen, SCGame) << DialogError;
+  ASSERT_EQ(Screens.Screen, SCGame) << Dialog.Error;
   EXPECT_EQ(Focus, 0);
 }
 
 TEST_F(UiDialog, TheVerdictIsShownWithTheChanceOrTheRefusal) {
   Activate(OrderId(ORecruit));
   DrawFrame();
-  ASSERT_EQ(G.Check(Pending), "");
+  ASSERT_EQ(G.Check(Dialog.Pending), "");
   EXPECT_TRUE(ShowsWrapped(420, 546, 776,
                            "Ready. Confirm to give this order. Success chance: " +
-                               std::to_string(G.Chance(Pending)) + "%.",
+                               std::to_string(G.Chance(Dialog.Pending)) + "%.",
                            Gold, 18, 4));
   Activate(OrderId(OCultivate));  // no chance for a plain order
   DrawFrame();
   EXPECT_TRUE(ShowsWrapped(420, 546, 776, "Ready. Confirm to give this order.", Gold, 18, 4));
-  DialogError = "Not enough gold.";
+  Dialog.Error = "Not enough gold.";
   DrawFrame();
   EXPECT_TRUE(ShowsWrapped(420, 546, 776, "Not enough gold.", Gold, 18, 4));
 }
@@ -326,12 +331,12 @@ TEST_F(UiDialog, TheVerdictIsShownWithTheChanceOrTheRefusal) {
 TEST_F(UiDialog, TargetsFollowTheKindOfOrder) {
   // Treaties and invitations go to other settled fellowships, by their leaders.
   Activate(OrderId(OTreaty));
-  DialogField = 1;
+  Dialog.Field = 1;
   Key(SDLK_RIGHT, 0);
-  EXPECT_EQ(Pending.Target, 11);
+  EXPECT_EQ(Dialog.Pending.Target, 11);
   Key(SDLK_RIGHT, 0);
-  EXPECT_EQ(Pending.Target, 2);
-  PickerField = 1;
+  EXPECT_EQ(Dialog.Pending.Target, 2);
+  Dialog.PickerField = 1;
   EXPECT_EQ(CharacterRows(1), TCharIds({2, 11}));
 
   // Recruits are the free residents standing in the province, captives aside.
@@ -355,10 +360,12 @@ class UiTown : public UiDialog {
 };
 
 TEST_F(UiTown, AVisitOpensTheTownSquare) {
-  ASSERT_TRUE(TGame::B(G.Data.get(), "town")) << MessageText;
+  ASSERT_TRUE(TGame::B(G.Data.get(), "town")) << Screens.MessageText;
   DrawTown();
-  const std::pair<int32_t, std::string> Want[] = {
-      {BTFirstTownPage, "Marketplace"}, {BTFirstTownPage + 1, "Downtown"}, {BTFirstTownPage + 2, "Smithy (closed)"}, {BTLastTownPage, "Shipyard"}};
+  const std::pair<int32_t, std::string> Want[] = {{BTFirstTownPage, "Marketplace"},
+                                                  {BTFirstTownPage + 1, "Downtown"},
+                                                  {BTFirstTownPage + 2, "Smithy (closed)"},
+                                                  {BTLastTownPage, "Shipyard"}};
   for (const auto& [ID, Caption] : Want) {
     ASSERT_NE(FindButton(ID), nullptr) << ID;
     EXPECT_EQ(FindButton(ID)->Caption, Caption);
@@ -378,22 +385,22 @@ TEST_F(UiTown, PricesAreQuotedAndClosedFacilitiesGreyed) {
 
 TEST_F(UiTown, AClosedSmithyStillOpensAndItsRefusalComesFromTheModel) {
   Activate(BTFirstTownPage + 2);
-  EXPECT_EQ(TownPage, 3);
+  EXPECT_EQ(Dialog.TownPage, 3);
   ButtonCount = 0;
   DrawTown();
-  EXPECT_EQ(FindButton(127)->Caption, "Buy arms (closed)");
-  Activate(127);
-  EXPECT_EQ(Screen, SCDialog);
-  EXPECT_EQ(Pending.Actor, TGame::N(G.Data.get(), "townActor"));
+  EXPECT_EQ(FindButton(OrderId(OBuyArms))->Caption, "Buy arms (closed)");
+  Activate(OrderId(OBuyArms));
+  EXPECT_EQ(Screens.Screen, SCDialog);
+  EXPECT_EQ(Dialog.Pending.Actor, TGame::N(G.Data.get(), "townActor"));
   const std::string Before = G.StateHash();
   Activate(BTConfirmOrder);
-  EXPECT_EQ(Screen, SCDialog);
-  EXPECT_FALSE(DialogError.empty());
+  EXPECT_EQ(Screens.Screen, SCDialog);
+  EXPECT_FALSE(Dialog.Error.empty());
   EXPECT_EQ(G.StateHash(), Before);
   Activate(BTCancelOrder);
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   Key(27, 0);  // Escape returns to the square
-  EXPECT_EQ(TownPage, 0);
+  EXPECT_EQ(Dialog.TownPage, 0);
 }
 
 TEST_F(UiTown, BuyingFoodAndReturningToTheLair) {
@@ -403,7 +410,7 @@ TEST_F(UiTown, BuyingFoodAndReturningToTheLair) {
   Activate(BTQuantity);
   Key('5', 0);
   Activate(BTConfirmOrder);
-  EXPECT_EQ(TGame::N(G.P(1), "food"), Food + 5) << MessageText;
+  EXPECT_EQ(TGame::N(G.P(1), "food"), Food + 5) << Screens.MessageText;
   EXPECT_TRUE(TGame::B(G.Data.get(), "town"));
   Activate(OrderId(ORest));
   DrawFrame();

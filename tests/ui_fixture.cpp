@@ -93,8 +93,8 @@ void Human(int FID, bool V) { G.F(FID).SetHuman(V); }
 void THomeTurn::SetUp() {
   FreshInterface(::testing::UnitTest::GetInstance()->current_test_info()->name());
   NewFixtureCampaign(G);
-  Screen = SCGame;
-  SelectedProvince = 1;
+  Screens.Screen = SCGame;
+  Seat.SelectedProvince = 1;
 }
 
 void THomeTurn::TearDown() { G.Data.reset(); }

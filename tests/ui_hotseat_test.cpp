@@ -32,18 +32,18 @@ class UiHotSeat : public ::testing::Test {
   void UntilHumanTurn() {
     for (int Passes = 0; Passes < 20000; ++Passes) {
       Pass();
-      if (Screen == SCBeastEvent) {
+      if (Screens.Screen == SCBeastEvent) {
         Key(27, 0);
-      } else if (Screen == SCCaptive) {
+      } else if (Screens.Screen == SCCaptive) {
         ClickButton(BTHoldCaptive);
-      } else if (Screen == SCRiot) {
-        ClickButton(TGame::N(G.P(SelectedProvince), "gold") >= 30 ? BTPayRiot : BTRefuseRiot);
+      } else if (Screens.Screen == SCRiot) {
+        ClickButton(TGame::N(G.P(Seat.SelectedProvince), "gold") >= 30 ? BTPayRiot : BTRefuseRiot);
       } else if (G.InBattle()) {
         if (G.BattleHuman() || TGame::B(G.Battle(), "defensePrompt") || TGame::B(G.Battle(), "deploy")) Key('2', 0);
         if (G.InBattle() && G.BattleHuman()) Key('a', 0);
-      } else if (Screen == SCHandOver) {
+      } else if (Screens.Screen == SCHandOver) {
         TakeTheSeat();
-      } else if (Screen == SCGame && G.Human(G.Faction())) {
+      } else if (Screens.Screen == SCGame && G.Human(G.Faction())) {
         DrawFrame();
         return;
       }
@@ -54,14 +54,14 @@ class UiHotSeat : public ::testing::Test {
 
   // The hand-over ignores a key pressed at once; a moment later any key dismisses it.
   void TakeTheSeat() {
-    ASSERT_EQ(Screen, SCHandOver);
+    ASSERT_EQ(Screens.Screen, SCHandOver);
     // As if it had opened this instant, however long a loaded machine took to get here.
-    HandOverOpened = SDL_GetTicks();
+    Seat.HandOverOpened = SDL_GetTicks();
     Key(13, 0);
-    ASSERT_EQ(Screen, SCHandOver);
-    HandOverOpened -= HandOverGuard;
+    ASSERT_EQ(Screens.Screen, SCHandOver);
+    Seat.HandOverOpened -= HandOverGuard;
     Key(13, 0);
-    ASSERT_EQ(Screen, SCGame);
+    ASSERT_EQ(Screens.Screen, SCGame);
     DrawFrame();
   }
 
@@ -75,7 +75,7 @@ class UiHotSeat : public ::testing::Test {
     Key(SDLK_DOWN, 0);
     for (int Tries = 0; Tries < 12; ++Tries) {
       Key(SDLK_RIGHT, 0);
-      if (G.Check(Pending).empty() && Fits(Pending.Target)) return true;
+      if (G.Check(Dialog.Pending).empty() && Fits(Dialog.Pending.Target)) return true;
     }
     return false;
   }
@@ -91,12 +91,12 @@ TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
   // The title, the setup with two people, and Begin.
   DrawFrame();
   Key('1', 0);
-  ASSERT_EQ(Screen, SCSetup);
+  ASSERT_EQ(Screens.Screen, SCSetup);
   DrawFrame();
   ClickButton(BTPlayers);
   DrawFrame();
   ClickButton(BTBegin);
-  ASSERT_NE(G.Data, nullptr) << MessageText;
+  ASSERT_NE(G.Data, nullptr) << Screens.MessageText;
   ASSERT_TRUE(G.Human(1) && G.Human(2));
   ASSERT_TRUE(FileExists(CampaignSave("continue.json")));
 
@@ -107,13 +107,13 @@ TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
     const int64_t F = Acting();
     ASSERT_TRUE(G.IsExile());
     Key('1', 0);
-    ASSERT_EQ(Screen, SCDialog);
-    ASSERT_EQ(Pending.Kind, OTravel);
-    ASSERT_TRUE(ChooseTarget([](int64_t P) { return TGame::N(G.P(P), "owner") == 0; })) << DialogError;
-    const int64_t Destination = Pending.Target;
+    ASSERT_EQ(Screens.Screen, SCDialog);
+    ASSERT_EQ(Dialog.Pending.Kind, OTravel);
+    ASSERT_TRUE(ChooseTarget([](int64_t P) { return TGame::N(G.P(P), "owner") == 0; })) << Dialog.Error;
+    const int64_t Destination = Dialog.Pending.Target;
     Confirm();
-    EXPECT_TRUE(Screen == SCGame || Screen == SCHandOver);
-    EXPECT_EQ(TGame::N(G.C(F), "province"), Destination) << MessageText;
+    EXPECT_TRUE(Screens.Screen == SCGame || Screens.Screen == SCHandOver);
+    EXPECT_EQ(TGame::N(G.C(F), "province"), Destination) << Screens.MessageText;
     EXPECT_EQ(TGame::N(G.Party(F), "province"), Destination);
     EXPECT_NE(G.Faction(), F);  // the turn passed on
     Home[F] = Destination;
@@ -127,13 +127,13 @@ TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
     EXPECT_GT(Month(), FirstMonth);
     const int64_t F = Acting();
     Key('2', 0);
-    ASSERT_EQ(Pending.Kind, ORecruit);
-    const int64_t Resident = Pending.Target;
+    ASSERT_EQ(Dialog.Pending.Kind, ORecruit);
+    const int64_t Resident = Dialog.Pending.Target;
     const int64_t Before = G.Current();
     Confirm();
-    EXPECT_TRUE(Screen == SCGame || Screen == SCHandOver) << DialogError;
+    EXPECT_TRUE(Screens.Screen == SCGame || Screens.Screen == SCHandOver) << Dialog.Error;
     const int64_t Joined = TGame::N(G.C(Resident), "faction");
-    EXPECT_TRUE(Joined == F || Joined == 0) << MessageText;
+    EXPECT_TRUE(Joined == F || Joined == 0) << Screens.MessageText;
     EXPECT_NE(G.Current(), Before);
   }
 
@@ -141,9 +141,9 @@ TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
   UntilHumanTurn();
   const std::string Saved = G.StateHash();
   Key(SDLK_F5, 0);
-  EXPECT_EQ(MessageText, "Quicksaved.");
+  EXPECT_EQ(Screens.MessageText, "Quicksaved.");
   Key(SDLK_F9, 0);
-  EXPECT_EQ(MessageText, "Quickloaded.");
+  EXPECT_EQ(Screens.MessageText, "Quickloaded.");
   EXPECT_EQ(G.StateHash(), Saved);
 
   // Each settles where they stand.
@@ -153,9 +153,9 @@ TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
     const int64_t F = Acting();
     const int64_t Province = G.Province();
     Key('3', 0);
-    ASSERT_EQ(Pending.Kind, OSettle);
+    ASSERT_EQ(Dialog.Pending.Kind, OSettle);
     Confirm();
-    EXPECT_EQ(TGame::N(G.P(Province), "owner"), F) << MessageText;
+    EXPECT_EQ(TGame::N(G.P(Province), "owner"), F) << Screens.MessageText;
     EXPECT_EQ(TGame::N(G.F(F), "home"), Province);
     Settled.push_back(F);
   }
@@ -172,27 +172,27 @@ TEST_F(UiHotSeat, TwoPeopleTravelRecruitSettleAndVisitTheTown) {
   ASSERT_EQ(Acting(), Settled[0]);
   const int64_t Lair = G.Province();
   Key('3', 0);  // Trade and town
-  EXPECT_EQ(CommandGroup, 3);
+  EXPECT_EQ(Screens.CommandGroup, 3);
   DrawFrame();
   Key('1', 0);
-  ASSERT_EQ(Pending.Kind, OTown);
+  ASSERT_EQ(Dialog.Pending.Kind, OTown);
   Confirm();
-  ASSERT_TRUE(TGame::B(G.Data.get(), "town")) << MessageText << " / " << DialogError;
+  ASSERT_TRUE(TGame::B(G.Data.get(), "town")) << Screens.MessageText << " / " << Dialog.Error;
   Key('1', 0);  // Marketplace
   DrawFrame();
   Key('1', 0);  // Buy food
-  ASSERT_EQ(Pending.Kind, OBuyFood);
+  ASSERT_EQ(Dialog.Pending.Kind, OBuyFood);
   const int64_t Food = TGame::N(G.P(Lair), "food");
   DrawFrame();
   ClickButton(BTQuantity);
   Key('8', 0);
   Confirm();
-  EXPECT_EQ(TGame::N(G.P(Lair), "food"), Food + 8) << MessageText << " / " << DialogError;
+  EXPECT_EQ(TGame::N(G.P(Lair), "food"), Food + 8) << Screens.MessageText << " / " << Dialog.Error;
   EXPECT_EQ(G.Faction(), Settled[0]);  // buying in town keeps the turn
   Key(27, 0);                          // back to the town square
   DrawFrame();
   Key('0', 0);  // Return to lair
-  ASSERT_EQ(Pending.Kind, ORest);
+  ASSERT_EQ(Dialog.Pending.Kind, ORest);
   Confirm();
   EXPECT_FALSE(TGame::B(G.Data.get(), "town"));
   EXPECT_EQ(TGame::N(G.P(Lair), "food"), Food + 8);
@@ -222,21 +222,21 @@ TEST_F(UiHotSeat, ThreePeoplePassTheSeat) {
   int OutcomesSeen = 0, ComputerLooks = 0;
   for (int Passes = 0; Passes < 4000 && Month() < Start + 3; ++Passes) {
     Pass();
-    if (Screen == SCHandOver) {
+    if (Screens.Screen == SCHandOver) {
       const int64_t F = G.Faction();
       EXPECT_TRUE(Shows(330, 140, "Pass the seat to " + CharacterName(F), Gold, 26));
       EXPECT_EQ(FindButton(BTFirstGroup), nullptr);  // no order of theirs is on screen yet
       EXPECT_EQ(FindButton(OrderId(OTravel)), nullptr);
       // The last person's outcome is theirs to read before they pass the seat.
-      if (!Outcome.empty()) {
-        EXPECT_TRUE(Shows(112, 628, Outcome[0], Cream, 16));
+      if (!Seat.Outcome.empty()) {
+        EXPECT_TRUE(Shows(112, 628, Seat.Outcome[0], Cream, 16));
       }
       ++HandOvers[F];
       TakeTheSeat();
       Seated = F;
       continue;
     }
-    if (Screen != SCGame || G.InBattle()) {
+    if (Screens.Screen != SCGame || G.InBattle()) {
       Key(27, 0);
       continue;
     }
@@ -244,19 +244,20 @@ TEST_F(UiHotSeat, ThreePeoplePassTheSeat) {
       // The computer's turn: its panel, and keys that act on nothing.
       EXPECT_NE(FindButton(BTPause), nullptr);
       EXPECT_EQ(FindButton(BTFirstGroup), nullptr);
-      if (!Outcome.empty()) {
-        EXPECT_TRUE(Shows(588, 528 - 34 - 24 * int(std::min<size_t>(Outcome.size(), 6)) + 8, Upper(CharacterName(OutcomeOf)) + "'S LAST ORDER", Gold, 14));
+      if (!Seat.Outcome.empty()) {
+        EXPECT_TRUE(Shows(588, 528 - 34 - 24 * int(std::min<size_t>(Seat.Outcome.size(), 6)) + 8,
+                          Upper(CharacterName(Seat.OutcomeOf)) + "'S LAST ORDER", Gold, 14));
         ++OutcomesSeen;
       }
       if (ComputerLooks++ % 7 == 0) {
         const std::string Before = G.StateHash();
-        for (int32_t K : {13, 32, 9, int(SDLK_UP), int(SDLK_DOWN), int(SDLK_RIGHT), int('1'), int('2'), int('3'), int('4'),
-                          int('9'), int('0'), int('a')})
+        for (int32_t K : {13, 32, 9, int(SDLK_UP), int(SDLK_DOWN), int(SDLK_RIGHT), int('1'), int('2'), int('3'),
+                          int('4'), int('9'), int('0'), int('a')})
           Key(K, 0);
         EXPECT_EQ(G.StateHash(), Before);
-        EXPECT_EQ(Screen, SCGame);
-        EXPECT_EQ(CommandGroup, -1);
-        EXPECT_FALSE(ObservePaused);
+        EXPECT_EQ(Screens.Screen, SCGame);
+        EXPECT_EQ(Screens.CommandGroup, -1);
+        EXPECT_FALSE(Loop.ObservePaused);
       }
       continue;
     }
@@ -264,22 +265,22 @@ TEST_F(UiHotSeat, ThreePeoplePassTheSeat) {
     const int64_t F = G.Faction();
     ASSERT_EQ(Seated, F);
     Key(G.IsExile() ? '4' : '0', 0);  // Rest
-    ASSERT_EQ(Screen, SCDialog);
-    ASSERT_EQ(Pending.Kind, ORest);
+    ASSERT_EQ(Screens.Screen, SCDialog);
+    ASSERT_EQ(Dialog.Pending.Kind, ORest);
     const int64_t Turn = TGame::N(G.Data.get(), "queueIndex");
     DrawFrame();
     ClickButton(BTConfirmOrder);
     ++Orders[F];
-    ASSERT_FALSE(Outcome.empty());
-    EXPECT_EQ(OutcomeOf, F);
+    ASSERT_FALSE(Seat.Outcome.empty());
+    EXPECT_EQ(Seat.OutcomeOf, F);
     // The same Return pressed twice more at once: the next turn takes neither.
     const std::string After = G.StateHash();
     Key(13, 0);
     Key(13, 0);
     EXPECT_EQ(G.StateHash(), After);
-    EXPECT_NE(Screen, SCDialog);
+    EXPECT_NE(Screens.Screen, SCDialog);
     if (G.AwaitsPlayer() && G.Faction() != F) {
-      EXPECT_EQ(Screen, SCHandOver);
+      EXPECT_EQ(Screens.Screen, SCHandOver);
     }
     EXPECT_NE(TGame::N(G.Data.get(), "queueIndex"), Turn);
   }

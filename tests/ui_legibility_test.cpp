@@ -31,7 +31,7 @@ class Legibility : public ::testing::Test {
 
   // Draws the screen as it stands, then with each of its buttons focused in turn.
   void Look(TScreen S) {
-    Screen = S;
+    Screens.Screen = S;
     DrawFrame();
     ExpectCaptionsWhole();
     const int32_t Count = ButtonCount;
@@ -48,8 +48,8 @@ class Legibility : public ::testing::Test {
 
   void Campaign() {
     NewFixtureCampaign(G);
-    SelectedProvince = 1;
-    Screen = SCGame;
+    Seat.SelectedProvince = 1;
+    Screens.Screen = SCGame;
     // Every fellowship colour shows on the map, the panel and the chronicle.
     for (int F = 1; F <= 14; ++F) TGame::Put(G.P(30 + F), "owner", F);
     G.Note("A line of the chronicle.");
@@ -79,30 +79,30 @@ TEST(ContrastRatio, FollowsRelativeLuminance) {
 
 TEST_F(Legibility, TheMenusAndRecords) {
   for (TScreen S : {SCTitle, SCSetup, SCSettings, SCBindings}) Look(S);
-  for (HelpPage = 0; HelpPage < 6; ++HelpPage) Look(SCHelp);
-  for (SetupPlayers = 0; SetupPlayers <= 7; SetupPlayers += 7)
-    for (SetupScenario = 1; SetupScenario <= 4; ++SetupScenario) Look(SCSetup);
-  SlotMode = 1;
+  for (Screens.HelpPage = 0; Screens.HelpPage < 6; ++Screens.HelpPage) Look(SCHelp);
+  for (Draft.Players = 0; Draft.Players <= 7; Draft.Players += 7)
+    for (Draft.Scenario = 1; Draft.Scenario <= 4; ++Draft.Scenario) Look(SCSetup);
+  Screens.SlotMode = 1;
   Look(SCSlots);
   Campaign();
-  for (SelectedProvince = 31; SelectedProvince <= 44; ++SelectedProvince) DrawFrame();
-  SelectedProvince = 1;
+  for (Seat.SelectedProvince = 31; Seat.SelectedProvince <= 44; ++Seat.SelectedProvince) DrawFrame();
+  Seat.SelectedProvince = 1;
   Look(SCGame);
-  for (CommandGroup = 1; CommandGroup <= 9; ++CommandGroup) Look(SCGame);
-  CommandGroup = -1;
+  for (Screens.CommandGroup = 1; Screens.CommandGroup <= 9; ++Screens.CommandGroup) Look(SCGame);
+  Screens.CommandGroup = -1;
   for (TScreen S : {SCRoster, SCChronicle, SCRealm}) Look(S);
-  SelectedActor = 1;
+  Screens.SelectedActor = 1;
   Look(SCCharacter);
-  CaptiveId = 60;
+  Seat.CaptiveId = 60;
   Look(SCCaptive);
   Look(SCRiot);
   SetAt(G, "/beastNotices",
         ParseJson(R"([{"province":1,"faction":1,"beast":2,"foodBefore":200,"foodLoss":10,"foodAfter":190,)"
                   R"("month":4,"year":312}])"));
   Look(SCBeastEvent);
-  Notice = "The save could not be written.";
+  Screens.Notice = "The save could not be written.";
   Look(SCGame);
-  Notice.clear();
+  Screens.Notice.clear();
   TGame::Put(G.Data.get(), "result", "The chronicle ends.");
   Look(SCEnd);
   Expect(StopLegibilityAudit());
@@ -112,8 +112,8 @@ TEST_F(Legibility, TheOrdersTheTownAndTheRoad) {
   Campaign();
   Place(G, 60, 1, 1, "follower");
   for (TOrder K : {OReward, OTreaty, OHunt, OPolicy, OCultivate, OWar}) {
-    Screen = SCGame;
-    Activate(100 + K);
+    Screens.Screen = SCGame;
+    Activate(OrderId(K));
     Look(SCDialog);
   }
   Activate(BTTarget);
@@ -123,8 +123,8 @@ TEST_F(Legibility, TheOrdersTheTownAndTheRoad) {
   Look(SCPickCharacter);
   TGame::Put(G.Data.get(), "town", true);
   TGame::Put(G.Data.get(), "townActor", 1);
-  for (TownPage = 0; TownPage <= 4; ++TownPage) Look(SCGame);
-  TownPage = 0;
+  for (Dialog.TownPage = 0; Dialog.TownPage <= 4; ++Dialog.TownPage) Look(SCGame);
+  Dialog.TownPage = 0;
   TGame::Put(G.Data.get(), "town", false);
   // A computer's turn, then the road.
   TGame::Put(G.F(1), "human", false);
@@ -139,10 +139,10 @@ TEST_F(Legibility, TheTips) {
     RestPointer(X, Y);
     Look(SCGame);
   }
-  CommandGroup = 8;
+  Screens.CommandGroup = 8;
   RestPointer(900, 320);
   Look(SCGame);
-  CommandGroup = -1;
+  Screens.CommandGroup = -1;
   OpenField(G);
   Deploy(G, 1, 0, 10, 5);
   RestPointer(600, 200);
@@ -156,29 +156,31 @@ TEST_F(Legibility, TheTips) {
 // sentences of a real campaign, the hand-over's month-end lines among them.
 TEST_F(Legibility, APlayedCampaign) {
   Root = std::string(KV_ASSETS) + "/../";
-  SetupScenario = 4;
-  SetupPlayers = 2;
-  SetupDifficulty = 5;  // rivals that march: battles, reports and captives
+  Draft.Scenario = 4;
+  Draft.Players = 2;
+  Draft.Difficulty = 5;  // rivals that march: battles, reports and captives
   Activate(BTBegin);
-  ASSERT_TRUE(G.Data) << MessageText;
+  ASSERT_TRUE(G.Data) << Screens.MessageText;
   uint32_t Now = 0;
-  for (int Pass = 0; Pass < 3000 && TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month") < 322 * 12 + 3;
-       ++Pass) {
+  for (int Pass = 0;
+       Pass < 3000 && TGame::N(G.Data.get(), "year") * 12 + TGame::N(G.Data.get(), "month") < 322 * 12 + 3; ++Pass) {
     AutoSwitch();
     ComputerTick(Now += 200);
-    if (Screen == SCHandOver) {
+    if (Screens.Screen == SCHandOver) {
       Look(SCHandOver);
-      Screen = SCGame;
-    } else if (Screen == SCBattleReport) {
+      Screens.Screen = SCGame;
+    } else if (Screens.Screen == SCBattleReport) {
       Look(SCBattleReport);
       CloseReport();
-    } else if (Screen == SCBeastEvent || Screen == SCCaptive || Screen == SCRiot) {
-      Look(Screen);
-      Activate(Screen == SCBeastEvent ? BTBeastUnderstood : Screen == SCCaptive ? BTHoldCaptive : BTRefuseRiot);
+    } else if (Screens.Screen == SCBeastEvent || Screens.Screen == SCCaptive || Screens.Screen == SCRiot) {
+      Look(Screens.Screen);
+      Activate(Screens.Screen == SCBeastEvent ? BTBeastUnderstood
+               : Screens.Screen == SCCaptive  ? BTHoldCaptive
+                                              : BTRefuseRiot);
     } else if (G.InBattle()) {
       Look(SCGame);
       if (G.BattleHuman() || TGame::B(G.Battle(), "defensePrompt") || TGame::B(G.Battle(), "deploy")) Key('2', 0);
-    } else if (Screen == SCGame && G.AwaitsPlayer()) {
+    } else if (Screens.Screen == SCGame && G.AwaitsPlayer()) {
       Look(SCGame);
       Activate(OrderId(ORest));
       Look(SCDialog);
@@ -191,7 +193,7 @@ TEST_F(Legibility, APlayedCampaign) {
   Look(SCChronicle);
   Look(SCRoster);
   OpenLoadList();
-  SlotMode = 0;
+  Screens.SlotMode = 0;
   Look(SCSlots);
   Expect(StopLegibilityAudit());
 }

@@ -15,11 +15,12 @@ namespace {
 // Back to the campaign screen with no menu open, by Escape as a person would.
 void BackToCampaign() {
   DrawFrame();
-  for (int Tries = 0; Tries < 4 && (Screen != SCGame || CommandGroup >= 0 || TownPage != 0); ++Tries) {
+  for (int Tries = 0; Tries < 4 && (Screens.Screen != SCGame || Screens.CommandGroup >= 0 || Dialog.TownPage != 0);
+       ++Tries) {
     Key(27, 0);
     DrawFrame();
   }
-  ASSERT_EQ(Screen, SCGame);
+  ASSERT_EQ(Screens.Screen, SCGame);
 }
 
 // The ids of the last frame's buttons.
@@ -52,7 +53,7 @@ void Walk(std::set<int32_t>& Reached) {
         DrawFrame();
         ASSERT_NE(FindButton(Entry), nullptr);
         Activate(Entry);
-        if (Screen == SCDialog) Reached.insert(Pending.Kind);
+        if (Screens.Screen == SCDialog) Reached.insert(Dialog.Pending.Kind);
         BackToCampaign();
       }
       continue;
@@ -61,7 +62,8 @@ void Walk(std::set<int32_t>& Reached) {
     if (!FindButton(Top)) continue;  // a button of another state, such as the turn's prompt
     Activate(Top);
     // The town's closing order is its way home: its dialog stands for Rest only on the road and the campaign screen.
-    if (Screen == SCDialog && !(Pending.Kind == ORest && TGame::B(G.Data.get(), "town"))) Reached.insert(Pending.Kind);
+    if (Screens.Screen == SCDialog && !(Dialog.Pending.Kind == ORest && TGame::B(G.Data.get(), "town")))
+      Reached.insert(Dialog.Pending.Kind);
     BackToCampaign();
   }
 }
@@ -91,8 +93,8 @@ class UiReach : public ::testing::Test {
     Place(G, 62, 8, 1, "sworn companion");
     Place(G, 63, 8, 1, "follower");
     Own(G, 8, 1, 62);
-    Screen = SCGame;
-    SelectedProvince = 2;
+    Screens.Screen = SCGame;
+    Seat.SelectedProvince = 2;
   }
   void TearDown() override { G.Data.reset(); }
 };
@@ -110,7 +112,7 @@ TEST_F(UiReach, EveryOrderADialogOpensThroughTheButtons) {
   ClickButton(OrderId(OTown));
   DrawFrame();
   ClickButton(BTConfirmOrder);
-  ASSERT_TRUE(TGame::B(G.Data.get(), "town")) << DialogError;
+  ASSERT_TRUE(TGame::B(G.Data.get(), "town")) << Dialog.Error;
   Walk(Reached);
   // The road: the leader and a companion travel as an exile party.
   G.Data.reset();
@@ -123,7 +125,7 @@ TEST_F(UiReach, EveryOrderADialogOpensThroughTheButtons) {
   SetAt(G, "/exileParties", ParseJson(R"([{"leader":1,"province":3,"food":50,"gold":50}])"));
   SetAt(G, "/queue", ParseJson("[-1, 2, 25]"));
   ASSERT_TRUE(G.IsExile());
-  SelectedProvince = 4;
+  Seat.SelectedProvince = 4;
   Walk(Reached);
 
   std::string Unreached;
@@ -149,11 +151,12 @@ TEST_F(UiReach, TheDialogWarnsInTheModelsWordsBeforeAProvinceIsLeftEmpty) {
   Activate(GroupId(1));
   DrawFrame();
   ClickButton(OrderId(OMove));
-  ASSERT_EQ(Screen, SCDialog);
-  ASSERT_EQ(Pending.Actor, 1);
+  ASSERT_EQ(Screens.Screen, SCDialog);
+  ASSERT_EQ(Dialog.Pending.Actor, 1);
   DrawFrame();
-  const std::string Sentence = G.EmptyWarning(Pending);
-  EXPECT_EQ(Sentence.rfind("Nobody stays in Province 1: it will be lost at month-end, with its 6 castles, 500 Gold", 0), 0u)
+  const std::string Sentence = G.EmptyWarning(Dialog.Pending);
+  EXPECT_EQ(Sentence.rfind("Nobody stays in Province 1: it will be lost at month-end, with its 6 castles, 500 Gold", 0),
+            0u)
       << Sentence;
   // Below the companion and target fields, before the verdict and Confirm.
   EXPECT_TRUE(ShowsWrapped(420, 278 + 2 * 62 + 4, 776, Sentence, Peril, 16, 3));
@@ -167,7 +170,7 @@ TEST_F(UiReach, AGiftSaysThePopularityItBrings) {
   Activate(GroupId(8));
   DrawFrame();
   ClickButton(OrderId(OGive));
-  ASSERT_EQ(Screen, SCDialog);
+  ASSERT_EQ(Screens.Screen, SCDialog);
   for (char Digit : std::string("150")) Key(Digit, 0);
   const std::vector<TDrawnText> Said = TextsWith("Popularity +");
   ASSERT_EQ(Said.size(), 1u);
@@ -187,21 +190,21 @@ TEST_F(UiReach, WhatCannotBeUndoneAsksAgainWithTheFocusOnCancel) {
     const std::string Before = G.StateHash();
     ClickButton(BTConfirmOrder);
     DrawFrame();
-    EXPECT_EQ(Question, G.Irrevocable(Pending));
-    EXPECT_FALSE(Question.empty());
+    EXPECT_EQ(Screens.Question, G.Irrevocable(Dialog.Pending));
+    EXPECT_FALSE(Screens.Question.empty());
     ExpectButtons({{176, 656, 440, 48, BTKeepIt, "Cancel / Esc"},
                    {664, 656, 440, 48, BTGoAhead, std::string("Yes: ") + OrderNames[Kind]}});
     EXPECT_EQ(Buttons[Focus].ID, BTKeepIt);
-    EXPECT_TRUE(ShowsWrapped(176, 472, 928, Question, Cream, 18, 6));
+    EXPECT_TRUE(ShowsWrapped(176, 472, 928, Screens.Question, Cream, 18, 6));
     // Return out of habit keeps everything; so do Escape and a click on Cancel.
     Key(13, 0);
-    EXPECT_TRUE(Question.empty());
-    EXPECT_EQ(Screen, SCDialog);
+    EXPECT_TRUE(Screens.Question.empty());
+    EXPECT_EQ(Screens.Screen, SCDialog);
     EXPECT_EQ(G.StateHash(), Before);
     DrawFrame();
     ClickButton(BTConfirmOrder);
     Key(27, 0);
-    EXPECT_EQ(Screen, SCDialog);
+    EXPECT_EQ(Screens.Screen, SCDialog);
     EXPECT_EQ(G.StateHash(), Before);
     // Only a deliberate yes gives the order.
     DrawFrame();
@@ -210,28 +213,28 @@ TEST_F(UiReach, WhatCannotBeUndoneAsksAgainWithTheFocusOnCancel) {
     Key(9, 0);
     Key(13, 0);
     EXPECT_NE(G.StateHash(), Before);
-    EXPECT_NE(Screen, SCDialog);
+    EXPECT_NE(Screens.Screen, SCDialog);
   }
   // Any other order is given at the first Confirm.
   SetUp();
   Activate(OrderId(ORest));
   DrawFrame();
   ClickButton(BTConfirmOrder);
-  EXPECT_TRUE(Question.empty());
-  EXPECT_EQ(Screen, SCGame);
+  EXPECT_TRUE(Screens.Question.empty());
+  EXPECT_EQ(Screens.Screen, SCGame);
 }
 
 TEST_F(UiReach, AnExecutionAsksAgain) {
   Imprison(G, 70, 1, 2, 1);
   AutoSwitch();
-  ASSERT_EQ(Screen, SCCaptive);
+  ASSERT_EQ(Screens.Screen, SCCaptive);
   DrawFrame();
   ClickButton(BTLastCaptiveChoice);
   DrawFrame();
-  EXPECT_EQ(Question, "Character 70 is put to death: a life taken is not given back.");
+  EXPECT_EQ(Screens.Question, "Character 70 is put to death: a life taken is not given back.");
   EXPECT_EQ(Buttons[Focus].ID, BTKeepIt);
   Key(27, 0);
-  EXPECT_EQ(Screen, SCCaptive);
+  EXPECT_EQ(Screens.Screen, SCCaptive);
   EXPECT_TRUE(TGame::B(G.C(70), "alive"));
   DrawFrame();
   ClickButton(BTLastCaptiveChoice);

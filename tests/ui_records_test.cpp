@@ -67,8 +67,8 @@ TEST_F(UiRecords, EachScreenDrawsItsFrameAndButtons) {
     std::string Title;
     std::vector<TWant> Buttons;
   };
-  SelectedActor = 1;
-  CaptiveId = 40;
+  Screens.SelectedActor = 1;
+  Seat.CaptiveId = 40;
   const std::vector<TCase> Cases = {
       {SCCharacter, 140, 110, "CHARACTER RECORD", {{190, 650, 890, 42, 8, "Back to roster"}}},
       {SCChronicle, 50, 100, "CHRONICLE AND LEDGER",
@@ -102,7 +102,7 @@ TEST_F(UiRecords, EachScreenDrawsItsFrameAndButtons) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Title);
-    Screen = C.Shown;
+    Screens.Screen = C.Shown;
     DrawFrame();
     EXPECT_TRUE(Titled(C.FrameX, C.FrameY, C.Title));
     ExpectButtons(C.Buttons);
@@ -120,7 +120,7 @@ TEST_F(UiRecords, TheRosterPagesByEightWithItsCounter) {
   EXPECT_EQ(Caption(6101), "Sort: ID (S)");
   EXPECT_EQ(Caption(6102), "Show: All people (F)");
   EXPECT_EQ(Cards(), std::vector<int32_t>({1, 50, 99, 100, 101, 102, 103, 104}));
-  const TButton* Last = FindButton(1104);
+  const TButton* Last = FindButton(BTFirstCharacter + 103);
   ASSERT_NE(Last, nullptr);
   EXPECT_EQ(std::vector<int>({Last->X, Last->Y, Last->W, Last->H, Last->Shortcut}),
             std::vector<int>({48 + 604, 176 + 128 * 3, 572, 120, '8'}));
@@ -135,14 +135,14 @@ TEST_F(UiRecords, TheRosterPagesByEightWithItsCounter) {
   EXPECT_TRUE(Shows(466, 722, "17-19 of 19", Cream, 18));
   ClickButton(BTNextPage);  // past the end: the last page stays
   DrawFrame();
-  EXPECT_EQ(RosterOffset, 16);
+  EXPECT_EQ(Screens.RosterOffset, 16);
   EXPECT_EQ(Cards(), std::vector<int32_t>({148, 197, 246}));
 
   Key('2', 0);  // the second card opens its record
-  EXPECT_EQ(Screen, SCCharacter);
-  EXPECT_EQ(SelectedActor, 197);
+  EXPECT_EQ(Screens.Screen, SCCharacter);
+  EXPECT_EQ(Screens.SelectedActor, 197);
   Key(27, 0);
-  EXPECT_EQ(Screen, SCRoster);
+  EXPECT_EQ(Screens.Screen, SCRoster);
 }
 
 TEST_F(UiRecords, AFilterThatEmptiesTheRosterSaysSo) {
@@ -155,30 +155,30 @@ TEST_F(UiRecords, AFilterThatEmptiesTheRosterSaysSo) {
   EXPECT_TRUE(Shows(466, 722, "0-0 of 0", Cream, 18));
   ClickButton(BTNextPage);
   DrawFrame();
-  EXPECT_EQ(RosterOffset, 0);
+  EXPECT_EQ(Screens.RosterOffset, 0);
   EXPECT_TRUE(Shows(466, 722, "0-0 of 0", Cream, 18));
 }
 
 TEST_F(UiRecords, SortAndFilterStartAgainOnPageOneAndAShrinkingListSnapsBack) {
   Residents(100, 112);
   Activate(BTRoster);
-  RosterOffset = 16;
+  Screens.RosterOffset = 16;
   Key('s', 0);
-  EXPECT_EQ(RosterOffset, 0);
-  RosterOffset = 16;
+  EXPECT_EQ(Screens.RosterOffset, 0);
+  Screens.RosterOffset = 16;
   Key('f', 0);
-  EXPECT_EQ(RosterOffset, 0);
+  EXPECT_EQ(Screens.RosterOffset, 0);
   DrawFrame();
   EXPECT_EQ(Caption(6101), "Sort: Name (S)");
   EXPECT_EQ(Caption(6102), "Show: Your fellowship (F)");
   EXPECT_EQ(Cards(), std::vector<int32_t>({1}));
 
   // On page 3 of 19 people, nine die: the roster falls back to the new last page.
-  RosterSort = RosterFilter = 0;
-  RosterOffset = 16;
+  Screens.RosterSort = Screens.RosterFilter = 0;
+  Screens.RosterOffset = 16;
   for (int C = 104; C <= 112; ++C) TGame::Put(G.C(C), "alive", false);
   DrawFrame();
-  EXPECT_EQ(RosterOffset, 8);
+  EXPECT_EQ(Screens.RosterOffset, 8);
   EXPECT_EQ(Cards(), std::vector<int32_t>({197, 246}));
   EXPECT_TRUE(Shows(466, 722, "9-10 of 10", Cream, 18));
 }
@@ -200,15 +200,16 @@ TEST_F(UiRecords, TheRosterSortsByEachKeyWithTiesInIdOrder) {
       {5, {148, 50, 246, 1, 99, 197}},  // wisdom, largest first
   };
   for (const TCase& C : Cases) {
-    RosterSort = C.Sort;
+    Screens.RosterSort = C.Sort;
     EXPECT_EQ(CharacterRows(-1), C.Rows) << "sort " << C.Sort;
   }
-  for (RosterSort = 2; RosterSort <= 7; ++RosterSort) {
+  for (Screens.RosterSort = 2; Screens.RosterSort <= 7; ++Screens.RosterSort) {
     const TCharIds Rows = CharacterRows(-1);
     const TKey Keys[] = {"body", "strength", "dexterity", "wisdom", "loyalty", "soldiers"};
     for (size_t I = 1; I < Rows.size(); ++I) {
-      const int64_t A = TGame::N(G.C(Rows[I - 1]), Keys[RosterSort - 2]), B = TGame::N(G.C(Rows[I]), Keys[RosterSort - 2]);
-      EXPECT_TRUE(A > B || (A == B && Rows[I - 1] < Rows[I])) << "sort " << RosterSort << " at row " << I;
+      const int64_t A = TGame::N(G.C(Rows[I - 1]), Keys[Screens.RosterSort - 2]),
+                    B = TGame::N(G.C(Rows[I]), Keys[Screens.RosterSort - 2]);
+      EXPECT_TRUE(A > B || (A == B && Rows[I - 1] < Rows[I])) << "sort " << Screens.RosterSort << " at row " << I;
     }
   }
 }
@@ -216,8 +217,8 @@ TEST_F(UiRecords, TheRosterSortsByEachKeyWithTiesInIdOrder) {
 TEST_F(UiRecords, TheCharacterRecordShowsThePersonAndTheirStory) {
   // Character 18: an artisan who can navigate.
   Activate(BTRoster);
-  Activate(1018);
-  EXPECT_EQ(MessageText, "Character 18 / artisan / Integrity 14 Mercy 22 Courage 58");
+  Activate(BTFirstCharacter + 17);
+  EXPECT_EQ(Screens.MessageText, "Character 18 / artisan / Integrity 14 Mercy 22 Courage 58");
   DrawFrame();
   EXPECT_TRUE(Shows(390, 160, "Character 18", Gold, 28));
   EXPECT_TRUE(Shows(390, 210, "artisan / Age 44 / she/her", Cream, 16));
@@ -231,7 +232,7 @@ TEST_F(UiRecords, TheCharacterRecordShowsThePersonAndTheirStory) {
                            "A skilled craft worker accustomed to patient, exacting labor. Navigation: yes. Ship: no.",
                            Muted, 18, 4));
   ClickButton(BTBack);
-  EXPECT_EQ(Screen, SCRoster);
+  EXPECT_EQ(Screens.Screen, SCRoster);
 }
 
 // ---- The chronicle and the realm -------------------------------------------------------
@@ -248,7 +249,7 @@ TEST_F(UiRecords, TheChronicleShowsTheNewestSixteenRowsAndPagesByFourteen) {
   for (const TCase& C : Cases) {
     G.ClearLog();
     for (int I = 0; I < C.Lines; ++I) G.Note("Entry " + std::to_string(I));
-    Screen = SCGame;
+    Screens.Screen = SCGame;
     Activate(BTChronicle);
     for (size_t K = 0; K < C.Pages.size(); ++K) {
       SCOPED_TRACE(std::to_string(C.Lines) + " lines, look " + std::to_string(K));
@@ -268,7 +269,7 @@ TEST_F(UiRecords, TheChronicleShowsTheNewestSixteenRowsAndPagesByFourteen) {
   ClickButton(BTNextPage);
   ClickButton(BTNextPage);
   ClickButton(BTNextPage);
-  EXPECT_EQ(RosterOffset, 0);  // "Newer" stops at the newest page
+  EXPECT_EQ(Screens.RosterOffset, 0);  // "Newer" stops at the newest page
 }
 
 TEST_F(UiRecords, TheChronicleGroupsLinesUnderTheirTurnsAndFilters) {
@@ -279,22 +280,32 @@ TEST_F(UiRecords, TheChronicleGroupsLinesUnderTheirTurnsAndFilters) {
   G.Note("It befalls faction 1.", 1);
   const TAttribution First = G.Attributions[0], Second = G.Attributions[1];
   EXPECT_EQ(TurnHeading(First), "March 312 \xC2\xB7 Character 1 fellowship \xC2\xB7 Province 1");
-  Screen = SCChronicle;
+  Screens.Screen = SCChronicle;
   struct TLook {
     const char* Caption;
     int32_t Chip;                                         // the fellowship of the top heading
     std::vector<std::pair<std::string, uint32_t>> Rows;  // heading texts in gold, lines in cream
   };
   const std::vector<TLook> Looks = {
-      {"Showing: every fellowship", 1,
-       {{TurnHeading(First), Gold}, {"Faction 1 acts.", Cream}, {TurnHeading(Second), Gold},
-        {"Faction 2 acts.", Cream}, {"It befalls faction 1.", Cream}}},
-      {"Showing: whose turn it is", 2,
-       {{TurnHeading(Second), Gold}, {"Faction 2 acts.", Cream}, {"It befalls faction 1.", Cream}}},
-      {"Showing: Character 1", 1,
-       {{TurnHeading(First), Gold}, {"Faction 1 acts.", Cream}, {TurnHeading(Second), Gold},
+      {"Showing: every fellowship",
+       1,
+       {{TurnHeading(First), Gold},
+        {"Faction 1 acts.", Cream},
+        {TurnHeading(Second), Gold},
+        {"Faction 2 acts.", Cream},
         {"It befalls faction 1.", Cream}}},
-      {"Showing: Character 2", 2, {{TurnHeading(Second), Gold}, {"Faction 2 acts.", Cream}, {"It befalls faction 1.", Cream}}},
+      {"Showing: whose turn it is",
+       2,
+       {{TurnHeading(Second), Gold}, {"Faction 2 acts.", Cream}, {"It befalls faction 1.", Cream}}},
+      {"Showing: Character 1",
+       1,
+       {{TurnHeading(First), Gold},
+        {"Faction 1 acts.", Cream},
+        {TurnHeading(Second), Gold},
+        {"It befalls faction 1.", Cream}}},
+      {"Showing: Character 2",
+       2,
+       {{TurnHeading(Second), Gold}, {"Faction 2 acts.", Cream}, {"It befalls faction 1.", Cream}}},
   };
   for (const TLook& L : Looks) {
     SCOPED_TRACE(L.Caption);
@@ -312,7 +323,7 @@ TEST_F(UiRecords, AChronicleLineLongerThanTheRowIsCut) {
   G.ClearLog();
   G.Note(std::string(60, 'a') + " " + std::string(60, 'b'));
   G.Note("Next entry");
-  Screen = SCChronicle;
+  Screens.Screen = SCChronicle;
   DrawFrame();
   EXPECT_TRUE(Shows(102, 168, std::string(60, 'a') + "\xE2\x80\xA6", Cream, 16));  // and it says so
   EXPECT_TRUE(Shows(102, 200, "Next entry", Cream, 16));
@@ -344,11 +355,11 @@ TEST_F(UiRecords, TheRealmListsActiveFellowshipsTwelveToAPage) {
   ClickButton(BTPreviousPage);
   ClickButton(BTPreviousPage);
   ClickButton(BTPreviousPage);
-  EXPECT_EQ(RosterOffset, 0);
+  EXPECT_EQ(Screens.RosterOffset, 0);
 }
 
 TEST_F(UiRecords, TheRealmNamesTheActingFellowshipsTreaties) {
-  Screen = SCRealm;
+  Screens.Screen = SCRealm;
   DrawFrame();
   EXPECT_TRUE(Shows(90, 574, "Your treaties: None.", Cream, 18));
   SetAt(G, "/treaties", ParseJson(R"([{"a":1,"b":2,"years":2},{"a":2,"b":11,"years":1},{"a":11,"b":1,"years":3}])"));
@@ -364,7 +375,7 @@ namespace {
 // prisoner, and the campaign screen gives way to the captive screen.
 void CaptiveAfterBattle() {
   NewFixtureCampaign(G);
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   TGame::Put(G.F(1), "popularity", 50);
   Place(G, 51, 2, 2, "follower");
   OpenField(G);
@@ -375,7 +386,7 @@ void CaptiveAfterBattle() {
   G.BattleEnd(0);
   AutoSwitch();
   // The battle's report comes before its captives.
-  EXPECT_EQ(Screen, SCBattleReport);
+  EXPECT_EQ(Screens.Screen, SCBattleReport);
   CloseReport();
   AutoSwitch();
   DrawFrame();
@@ -397,9 +408,9 @@ TEST_F(UiRecords, AHumanCaptorDecidesEachCaptivesFate) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.ID);
     CaptiveAfterBattle();
-    ASSERT_EQ(Screen, SCCaptive);
-    EXPECT_EQ(CaptiveId, 51);
-    EXPECT_EQ(CaptiveFaction, 1);
+    ASSERT_EQ(Screens.Screen, SCCaptive);
+    EXPECT_EQ(Seat.CaptiveId, 51);
+    EXPECT_EQ(Seat.CaptiveFaction, 1);
     EXPECT_TRUE(Shows(360, 166, "Character 51", Gold, 24));
     EXPECT_TRUE(ShowsWrapped(360, 224, 700,
                              "Your fellowship holds this captive. Choose their fate explicitly. Execution costs 10 "
@@ -407,7 +418,7 @@ TEST_F(UiRecords, AHumanCaptorDecidesEachCaptivesFate) {
                              "Chancellor.",
                              Cream, 18, 6));
     Key(27, 0);  // a decision is required
-    EXPECT_EQ(Screen, SCCaptive);
+    EXPECT_EQ(Screens.Screen, SCCaptive);
     const int64_t Support = TGame::N(G.P(1), "support");
     RemoveFile(CampaignSave("continue.json"));
 
@@ -417,10 +428,10 @@ TEST_F(UiRecords, AHumanCaptorDecidesEachCaptivesFate) {
       DrawFrame();
       ClickButton(BTGoAhead);
     }
-    EXPECT_EQ(Screen, SCGame);
+    EXPECT_EQ(Screens.Screen, SCGame);
     // The decision's outcome stays in view on the campaign screen.
-    ASSERT_EQ(Outcome.size(), 1u);
-    const std::string Said = Outcome[0];
+    ASSERT_EQ(Seat.Outcome.size(), 1u);
+    const std::string Said = Seat.Outcome[0];
     EXPECT_NE(std::find(C.Messages.begin(), C.Messages.end(), Said), C.Messages.end()) << Said;
     EXPECT_TRUE(FileExists(CampaignSave("continue.json")));
     const TJson* Ch = G.C(51);
@@ -440,7 +451,41 @@ TEST_F(UiRecords, AHumanCaptorDecidesEachCaptivesFate) {
     }
     // Once decided, the question is not asked again.
     AutoSwitch();
-    EXPECT_EQ(Screen, SCGame);
+    EXPECT_EQ(Screens.Screen, SCGame);
+  }
+}
+
+// With two people at the machine, a decision taken outside any turn of theirs
+// is headed with the name of the leader who took it: the captor, the rioting province's holder.
+TEST_F(UiRecords, AHotSeatDecisionOutsideATurnNamesWhoseItWas) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Raise;
+    int32_t ID;
+  };
+  const std::vector<TCase> Cases = {
+      {"captive", CaptiveAfterBattle, BTHoldCaptive},
+      {"riot",
+       [] {
+         NewFixtureCampaign(G);
+         Screens.Screen = SCGame;
+         G.P(1).SetRiot(true);
+         G.P(1).SetGold(100);
+         AutoSwitch();
+       },
+       BTPayRiot},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Raise();
+    G.F(2).SetHuman(true);
+    ForgetTurns();  // nobody has sat yet: the decision is no queue turn's
+    DrawFrame();
+    ClickButton(C.ID);
+    ASSERT_EQ(Screens.Screen, SCGame);
+    ASSERT_FALSE(Seat.Outcome.empty());
+    DrawFrame();
+    EXPECT_TRUE(Shows(588, OutcomeTop() + 8, "CHARACTER 1'S LAST ORDER", Gold, 14));
   }
 }
 
@@ -454,37 +499,44 @@ TEST_F(UiRecords, AHumanRiotIsPaidOrRefused) {
   };
   const std::vector<TCase> Cases = {
       // Settled or not, the outcome says what the riot changed.
-      {100, BTPayRiot, "The unrest in Province 1 ends peacefully: Support 31\xE2\x86\x92" "34, Gold 100\xE2\x86\x92" "70",
+      {100, BTPayRiot,
+       "The unrest in Province 1 ends peacefully: Support 31\xE2\x86\x92"
+       "34, Gold 100\xE2\x86\x92"
+       "70",
        SCGame, 70, 3},
       {100, BTRefuseRiot,
-       "Riot in Province 1: Support -10, Gold/Food -20%, governor Body -15 (Food 229\xE2\x86\x92" "184, Support "
-       "31\xE2\x86\x92" "21, Gold 100\xE2\x86\x92" "80; Character 1 Body 61\xE2\x86\x92" "46).",
+       "Riot in Province 1: Support -10, Gold/Food -20%, governor Body -15 (Food 229\xE2\x86\x92"
+       "184, Support "
+       "31\xE2\x86\x92"
+       "21, Gold 100\xE2\x86\x92"
+       "80; Character 1 Body 61\xE2\x86\x92"
+       "46).",
        SCGame, 80, -10},
       {20, BTPayRiot, "The treasury cannot afford 30 Gold.", SCRiot, 20, 0},  // the riot waits
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Message);
     NewFixtureCampaign(G);
-    Screen = SCGame;
-    SelectedProvince = 7;
+    Screens.Screen = SCGame;
+    Seat.SelectedProvince = 7;
     TGame::Put(G.P(1), "riot", true);
     TGame::Put(G.P(1), "gold", C.Gold);
     const int64_t Support = TGame::N(G.P(1), "support");
     AutoSwitch();
-    ASSERT_EQ(Screen, SCRiot);
-    EXPECT_EQ(SelectedProvince, 1);
+    ASSERT_EQ(Screens.Screen, SCRiot);
+    EXPECT_EQ(Seat.SelectedProvince, 1);
     DrawFrame();
     EXPECT_TRUE(ShowsWrapped(210, 220, 860,
                              "Angry townsfolk gather outside the gates. Pay 30 Gold to settle their grievances and "
-                             "gain 3 Support, or refuse and suffer unrest: Support -10, Gold and Food -20%, governor "
+                             "gain 3 Support, or refuse and suffer unrest: Support -10, Gold/Food -20%, governor "
                              "Body -15.",
                              Cream, 22, 10));
     Key(27, 0);
-    EXPECT_EQ(Screen, SCRiot);
+    EXPECT_EQ(Screens.Screen, SCRiot);
     ClickButton(C.ID);
     // Settled, the outcome stays in view; refused, the riot screen says why.
-    EXPECT_EQ(C.After == SCRiot ? MessageText : Outcome.at(0), C.Message);
-    EXPECT_EQ(Screen, C.After);
+    EXPECT_EQ(C.After == SCRiot ? Screens.MessageText : Seat.Outcome.at(0), C.Message);
+    EXPECT_EQ(Screens.Screen, C.After);
     EXPECT_EQ(TGame::N(G.P(1), "gold"), C.GoldAfter);
     EXPECT_EQ(TGame::N(G.P(1), "support"), Support + C.SupportChange);
   }
@@ -497,33 +549,33 @@ TEST_F(UiRecords, ABeastNoticeIsDismissedOrLeadsToTheExpedition) {
     TScreen After;
     std::string Message;  // "" for the one the screen came with
   };
-  const std::string Before = MessageText;
+  const std::string Before = Screens.MessageText;
   const std::vector<TCase> Cases = {
-      {1, 6750, SCGame, ""},
-      {1, 6751, SCDialog, ""},  // province 1 has its turn now
-      {2, 6751, SCGame, "Choose Develop > Beast expedition when Province 2 has its next order."},
+      {1, BTBeastUnderstood, SCGame, ""},
+      {1, BTBeastExpedition, SCDialog, ""},  // province 1 has its turn now
+      {2, BTBeastExpedition, SCGame, "Choose Develop > Beast expedition when Province 2 has its next order."},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(std::to_string(C.Province) + " / " + std::to_string(C.ID));
     NewFixtureCampaign(G);
-    Screen = SCGame;
-    SelectedProvince = 7;
-    MessageText = Before;
+    Screens.Screen = SCGame;
+    Seat.SelectedProvince = 7;
+    Screens.MessageText = Before;
     const std::string P = std::to_string(C.Province);
     TGame::Put(G.P(C.Province), "beast", 2);
     SetAt(G, "/beastNotices",
           ParseJson(R"([{"province":)" + P + R"(,"faction":)" + P +
                     R"(,"beast":2,"foodBefore":200,"foodLoss":10,"foodAfter":190,"month":4,"year":312}])"));
     AutoSwitch();
-    ASSERT_EQ(Screen, SCBeastEvent);
+    ASSERT_EQ(Screens.Screen, SCBeastEvent);
     DrawFrame();
     EXPECT_TRUE(Titled(150, 110, "WILD BEAST: LEOPARD"));
     EXPECT_TRUE(Shows(196, 408, "Province " + P, Gold, 24));
     EXPECT_TRUE(ShowsWrapped(538, 172, 536, "A leopard terrorises the residents of Province " + P + ".", 0xE0705C, 24,
                              3));
     EXPECT_TRUE(ShowsWrapped(538, 280, 536,
-                             "It raids livestock and food stores. The province loses 5% of its Food each month until "
-                             "a Beast expedition succeeds or the season ends.",
+                             "It raids livestock and food stores. The province loses 1/20 of its Food, rounded up, "
+                             "each month until a Beast expedition succeeds or the season ends.",
                              Cream, 18, 5));
     EXPECT_TRUE(ShowsWrapped(538, 444, 536,
                              "Choose Develop > Beast expedition on this province's turn. Select a companion; their "
@@ -533,19 +585,20 @@ TEST_F(UiRecords, ABeastNoticeIsDismissedOrLeadsToTheExpedition) {
     EXPECT_TRUE(Shows(196, 488, "Food lost: 10", 0xE0705C, 18));
     EXPECT_TRUE(Shows(196, 524, "Food left: 190", White, 18));
     EXPECT_TRUE(Shows(196, 566, "Reported: 4/312", Muted, 16));
-    ExpectButtons({{196, 626, 416, 52, 6750, "Understood"}, {640, 626, 444, 52, 6751, "Plan beast expedition"}});
+    ExpectButtons({{196, 626, 416, 52, BTBeastUnderstood, "Understood"},
+                   {640, 626, 444, 52, BTBeastExpedition, "Plan beast expedition"}});
 
     ClickButton(C.ID);
     EXPECT_EQ(G.BeastNotice(), nullptr);
-    EXPECT_EQ(Screen, C.After);
-    EXPECT_EQ(SelectedProvince, C.ID == 6751 ? C.Province : 7);
-    EXPECT_EQ(MessageText, C.Message.empty() ? Before : C.Message);
+    EXPECT_EQ(Screens.Screen, C.After);
+    EXPECT_EQ(Seat.SelectedProvince, C.ID == 6751 ? C.Province : 7);
+    EXPECT_EQ(Screens.MessageText, C.Message.empty() ? Before : C.Message);
     if (C.After == SCDialog) {
-      EXPECT_EQ(Pending.Kind, OBeasts);
+      EXPECT_EQ(Dialog.Pending.Kind, OBeasts);
     }
   }
   // Without a notice the screen is the backdrop alone.
-  Screen = SCBeastEvent;
+  Screens.Screen = SCBeastEvent;
   DrawFrame();
   EXPECT_EQ(ButtonCount, 0);
 }
@@ -579,9 +632,9 @@ TEST_F(UiRecords, TheGuideShowsSixPagesWholeAndWrapsAround) {
       "autosaves store the queue, random state and ongoing battle. Town purchases persist until Return to lair.",
   };
   Activate(BTHelp);
-  HelpPage = 3;  // opening the guide starts it on the first page
+  Screens.HelpPage = 3;  // opening the guide starts it on the first page
   Activate(BTHelp);
-  EXPECT_EQ(ReturnScreen, SCGame);
+  EXPECT_EQ(Screens.ReturnScreen, SCGame);
   for (int Page = 0; Page < 6; ++Page) {
     SCOPED_TRACE(Page);
     DrawFrame();
@@ -593,15 +646,15 @@ TEST_F(UiRecords, TheGuideShowsSixPagesWholeAndWrapsAround) {
     ClickButton(BTNextHelp);
   }
   // The glossary's pages follow the rules, and the last leads back to the first.
-  EXPECT_EQ(HelpPage, 6);
-  HelpPage = 11;
+  EXPECT_EQ(Screens.HelpPage, 6);
+  Screens.HelpPage = 11;
   DrawFrame();
   ClickButton(BTNextHelp);
-  EXPECT_EQ(HelpPage, 0);
+  EXPECT_EQ(Screens.HelpPage, 0);
   ClickButton(BTPreviousHelp);
-  EXPECT_EQ(HelpPage, 11);
+  EXPECT_EQ(Screens.HelpPage, 11);
   Key(27, 0);
-  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(Screens.Screen, SCGame);
 }
 
 // The guide's numbers are the campaign's rules: a world book that changes a rule changes its explanation.
@@ -638,17 +691,17 @@ TEST_F(UiRecords, SettingsShowEachChangeAndKeepIt) {
   EXPECT_EQ(Saved.Find("reducedMotion")->Kind(), JTrue);
 
   ClickButton(BTKeyBindings);
-  EXPECT_EQ(Screen, SCBindings);
+  EXPECT_EQ(Screens.Screen, SCBindings);
   DrawFrame();
   ClickButton(BTBack);
-  EXPECT_EQ(Screen, SCSettings);
+  EXPECT_EQ(Screens.Screen, SCSettings);
   DrawFrame();
   ClickButton(BTBack);
-  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(Screens.Screen, SCGame);
 }
 
 TEST_F(UiRecords, TheBindingsScreenNamesEveryKeyAsSDLDoes) {
-  Screen = SCBindings;
+  Screens.Screen = SCBindings;
   DrawFrame();
   EXPECT_TRUE(Titled(60, 60, "KEY BINDINGS"));
   ASSERT_EQ(ButtonCount, BindingCount + 2);
@@ -669,11 +722,11 @@ TEST_F(UiRecords, TheBindingsScreenNamesEveryKeyAsSDLDoes) {
 }
 
 TEST_F(UiRecords, ABindingIsCapturedFromItsButton) {
-  Screen = SCSettings;
+  Screens.Screen = SCSettings;
   Activate(BTKeyBindings);
   DrawFrame();
   EXPECT_FALSE(Painted(92, 644, 600, 16, Gold));
-  ClickButton(5000);
+  ClickButton(BTFirstBinding);
   DrawFrame();
   EXPECT_TRUE(Shows(92, 644, "Press a key for Left.", Gold, 16));
   Key(13, 0);
@@ -684,7 +737,7 @@ TEST_F(UiRecords, ABindingIsCapturedFromItsButton) {
   EXPECT_EQ(Caption(5000), "Left: J");
   EXPECT_TRUE(Shows(92, 644, "Left is now J.", Gold, 16));
   ClickButton(BTBack);
-  EXPECT_EQ(Screen, SCSettings);
+  EXPECT_EQ(Screens.Screen, SCSettings);
 }
 
 // ---- The slots -------------------------------------------------------------------------------
@@ -703,26 +756,26 @@ TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
     Want.push_back({138, 128 + 49 * (N - 1), 1004, 40, 2000 + N, "Slot " + std::to_string(N) + " / empty"});
   Want.push_back({138, 652, 1004, 48, 8, "Back"});
   ExpectButtons(Want);
-  ClickButton(2003);
-  EXPECT_EQ(MessageText, "Saved in slot 3.");
-  EXPECT_EQ(Screen, SCGame);
+  ClickButton(BTFirstSaveSlot + 2);
+  EXPECT_EQ(Screens.MessageText, "Saved in slot 3.");
+  EXPECT_EQ(Screens.Screen, SCGame);
   std::string Hash = G.StateHash();
   const int64_t Turn = G.Current(), Next = Foresee(G).Rand(1000);
 
   // A used slot is saved over only when chosen a second time.
   Activate(BTSave);
   DrawFrame();
-  EXPECT_EQ(Caption(2003).rfind("Slot 3 / Campaign / Character 1 / March 312 / 20", 0), 0u) << Caption(2003);
+  EXPECT_EQ(Caption(BTFirstSaveSlot + 2).rfind("Slot 3 / Campaign / Character 1 / March 312 / 20", 0), 0u) << Caption(BTFirstSaveSlot + 2);
   SetAt(G, "/provinces/0/gold", TJson(3));
-  ClickButton(2003);
-  EXPECT_EQ(MessageText, "Slot 3 holds a save. Choose it again to save over it.");
-  EXPECT_EQ(Screen, SCSlots);
+  ClickButton(BTFirstSaveSlot + 2);
+  EXPECT_EQ(Screens.MessageText, "Slot 3 holds a save. Choose it again to save over it.");
+  EXPECT_EQ(Screens.Screen, SCSlots);
   TGame Kept;
   Kept.Load(SaveDir + "slot3.json");
   EXPECT_EQ(Kept.StateHash(), Hash);
   DrawFrame();
-  ClickButton(2003);
-  EXPECT_EQ(MessageText, "Saved in slot 3.");
+  ClickButton(BTFirstSaveSlot + 2);
+  EXPECT_EQ(Screens.MessageText, "Saved in slot 3.");
   Kept.Load(SaveDir + "slot3.json");
   EXPECT_EQ(TGame::N(Kept.P(1), "gold"), 3);
   Hash = G.StateHash();
@@ -737,15 +790,15 @@ TEST_F(UiRecords, ASavedSlotLoadsTheSameCampaignInAFreshInterface) {
   DrawFrame();
   EXPECT_TRUE(Titled(100, 98, "LOAD CAMPAIGN"));
   // The slot, and the continuous save the order wrote, newest first.
-  ASSERT_EQ(SaveList.size(), 2u);
+  ASSERT_EQ(Screens.SaveList.size(), 2u);
   EXPECT_EQ(Caption(2101).rfind("Slot 3 / ", 0) + Caption(2102).rfind("Continuous save / ", 0), 0u)
       << Caption(2101) << " / " << Caption(2102);
-  ClickButton(2101);
-  EXPECT_EQ(MessageText, "Campaign loaded.");
-  EXPECT_EQ(Screen, SCGame);
+  ClickButton(BTFirstListedSave);
+  EXPECT_EQ(Screens.MessageText, "Campaign loaded.");
+  EXPECT_EQ(Screens.Screen, SCGame);
   EXPECT_EQ(G.StateHash(), Hash);
   EXPECT_EQ(G.Current(), Turn);
-  EXPECT_EQ(SelectedProvince, 2);
+  EXPECT_EQ(Seat.SelectedProvince, 2);
   EXPECT_EQ(G.Rand(1000), Next);
 }
 
@@ -757,16 +810,16 @@ TEST_F(UiRecords, ADamagedSaveIsListedWithItsReasonAndKeepsTheRunningCampaign) {
   const std::string Hash = G.StateHash();
   Activate(BTLoad);
   DrawFrame();
-  ASSERT_EQ(SaveList.size(), 1u);
+  ASSERT_EQ(Screens.SaveList.size(), 1u);
   EXPECT_EQ(Caption(2101).rfind("Slot 5 / damaged: ", 0), 0u) << Caption(2101);
   EXPECT_NE(Caption(2101).find(" / 2001-02-03 "), std::string::npos) << Caption(2101);
-  ClickButton(2101);
-  EXPECT_NE(MessageText, "Campaign loaded.");
-  EXPECT_EQ(Screen, SCSlots);
+  ClickButton(BTFirstListedSave);
+  EXPECT_NE(Screens.MessageText, "Campaign loaded.");
+  EXPECT_EQ(Screens.Screen, SCSlots);
   EXPECT_EQ(G.StateHash(), Hash);
   // Gone since the list was read: the same, with the file's name.
   RemoveFile(SaveDir + "slot5.json");
-  ClickButton(2101);
-  EXPECT_EQ(MessageText, "File not found: " + SaveDir + "slot5.json");
+  ClickButton(BTFirstListedSave);
+  EXPECT_EQ(Screens.MessageText, "File not found: " + SaveDir + "slot5.json");
   EXPECT_EQ(G.StateHash(), Hash);
 }

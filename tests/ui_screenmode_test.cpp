@@ -42,7 +42,7 @@ class TLargeWindow {
 }  // namespace
 
 TEST_F(UiScreenMode, TheSettingsAndF11SwitchAndAreKept) {
-  Screen = SCSettings;
+  Screens.Screen = SCSettings;
   DrawFrame();
   EXPECT_EQ(FindButton(BTSharpPixels)->Caption, "Sharp pixels: Off");
   EXPECT_EQ(FindButton(BTFullscreen)->Caption, "Fullscreen (F11): Off");
@@ -60,16 +60,16 @@ TEST_F(UiScreenMode, TheSettingsAndF11SwitchAndAreKept) {
   EXPECT_EQ(Saved.Find("fellowshipMarks")->Kind(), JFalse);
 
   // F11 works on any screen, and a fresh start reads all three back.
-  Screen = SCTitle;
+  Screens.Screen = SCTitle;
   Key(SDLK_F11, 0);
-  EXPECT_FALSE(Fullscreen);
+  EXPECT_FALSE(Settings.Fullscreen);
   const std::string Folder = SaveDir;
   ResetInterfaceState();
   SaveDir = Folder;
   ReadSettings();
-  EXPECT_TRUE(SharpPixels);
-  EXPECT_FALSE(Fullscreen);
-  EXPECT_FALSE(FellowshipMarks);
+  EXPECT_TRUE(Settings.SharpPixels);
+  EXPECT_FALSE(Settings.Fullscreen);
+  EXPECT_FALSE(Settings.FellowshipMarks);
 }
 
 TEST_F(UiScreenMode, TheWindowFollowsTheFullscreenSetting) {
@@ -84,7 +84,7 @@ TEST_F(UiScreenMode, TheWindowFollowsTheFullscreenSetting) {
 }
 
 TEST_F(UiScreenMode, SharpPixelsAreWholeSquaresInsideABlackBorder) {
-  SharpPixels = true;
+  Settings.SharpPixels = true;
   TLargeWindow Window;
   // Twice the picture, centred: a border of 70 columns and 50 rows.
   const int Scale = 2, Left = (TLargeWindow::W - Scale * Width) / 2, Top = (TLargeWindow::H - Scale * Height) / 2;
@@ -98,13 +98,16 @@ TEST_F(UiScreenMode, SharpPixelsAreWholeSquaresInsideABlackBorder) {
   Checks.Draw(Ren, 100, 60, 8, 8);
   Line(0, 799, 1279, 799, Blue);
   SDL_RenderFlush(Ren);
-  for (auto [X, Y] : {std::pair{Left - 1, 400}, {Left + Scale * Width, 400}, {900, Top - 1}, {900, Top + Scale * Height}})
+  for (auto [X, Y] :
+       {std::pair{Left - 1, 400}, {Left + Scale * Width, 400}, {900, Top - 1}, {900, Top + Scale * Height}})
     EXPECT_EQ(Window.Pixel(X, Y), 0u) << X << "," << Y;
   // Every picture pixel a 2 x 2 square of its own colour, the checks included.
   for (int Y = 0; Y < Height; Y += 7)
     for (int X = 0; X < Width; X += 3) {
       const uint32_t C = Window.Pixel(Left + Scale * X, Top + Scale * Y);
-      const uint32_t Want = Y == 799 ? Blue : X >= 100 && X < 108 && Y >= 60 && Y < 68 ? ((X + Y) % 2 ? Red : Gold) : Cream;
+      const uint32_t Want = Y == 799                                   ? Blue
+                            : X >= 100 && X < 108 && Y >= 60 && Y < 68 ? ((X + Y) % 2 ? Red : Gold)
+                                                                       : Cream;
       ASSERT_EQ(C, Want) << X << "," << Y;
       for (int D = 1; D < Scale * Scale; ++D)
         ASSERT_EQ(Window.Pixel(Left + Scale * X + D % Scale, Top + Scale * Y + D / Scale), C) << X << "," << Y;
@@ -116,7 +119,7 @@ TEST_F(UiScreenMode, SharpPixelsAreWholeSquaresInsideABlackBorder) {
 }
 
 TEST_F(UiScreenMode, PressesMapThroughEitherScaling) {
-  Screen = SCSettings;
+  Screens.Screen = SCSettings;
   DrawFrame();
   const TButton Sharp = *FindButton(BTSharpPixels);
   // A window 2700 x 1700 with a renderer of its own: the picture is stretched
@@ -141,16 +144,16 @@ TEST_F(UiScreenMode, PressesMapThroughEitherScaling) {
   };
   const double Stretch = 2700.0 / Width;
   Press(int(Stretch * (Sharp.X + Sharp.W - 3)), 6 + int(Stretch * (Sharp.Y + 2)));
-  EXPECT_TRUE(SharpPixels);
+  EXPECT_TRUE(Settings.SharpPixels);
   ApplyScreenMode();
   Press(70 + 2 * (Sharp.X + Sharp.W - 2), 50 + 2 * (Sharp.Y + 1));
-  EXPECT_FALSE(SharpPixels);
+  EXPECT_FALSE(Settings.SharpPixels);
   // Beside the button, and on the border, nothing happens.
-  SharpPixels = true;
+  Settings.SharpPixels = true;
   ApplyScreenMode();
   Press(70 + 2 * (Sharp.X + Sharp.W + 2), 50 + 2 * (Sharp.Y + 20));
   Press(30, 50 + 2 * (Sharp.Y + 20));
-  EXPECT_TRUE(SharpPixels);
+  EXPECT_TRUE(Settings.SharpPixels);
   SDL_DestroyRenderer(Ren);
   SDL_DestroyWindow(Win);
   Win = nullptr;

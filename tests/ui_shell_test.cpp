@@ -32,7 +32,7 @@ class UiShell : public ::testing::Test {
   // A campaign on its campaign screen: faction 1 human, 2 and 11 computer-led.
   void Campaign() {
     NewFixtureCampaign(G);
-    Screen = SCGame;
+    Screens.Screen = SCGame;
   }
   void WriteSettings(const std::string& Text) { std::ofstream(SaveDir + "settings.json") << Text; }
   std::string SettingsText() { return ReadTextFile(SaveDir + "settings.json"); }
@@ -51,14 +51,14 @@ std::string KeysFrom(int32_t I) {
 TEST_F(UiShell, SettingsAreReadClampedAndKeptWhereAbsent) {
   WriteSettings(R"({"effectsVolume":250,"musicVolume":-4,"key0":120,"muted":true,"fastAI":true,"theme":"dusk"})");
   ReadSettings();
-  EXPECT_EQ(EffectsVolume, 100);
-  EXPECT_EQ(MusicVolume, 0);
-  EXPECT_EQ(Bindings[0], 'x');
-  EXPECT_EQ(Bindings[3], SDLK_DOWN);  // key3 absent
-  EXPECT_TRUE(MutedMusic);
-  EXPECT_TRUE(FastAI);
-  EXPECT_FALSE(ReducedMotion);
-  EXPECT_EQ(MessageText, "Welcome, wayfarer. The river remembers every oath.");
+  EXPECT_EQ(Settings.EffectsVolume, 100);
+  EXPECT_EQ(Settings.MusicVolume, 0);
+  EXPECT_EQ(Settings.Bindings[0], 'x');
+  EXPECT_EQ(Settings.Bindings[3], SDLK_DOWN);  // key3 absent
+  EXPECT_TRUE(Settings.MutedMusic);
+  EXPECT_TRUE(Settings.FastAI);
+  EXPECT_FALSE(Settings.ReducedMotion);
+  EXPECT_EQ(Screens.MessageText, "Welcome, wayfarer. The river remembers every oath.");
 
   // A member the game does not know is not written back.
   SaveSettings();
@@ -94,11 +94,11 @@ TEST_F(UiShell, DamagedSettingsChangeNothingAndSayWhy) {
     std::string Cause = C.Cause;
     if (Cause.rfind("SAVEDIR/", 0) == 0) Cause.replace(0, 8, SaveDir);
     const std::string Head = "Settings could not be read from " + SaveDir + "settings.json (" + Cause;
-    EXPECT_EQ(MessageText.rfind(Head, 0), 0u) << MessageText;
-    EXPECT_EQ(MessageText.substr(MessageText.size() - 18), "). Using defaults.");
-    EXPECT_EQ(MusicVolume, 60);
-    EXPECT_FALSE(FastAI);
-    for (int32_t I = 0; I < BindingCount; ++I) EXPECT_EQ(Bindings[I], BindingTable[I].Standard) << I;
+    EXPECT_EQ(Screens.MessageText.rfind(Head, 0), 0u) << Screens.MessageText;
+    EXPECT_EQ(Screens.MessageText.substr(Screens.MessageText.size() - 18), "). Using defaults.");
+    EXPECT_EQ(Settings.MusicVolume, 60);
+    EXPECT_FALSE(Settings.FastAI);
+    for (int32_t I = 0; I < BindingCount; ++I) EXPECT_EQ(Settings.Bindings[I], BindingTable[I].Standard) << I;
     SaveSettings();
     EXPECT_EQ(SettingsText(), Compact(R"({"reducedMotion":false,"key0":1073741904)" + KeysFrom(1) +
                                       R"(,"effectsVolume":70,"musicVolume":60,"muted":false,)"
@@ -131,11 +131,11 @@ TEST_F(UiShell, ClashingKeysInTheSettingsKeepTheirDefaults) {
     FreshInterface("ClashingKeys");
     WriteSettings(C.Text);
     ReadSettings();
-    EXPECT_TRUE(MutedMusic);  // the rest of the file holds
+    EXPECT_TRUE(Settings.MutedMusic);  // the rest of the file holds
     const std::string Head = "Keys in " + SaveDir + "settings.json that clash were refused; the defaults stand for ";
-    if (C.Refused.empty()) EXPECT_EQ(MessageText, "Welcome, wayfarer. The river remembers every oath.");
-    else EXPECT_EQ(MessageText.rfind(Head + C.Refused, 0), 0u) << MessageText;
-    for (const auto& [Action, Code] : C.Keys) EXPECT_EQ(Bindings[Action], Code) << Action;
+    if (C.Refused.empty()) EXPECT_EQ(Screens.MessageText, "Welcome, wayfarer. The river remembers every oath.");
+    else EXPECT_EQ(Screens.MessageText.rfind(Head + C.Refused, 0), 0u) << Screens.MessageText;
+    for (const auto& [Action, Code] : C.Keys) EXPECT_EQ(Settings.Bindings[Action], Code) << Action;
   }
 }
 
@@ -152,7 +152,7 @@ TEST_F(UiShell, ANewSettingsFileFollowsTheTableOrder) {
 
 TEST_F(UiShell, BeastComesBeforeCaptiveAndCaptiveBeforeRiot) {
   Campaign();
-  ObservePaused = true;  // the switches happen all the same
+  Loop.ObservePaused = true;  // the switches happen all the same
   SetAt(G, "/beastNotices", ParseJson(R"([{"province":2,"kind":1}])"));
   SetAt(G, "/characters/39/captured", TJson(true));
   SetAt(G, "/characters/39/resolved", TJson(false));
@@ -161,23 +161,23 @@ TEST_F(UiShell, BeastComesBeforeCaptiveAndCaptiveBeforeRiot) {
   Focus = 3;
 
   AutoSwitch();
-  EXPECT_EQ(Screen, SCBeastEvent);
+  EXPECT_EQ(Screens.Screen, SCBeastEvent);
   EXPECT_EQ(Focus, 0);
   AutoSwitch();  // only the campaign screen switches
-  EXPECT_EQ(Screen, SCBeastEvent);
+  EXPECT_EQ(Screens.Screen, SCBeastEvent);
   GoBack();  // dismisses the notice
   EXPECT_EQ(G.BeastNotice(), nullptr);
 
   AutoSwitch();
-  EXPECT_EQ(Screen, SCCaptive);
-  EXPECT_EQ(CaptiveId, 40);
-  EXPECT_EQ(CaptiveFaction, 1);
+  EXPECT_EQ(Screens.Screen, SCCaptive);
+  EXPECT_EQ(Seat.CaptiveId, 40);
+  EXPECT_EQ(Seat.CaptiveFaction, 1);
 
   SetAt(G, "/characters/39/resolved", TJson(true));
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   AutoSwitch();
-  EXPECT_EQ(Screen, SCRiot);
-  EXPECT_EQ(SelectedProvince, 1);
+  EXPECT_EQ(Screens.Screen, SCRiot);
+  EXPECT_EQ(Seat.SelectedProvince, 1);
 }
 
 TEST_F(UiShell, ComputerCaptorsAndRiotsNeedNoScreen) {
@@ -186,7 +186,7 @@ TEST_F(UiShell, ComputerCaptorsAndRiotsNeedNoScreen) {
   SetAt(G, "/characters/39/captor", TJson(2));
   SetAt(G, "/provinces/1/riot", TJson(true));
   AutoSwitch();
-  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(Screens.Screen, SCGame);
 }
 
 // ---- The computer players' pacing ----------------------------------------------
@@ -194,7 +194,7 @@ TEST_F(UiShell, ComputerCaptorsAndRiotsNeedNoScreen) {
 TEST_F(UiShell, PausedObservationNeitherPlaysNorSaves) {
   Campaign();
   SetAt(G, "/queueIndex", TJson(1));  // the computer's turn
-  ObservePaused = true;
+  Loop.ObservePaused = true;
   const std::string Before = G.StateHash();
   ComputerTick(100000);
   EXPECT_EQ(G.StateHash(), Before);
@@ -206,16 +206,16 @@ TEST_F(UiShell, TheComputerActsOncePerPaceAndTheMapFollowsTheTurn) {
   SetAt(G, "/queueIndex", TJson(1));
   ComputerTick(181);
   EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 2);  // province 2 played its order
-  EXPECT_EQ(SelectedProvince, 25);
-  EXPECT_EQ(LastAITick, 181u);
+  EXPECT_EQ(Seat.SelectedProvince, 25);
+  EXPECT_EQ(Loop.LastAITick, 181u);
   // The computer's deed goes to the elsewhere line with who and where; the status line keeps its own.
-  EXPECT_EQ(Elsewhere, CharacterName(2) + " / " + ProvinceName(2) + ": " + ReaderLine(G.Log.size() - 1));
-  EXPECT_NE(MessageText, G.Log.back());
+  EXPECT_EQ(Seat.Elsewhere, CharacterName(2) + " / " + ProvinceName(2) + ": " + ReaderLine(G.Log.size() - 1));
+  EXPECT_NE(Screens.MessageText, G.Log.back());
 
   const std::string Before = G.StateHash();
   ComputerTick(181 + 180);  // not more than 180 ms later
   EXPECT_EQ(G.StateHash(), Before);
-  FastAI = true;
+  Settings.FastAI = true;
   ComputerTick(181 + 16);
   EXPECT_NE(G.StateHash(), Before);
 }
@@ -224,9 +224,9 @@ TEST_F(UiShell, AnErrorInTheStatusLineOutlivesTheNextTick) {
   Campaign();
   G.Note("A line of the chronicle.");
   ComputerTick(1000);  // the human's turn: nothing is noted
-  MessageText = "Quicksaved.";
+  Screens.MessageText = "Quicksaved.";
   ComputerTick(2000);
-  EXPECT_EQ(MessageText, "Quicksaved.");
+  EXPECT_EQ(Screens.MessageText, "Quicksaved.");
 }
 
 TEST_F(UiShell, MonthAutosavesRotateOverThreeFiles) {
@@ -239,7 +239,7 @@ TEST_F(UiShell, MonthAutosavesRotateOverThreeFiles) {
     ComputerTick(Now += 1000);
   }
   ComputerTick(Now += 1000);  // the same month: no new autosave
-  EXPECT_EQ(AutoIndex, 1);
+  EXPECT_EQ(Loop.AutoIndex, 1);
   TGame Loaded;
   Loaded.Load(CampaignSave("auto1.json"));
   EXPECT_EQ(Loaded.StateHash(), Hashes[3]);  // the fourth overwrote the first
@@ -254,8 +254,8 @@ TEST_F(UiShell, AFailedSaveStaysInViewUntilDismissed) {
   const std::string Good = SaveDir;
   fs::create_directories(CampaignSave("auto1.json") + "/inner");
   ComputerTick(1000);
-  EXPECT_EQ(Notice, "Unable to save " + CampaignSave("auto1.json") + ": a folder stands in its place.");
-  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(Screens.Notice, "Unable to save " + CampaignSave("auto1.json") + ": a folder stands in its place.");
+  EXPECT_EQ(Screens.Screen, SCGame);
   G.Note("a computer line");
   ComputerTick(2000);
   Draw();
@@ -263,17 +263,18 @@ TEST_F(UiShell, AFailedSaveStaysInViewUntilDismissed) {
   EXPECT_EQ(Buttons[0].ID, 7000);
   Key('l', 0);
   Key(SDLK_F5, 0);
-  EXPECT_EQ(Screen, SCGame);
-  EXPECT_FALSE(Notice.empty());
+  EXPECT_EQ(Screens.Screen, SCGame);
+  EXPECT_FALSE(Screens.Notice.empty());
   Key(13, 0);
-  EXPECT_TRUE(Notice.empty());
+  EXPECT_TRUE(Screens.Notice.empty());
 
   SaveDir = "/proc/kestmarch-cannot-write/";
   Key(SDLK_F5, 0);
-  EXPECT_EQ(Notice.rfind("Unable to create the save folder /proc/kestmarch-cannot-write", 0), 0u) << Notice;
+  EXPECT_EQ(Screens.Notice.rfind("Unable to create the save folder /proc/kestmarch-cannot-write", 0), 0u)
+      << Screens.Notice;
   Draw();
   Click(Buttons[0].X + 1, Buttons[0].Y + 1);
-  EXPECT_TRUE(Notice.empty());
+  EXPECT_TRUE(Screens.Notice.empty());
   SaveDir = Good;
 }
 
@@ -282,7 +283,7 @@ TEST_F(UiShell, AFinishedCampaignShowsTheEndScreen) {
   SetAt(G, "/ended", TJson(true));
   SetAt(G, "/result", TJson("The northern invasion has arrived. The court is lost."));
   ComputerTick(1000);
-  EXPECT_EQ(Screen, SCEnd);
+  EXPECT_EQ(Screens.Screen, SCEnd);
   DrawFrame();
   const int32_t Want[][5] = {{130, 688, 300, 48, 3}, {450, 688, 300, 48, 1}, {770, 688, 380, 48, 46}};
   ASSERT_EQ(ButtonCount, 3);
@@ -313,42 +314,42 @@ TEST_F(UiShell, BackLeadsToEachScreensParent) {
       {SCSetup, SCTitle},   {SCRoster, SCGame},     {SCDialog, SCGame},       {SCChronicle, SCGame},
       {SCRealm, SCGame},    {SCHelp, SCSettings},   {SCSlots, SCSettings},    {SCCharacter, SCRoster},
       {SCBindings, SCSettings}, {SCPickCharacter, SCDialog}, {SCCaptive, SCTitle}, {SCEnd, SCTitle}};
-  ReturnScreen = SCSettings;
+  Screens.ReturnScreen = SCSettings;
   for (const auto& [From, To] : Cases) {
-    Screen = From;
+    Screens.Screen = From;
     GoBack();
-    EXPECT_EQ(Screen, To) << "from " << From;
+    EXPECT_EQ(Screens.Screen, To) << "from " << From;
   }
   Campaign();
-  Screen = SCTitle;
+  Screens.Screen = SCTitle;
   GoBack();
-  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(Screens.Screen, SCGame);
 
-  Pending.Target = 9;
-  PickerOldTarget = 4;
-  Screen = SCPickProvince;
+  Dialog.Pending.Target = 9;
+  Dialog.PickerOldTarget = 4;
+  Screens.Screen = SCPickProvince;
   GoBack();
-  EXPECT_EQ(Screen, SCDialog);
-  EXPECT_EQ(Pending.Target, 4);
+  EXPECT_EQ(Screens.Screen, SCDialog);
+  EXPECT_EQ(Dialog.Pending.Target, 4);
 }
 
 // ---- Keys ------------------------------------------------------------------------
 
 TEST_F(UiShell, RebindingConfirmKeepsReturnWorking) {
-  Screen = SCBindings;
-  Activate(5004);
+  Screens.Screen = SCBindings;
+  Activate(BTFirstBinding + 4);
   Key('x', 0);
-  Screen = SCSetup;
+  Screens.Screen = SCSetup;
   Button(10, 10, 100, 40, 23, "Seed");  // the focused button adds one to the seed
   Focus = 0;
-  const uint32_t Seed = SetupSeed;
-  EXPECT_EQ(Bindings[4], 'x');
-  EXPECT_EQ(BindingCapture, -1);
+  const uint32_t Seed = Draft.Seed;
+  EXPECT_EQ(Settings.Bindings[4], 'x');
+  EXPECT_EQ(Screens.BindingCapture, -1);
   EXPECT_EQ(ParseJson(SettingsText()).Find("key4")->Int(), 120);
   Key('x', 0);
-  EXPECT_EQ(SetupSeed, Seed + 1);
+  EXPECT_EQ(Draft.Seed, Seed + 1);
   Key(13, 0);
-  EXPECT_EQ(SetupSeed, Seed + 2);
+  EXPECT_EQ(Draft.Seed, Seed + 2);
 }
 
 TEST_F(UiShell, ABoundKeyLeavesTheCaptureOpen) {
@@ -367,49 +368,49 @@ TEST_F(UiShell, ABoundKeyLeavesTheCaptureOpen) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(BindingTable[C.Binding].Name);
     FreshInterface("ABoundKey");
-    Screen = SCBindings;
-    Activate(5000 + C.Binding);
+    Screens.Screen = SCBindings;
+    Activate(BTFirstBinding + C.Binding);
     Key(C.KeyCode, 0);
-    EXPECT_EQ(Screen, SCBindings);  // the capture took the key either way
+    EXPECT_EQ(Screens.Screen, SCBindings);  // the capture took the key either way
     if (C.Refusal.empty()) {
-      EXPECT_EQ(Bindings[C.Binding], C.KeyCode);
-      EXPECT_EQ(BindingCapture, -1);
+      EXPECT_EQ(Settings.Bindings[C.Binding], C.KeyCode);
+      EXPECT_EQ(Screens.BindingCapture, -1);
       continue;
     }
-    EXPECT_EQ(MessageText, C.Refusal);
-    EXPECT_EQ(BindingCapture, C.Binding);
-    EXPECT_EQ(Bindings[C.Binding], BindingTable[C.Binding].Standard);
+    EXPECT_EQ(Screens.MessageText, C.Refusal);
+    EXPECT_EQ(Screens.BindingCapture, C.Binding);
+    EXPECT_EQ(Settings.Bindings[C.Binding], BindingTable[C.Binding].Standard);
     Key('k', 0);
-    EXPECT_EQ(Bindings[C.Binding], 'k');
-    EXPECT_EQ(BindingCapture, -1);
+    EXPECT_EQ(Settings.Bindings[C.Binding], 'k');
+    EXPECT_EQ(Screens.BindingCapture, -1);
   }
 }
 
 TEST_F(UiShell, EveryBindingActsAndResetRestoresTheDefaults) {
   // Quicksave moved to F6: F6 saves, and the settings file keeps it.
   Campaign();
-  Screen = SCBindings;
-  Activate(5007);
+  Screens.Screen = SCBindings;
+  Activate(BTFirstBinding + 7);
   Key(SDLK_F6, 0);
-  ASSERT_EQ(Bindings[7], SDLK_F6);
-  Screen = SCGame;
+  ASSERT_EQ(Settings.Bindings[7], SDLK_F6);
+  Screens.Screen = SCGame;
   Key(SDLK_F6, 0);
-  EXPECT_EQ(MessageText, "Quicksaved.");
+  EXPECT_EQ(Screens.MessageText, "Quicksaved.");
   EXPECT_EQ(ParseJson(SettingsText()).Find("key7")->Int(), SDLK_F6);
   ResetBindings();
   ReadSettings();
-  EXPECT_EQ(Bindings[7], SDLK_F6);
+  EXPECT_EQ(Settings.Bindings[7], SDLK_F6);
 
   // The roster's sort on "k" acts on the roster only.
-  Screen = SCBindings;
+  Screens.Screen = SCBindings;
   Activate(5011);
   Key('k', 0);
-  Screen = SCRoster;
+  Screens.Screen = SCRoster;
   Key('k', 0);
-  EXPECT_EQ(RosterSort, 1);
+  EXPECT_EQ(Screens.RosterSort, 1);
 
   Activate(BTResetKeys);  // Reset keys
-  for (int32_t I = 0; I < BindingCount; ++I) EXPECT_EQ(Bindings[I], BindingTable[I].Standard) << I;
+  for (int32_t I = 0; I < BindingCount; ++I) EXPECT_EQ(Settings.Bindings[I], BindingTable[I].Standard) << I;
   EXPECT_EQ(ParseJson(SettingsText()).Find("key7")->Int(), SDLK_F5);
   EXPECT_EQ(ParseJson(SettingsText()).Find("key11")->Int(), 's');
 }
@@ -424,77 +425,78 @@ TEST_F(UiShell, ACaptureEndsWithItsScreenAndTheKeyKeepsItsOldAction) {
       {"Back, Back", [] { Activate(BTBack); Activate(BTBack); }, ""},
       {"Escape, then Back twice", [] { Key(27, 0); Key(27, 0); Key(27, 0); },
        "No key changed: Chronicle keeps L."},
-      {"a click beside the buttons", [] { Click(4, 4); Screen = SCGame; }, ""},
-      {"straight to the campaign", [] { Screen = SCGame; }, ""},
+      {"a click beside the buttons", [] { Click(4, 4); Screens.Screen = SCGame; }, ""},
+      {"straight to the campaign", [] { Screens.Screen = SCGame; }, ""},
   };
   for (const auto& W : Ways) {
     SCOPED_TRACE(W.How);
     FreshInterface("ACaptureEnds");
     Campaign();
-    Screen = SCSettings;
-    ReturnScreen = SCGame;
+    Screens.Screen = SCSettings;
+    Screens.ReturnScreen = SCGame;
     Activate(BTKeyBindings);
     DrawFrame();
     ClickButton(BTFirstBinding + 10);  // Chronicle
-    ASSERT_EQ(BindingCapture, 10);
+    ASSERT_EQ(Screens.BindingCapture, 10);
     DrawFrame();
     EXPECT_TRUE(Shows(92, 644, "Press a key for Chronicle. Escape or a click elsewhere cancels.", Gold, 16));
     W.Leave();
     if (!W.Message.empty()) {
-      EXPECT_EQ(MessageText, W.Message);
+      EXPECT_EQ(Screens.MessageText, W.Message);
     }
-    ASSERT_EQ(Screen, SCGame);
+    ASSERT_EQ(Screens.Screen, SCGame);
     DrawFrame();
     Key('1', 0);  // the first order group, as before
-    EXPECT_EQ(CommandGroup, 1);
-    EXPECT_EQ(Screen, SCGame);
-    EXPECT_EQ(Bindings[10], 'l');
-    EXPECT_EQ(BindingCapture, -1);
+    EXPECT_EQ(Screens.CommandGroup, 1);
+    EXPECT_EQ(Screens.Screen, SCGame);
+    EXPECT_EQ(Settings.Bindings[10], 'l');
+    EXPECT_EQ(Screens.BindingCapture, -1);
   }
 }
 
 TEST_F(UiShell, EscapeStaysOnBackAndIsNeverCaptured) {
-  Screen = SCBindings;
+  Screens.Screen = SCBindings;
   DrawFrame();
   EXPECT_EQ(FindButton(BTFirstBinding + BackBinding)->Caption, "Back: Escape (fixed)");
   Activate(BTFirstBinding + BackBinding);
-  EXPECT_EQ(BindingCapture, -1);
+  EXPECT_EQ(Screens.BindingCapture, -1);
   // Another action may not take it either: Escape cancels instead.
   Activate(BTFirstBinding + 2);
   Key(27, 0);
-  EXPECT_EQ(Bindings[2], SDLK_UP);
-  EXPECT_EQ(BindingCapture, -1);
-  EXPECT_EQ(Screen, SCBindings);
+  EXPECT_EQ(Settings.Bindings[2], SDLK_UP);
+  EXPECT_EQ(Screens.BindingCapture, -1);
+  EXPECT_EQ(Screens.Screen, SCBindings);
   // Nor does a settings file move it.
   WriteSettings(R"({"key5":120})");
   ReadSettings();
-  EXPECT_EQ(Bindings[BackBinding], 27);
+  EXPECT_EQ(Settings.Bindings[BackBinding], 27);
 }
 
 TEST_F(UiShell, TheDefaultBindingsNeverClash) {
-  for (int32_t I = 0; I < BindingCount; ++I) EXPECT_EQ(BindingClash(Bindings[I], I), -1) << BindingTable[I].Name;
+  for (int32_t I = 0; I < BindingCount; ++I)
+    EXPECT_EQ(BindingClash(Settings.Bindings[I], I), -1) << BindingTable[I].Name;
 }
 
 TEST_F(UiShell, AnUnwritableSettingsFileOnlySpeaks) {
   SaveDir = "/proc/kestmarch-cannot-write/";
-  Screen = SCBindings;
+  Screens.Screen = SCBindings;
   Activate(5002);
   Key('k', 0);
-  EXPECT_EQ(Bindings[2], 'k');
-  EXPECT_NE(MessageText.find("settings"), std::string::npos) << MessageText;
+  EXPECT_EQ(Settings.Bindings[2], 'k');
+  EXPECT_NE(Screens.MessageText.find("settings"), std::string::npos) << Screens.MessageText;
   Activate(BTMute);
-  EXPECT_TRUE(MutedMusic);
-  EXPECT_NE(MessageText.find("settings"), std::string::npos) << MessageText;
+  EXPECT_TRUE(Settings.MutedMusic);
+  EXPECT_NE(Screens.MessageText.find("settings"), std::string::npos) << Screens.MessageText;
 }
 
 TEST_F(UiShell, TabWalksTheFocusBothWaysAndStaysAtZeroWithoutButtons) {
   Key(9, 0);
   EXPECT_EQ(Focus, 0);
   for (int I = 0; I < 3; ++I) Button(10, 10 + 50 * I, 100, 40, 23, "B");
-  CursorActive = true;
+  Combat.CursorActive = true;
   Key(9, 0);
   EXPECT_EQ(Focus, 1);
-  EXPECT_FALSE(CursorActive);
+  EXPECT_FALSE(Combat.CursorActive);
   Key(9, KMOD_LSHIFT);
   Key(9, KMOD_RSHIFT);
   EXPECT_EQ(Focus, 2);
@@ -508,46 +510,46 @@ TEST_F(UiShell, DigitsActivateTheLastButtonCarryingThem) {
   MenuItem(10, 10, 200, 40, 20, '1', "Scenario", true);
   MenuItem(10, 60, 200, 40, 22, '1', "Difficulty", true);
   Key('1', 0);
-  EXPECT_EQ(SetupDifficulty, 3);
-  EXPECT_EQ(SetupScenario, 1);
-  Screen = SCDialog;  // digits type the quantity there
+  EXPECT_EQ(Draft.Difficulty, 3);
+  EXPECT_EQ(Draft.Scenario, 1);
+  Screens.Screen = SCDialog;  // digits type the quantity there
   Key('1', 0);
-  EXPECT_EQ(SetupDifficulty, 3);
+  EXPECT_EQ(Draft.Difficulty, 3);
 }
 
 TEST_F(UiShell, EscapeClosesTheGroupFirstAndNeverLeavesADecision) {
   Campaign();
-  CommandGroup = 4;
+  Screens.CommandGroup = 4;
   Key(27, 0);
-  EXPECT_EQ(CommandGroup, -1);
-  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(Screens.CommandGroup, -1);
+  EXPECT_EQ(Screens.Screen, SCGame);
   for (TScreen S : {SCCaptive, SCRiot}) {
-    Screen = S;
+    Screens.Screen = S;
     Key(27, 0);
-    EXPECT_EQ(Screen, S);
+    EXPECT_EQ(Screens.Screen, S);
   }
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   Key('l', 0);
-  EXPECT_EQ(Screen, SCChronicle);
+  EXPECT_EQ(Screens.Screen, SCChronicle);
 }
 
 TEST_F(UiShell, QuicksaveAndQuickload) {
   Key(SDLK_F9, 0);  // no campaign: nothing to go back to
-  EXPECT_EQ(Screen, SCTitle);
+  EXPECT_EQ(Screens.Screen, SCTitle);
 
   Campaign();
   Key(SDLK_F9, 0);
-  EXPECT_EQ(MessageText, "No quicksave of this campaign yet: F5 makes one.");
+  EXPECT_EQ(Screens.MessageText, "No quicksave of this campaign yet: F5 makes one.");
   Key(SDLK_F5, 0);
-  EXPECT_EQ(MessageText, "Quicksaved.");
+  EXPECT_EQ(Screens.MessageText, "Quicksaved.");
   const std::string Saved = G.StateHash();  // the campaign has its identity since its first save
   SetAt(G, "/provinces/0/gold", TJson(1));
-  Screen = SCTitle;
+  Screens.Screen = SCTitle;
   Key(SDLK_F9, 0);
-  EXPECT_EQ(MessageText, "Quickloaded.");
+  EXPECT_EQ(Screens.MessageText, "Quickloaded.");
   EXPECT_EQ(G.StateHash(), Saved);
-  EXPECT_EQ(Screen, SCGame);
-  EXPECT_EQ(SelectedProvince, 1);
+  EXPECT_EQ(Screens.Screen, SCGame);
+  EXPECT_EQ(Seat.SelectedProvince, 1);
 
   // Orders save the campaign too, but never over the quicksave.
   SaveAs("continue.json");
@@ -556,7 +558,7 @@ TEST_F(UiShell, QuicksaveAndQuickload) {
   EXPECT_EQ(Quick.StateHash(), Saved);
   std::ofstream(CampaignSave("quick.json")) << "{";
   Key(SDLK_F9, 0);
-  EXPECT_NE(MessageText, "Quickloaded.");
+  EXPECT_NE(Screens.MessageText, "Quickloaded.");
   EXPECT_EQ(G.StateHash(), Saved);
 }
 
@@ -566,26 +568,26 @@ TEST_F(UiShell, SetupChoicesCycle) {
   std::vector<int32_t> Players;
   for (int I = 0; I < 9; ++I) {
     Activate(BTPlayers);
-    Players.push_back(SetupPlayers);
+    Players.push_back(Draft.Players);
   }
   EXPECT_EQ(Players, std::vector<int32_t>({2, 3, 4, 5, 6, 7, 0, 1, 2}));
   Activate(BTScenario);
   Activate(BTScenario);
   Activate(BTScenario);
   Activate(BTScenario);
-  EXPECT_EQ(SetupScenario, 1);
+  EXPECT_EQ(Draft.Scenario, 1);
   Activate(BTDifficulty);
-  EXPECT_EQ(SetupDifficulty, 3);
+  EXPECT_EQ(Draft.Difficulty, 3);
 
   // Slot 0 holds 1; 2..7 are taken by the other slots, shown or not.
   Activate(30);
-  EXPECT_EQ(Leaders[0], 8);
-  EXPECT_EQ(SetupPlayer, 0);
+  EXPECT_EQ(Draft.Leaders[0], 8);
+  EXPECT_EQ(Draft.Player, 0);
   Activate(36);
-  EXPECT_EQ(Leaders[6], 9);
+  EXPECT_EQ(Draft.Leaders[6], 9);
   Activate(30);
   Activate(30);
-  EXPECT_EQ(Leaders[0], 1);
+  EXPECT_EQ(Draft.Leaders[0], 1);
 }
 
 TEST_F(UiShell, LeftAndRightStepTheFocusedSetupValue) {
@@ -596,13 +598,13 @@ TEST_F(UiShell, LeftAndRightStepTheFocusedSetupValue) {
   };
   // Leaders 2..7 are held by the other slots, so slot 0 steps from 1 to 10 or 8.
   const std::vector<TCase> Cases = {
-      {BTScenario, SDLK_LEFT, &SetupScenario, 1, 4},    {BTScenario, SDLK_RIGHT, &SetupScenario, 4, 1},
-      {BTPlayers, SDLK_LEFT, &SetupPlayers, 0, 7},      {BTPlayers, SDLK_RIGHT, &SetupPlayers, 1, 2},
-      {BTDifficulty, SDLK_LEFT, &SetupDifficulty, 1, 5}, {BTDifficulty, SDLK_RIGHT, &SetupDifficulty, 2, 3},
-      {BTFirstLeader, SDLK_LEFT, &Leaders[0], 1, 10},   {BTFirstLeader, SDLK_RIGHT, &Leaders[0], 1, 8},
-      {BTBegin, SDLK_LEFT, &SetupScenario, 2, 2},       // not a value: nothing steps, no campaign begins
+      {BTScenario, SDLK_LEFT, &Draft.Scenario, 1, 4},    {BTScenario, SDLK_RIGHT, &Draft.Scenario, 4, 1},
+      {BTPlayers, SDLK_LEFT, &Draft.Players, 0, 7},      {BTPlayers, SDLK_RIGHT, &Draft.Players, 1, 2},
+      {BTDifficulty, SDLK_LEFT, &Draft.Difficulty, 1, 5}, {BTDifficulty, SDLK_RIGHT, &Draft.Difficulty, 2, 3},
+      {BTFirstLeader, SDLK_LEFT, &Draft.Leaders[0], 1, 10},   {BTFirstLeader, SDLK_RIGHT, &Draft.Leaders[0], 1, 8},
+      {BTBegin, SDLK_LEFT, &Draft.Scenario, 2, 2},       // not a value: nothing steps, no campaign begins
   };
-  Screen = SCSetup;
+  Screens.Screen = SCSetup;
   for (const TCase& C : Cases) {
     SCOPED_TRACE("button " + std::to_string(C.ID) + (C.KeyCode == SDLK_LEFT ? " Left" : " Right"));
     *C.Value = C.Before;
@@ -610,52 +612,52 @@ TEST_F(UiShell, LeftAndRightStepTheFocusedSetupValue) {
     Focus = int32_t(FindButton(C.ID) - Buttons);
     Key(C.KeyCode, 0);
     EXPECT_EQ(*C.Value, C.After);
-    EXPECT_EQ(Screen, SCSetup);
+    EXPECT_EQ(Screens.Screen, SCSetup);
     EXPECT_EQ(Buttons[Focus].ID, C.ID);  // the focus stays on the value it steps
   }
   DrawFrame();
   Focus = int32_t(FindButton(BTSeed) - Buttons);
-  SetupSeed = 0;
+  Draft.Seed = 0;
   Key(SDLK_LEFT, 0);
-  EXPECT_EQ(SetupSeed, 4294967295u);
+  EXPECT_EQ(Draft.Seed, 4294967295u);
   Key(SDLK_RIGHT, 0);
   Key(SDLK_RIGHT, 0);
-  EXPECT_EQ(SetupSeed, 1u);
+  EXPECT_EQ(Draft.Seed, 1u);
 }
 
 TEST_F(UiShell, VolumesCycleInTensThroughZero) {
   std::vector<int32_t> Music;
   for (int I = 0; I < 6; ++I) {
     Activate(BTMusic);
-    Music.push_back(MusicVolume);
+    Music.push_back(Settings.MusicVolume);
   }
   EXPECT_EQ(Music, std::vector<int32_t>({70, 80, 90, 100, 0, 10}));
   EXPECT_EQ(Audio.MusicTrack, -1);
   Activate(BTEffects);
-  EXPECT_EQ(EffectsVolume, 80);
+  EXPECT_EQ(Settings.EffectsVolume, 80);
   EXPECT_EQ(ParseJson(SettingsText()).Find("effectsVolume")->Int(), 80);
 }
 
 TEST_F(UiShell, ContinueWithoutACampaignOrAQuicksave) {
   Activate(BTContinue);
-  EXPECT_EQ(MessageText, "No save yet. Start a new campaign or choose Load.");
-  EXPECT_EQ(Screen, SCTitle);
+  EXPECT_EQ(Screens.MessageText, "No save yet. Start a new campaign or choose Load.");
+  EXPECT_EQ(Screens.Screen, SCTitle);
 }
 
 TEST_F(UiShell, BeginStartsTheCampaignAndQuicksavesIt) {
-  SetupScenario = 2;
-  SetupPlayers = 2;
+  Draft.Scenario = 2;
+  Draft.Players = 2;
   Activate(BTBegin);
-  ASSERT_NE(G.Data, nullptr) << MessageText;
-  EXPECT_EQ(Screen, SCGame);
-  EXPECT_EQ(MessageText, "Your chronicle begins. See View > How to play; A asks for Advice.");
-  EXPECT_EQ(SelectedProvince, G.Province());
+  ASSERT_NE(G.Data, nullptr) << Screens.MessageText;
+  EXPECT_EQ(Screens.Screen, SCGame);
+  EXPECT_EQ(Screens.MessageText, "Your chronicle begins. See View > How to play; A asks for Advice.");
+  EXPECT_EQ(Seat.SelectedProvince, G.Province());
   EXPECT_TRUE(G.Human(1));
   EXPECT_TRUE(G.Human(2));
   TGame Begun;
   Begun.Load(CampaignSave("continue.json"));
   EXPECT_EQ(Begun.StateHash(), G.StateHash());
-  EXPECT_EQ(TGame::N(G.Data.get(), "scenario"), SetupScenario);
+  EXPECT_EQ(TGame::N(G.Data.get(), "scenario"), Draft.Scenario);
   EXPECT_FALSE(FileExists(CampaignSave("quick.json")));  // only F5 writes the quicksave
 }
 
@@ -663,25 +665,25 @@ TEST_F(UiShell, ModelErrorsBecomeTheStatusLine) {
   Root = "/nonexistent/";
   Activate(BTBegin);
   EXPECT_EQ(G.Data, nullptr);
-  EXPECT_NE(MessageText.find("world.json"), std::string::npos) << MessageText;
+  EXPECT_NE(Screens.MessageText.find("world.json"), std::string::npos) << Screens.MessageText;
 }
 
 TEST_F(UiShell, ACommittedOrderRunsAndARefusedOneChangesNothing) {
   Campaign();
-  Screen = SCDialog;
-  Pending = Command(OTravel, 1, 25, 0, 0);  // settled fellowships do not travel
+  Screens.Screen = SCDialog;
+  Dialog.Pending = Command(OTravel, 1, 25, 0, 0);  // settled fellowships do not travel
   const std::string Before = G.StateHash();
   Activate(BTConfirmOrder);
-  EXPECT_EQ(Screen, SCDialog);
-  EXPECT_FALSE(DialogError.empty());
+  EXPECT_EQ(Screens.Screen, SCDialog);
+  EXPECT_FALSE(Dialog.Error.empty());
   EXPECT_EQ(G.StateHash(), Before);
 
-  Pending = Command(ORest, 1, 1, 0, 0);
+  Dialog.Pending = Command(ORest, 1, 1, 0, 0);
   Activate(BTConfirmOrder);
-  EXPECT_EQ(Screen, SCGame);
-  EXPECT_EQ(DialogError, "");
+  EXPECT_EQ(Screens.Screen, SCGame);
+  EXPECT_EQ(Dialog.Error, "");
   EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 1);  // the turn passed on
-  EXPECT_EQ(SelectedProvince, 2);
+  EXPECT_EQ(Seat.SelectedProvince, 2);
   EXPECT_TRUE(FileExists(CampaignSave("continue.json")));
   EXPECT_FALSE(FileExists(CampaignSave("battle-auto.json")));
 }
@@ -695,16 +697,16 @@ TEST_F(UiShell, ACommitPlaysItsCueAndAWarIsSavedAsItBegins) {
   ASSERT_NE(Audio.EffectsDevice, 0u) << SDL_GetError();
   SDL_PauseAudioDevice(Audio.EffectsDevice, 1);  // keep what is queued
   Campaign();
-  Screen = SCDialog;
-  Pending = Command(OTravel, 1, 2, 0, 0);  // refused: the refusal tone
+  Screens.Screen = SCDialog;
+  Dialog.Pending = Command(OTravel, 1, 2, 0, 0);  // refused: the refusal tone
   Activate(BTConfirmOrder);
   EXPECT_EQ(SDL_GetQueuedAudioSize(Audio.EffectsDevice), 6614u);
 
-  Pending = Command(OWar, 1, 2, 0, 0);
-  ASSERT_EQ(G.Check(Pending), "");
+  Dialog.Pending = Command(OWar, 1, 2, 0, 0);
+  ASSERT_EQ(G.Check(Dialog.Pending), "");
   Activate(BTConfirmOrder);
   EXPECT_EQ(SDL_GetQueuedAudioSize(Audio.EffectsDevice), 2 * 6614u);
-  ASSERT_TRUE(G.InBattle()) << MessageText;
+  ASSERT_TRUE(G.InBattle()) << Screens.MessageText;
   TGame Saved;
   Saved.Load(CampaignSave("battle-auto.json"));
   EXPECT_EQ(Saved.StateHash(), G.StateHash());
@@ -715,17 +717,17 @@ TEST_F(UiShell, ACommitPlaysItsCueAndAWarIsSavedAsItBegins) {
 TEST_F(UiShell, OrderGroupsOpenAndClose) {
   Campaign();
   Activate(7003);
-  EXPECT_EQ(CommandGroup, 3);
+  EXPECT_EQ(Screens.CommandGroup, 3);
   EXPECT_EQ(Focus, 10);
   Activate(BTPause);  // any other id closes the group
-  EXPECT_EQ(CommandGroup, -1);
-  EXPECT_TRUE(ObservePaused);
+  EXPECT_EQ(Screens.CommandGroup, -1);
+  EXPECT_TRUE(Loop.ObservePaused);
   Activate(7005);
   Activate(0);
-  EXPECT_EQ(CommandGroup, 5);
+  EXPECT_EQ(Screens.CommandGroup, 5);
   Activate(BTTreaties);
-  EXPECT_EQ(CommandGroup, -1);
-  EXPECT_EQ(Screen, SCRealm);
+  EXPECT_EQ(Screens.CommandGroup, -1);
+  EXPECT_EQ(Screens.Screen, SCRealm);
 }
 
 // ---- Clicks ----------------------------------------------------------------------
@@ -735,17 +737,17 @@ TEST_F(UiShell, ClicksOnTheMapSelectAProvinceAndButtonsWin) {
   int32_t X = 0, Y = 0;
   MapPosition(7, X, Y);
   Click(X, Y);
-  EXPECT_EQ(SelectedProvince, 7);
-  EXPECT_EQ(MessageText, "Province 7 / Province 7.");
+  EXPECT_EQ(Seat.SelectedProvince, 7);
+  EXPECT_EQ(Screens.MessageText, "Province 7 / Province 7.");
 
   Click(568, 16);  // the corner of the map is sea
-  EXPECT_EQ(SelectedProvince, 7);
+  EXPECT_EQ(Seat.SelectedProvince, 7);
 
   MapPosition(9, X, Y);
   Button(X - 20, Y - 20, 40, 40, 47, "Pause");
   Click(X, Y);
-  EXPECT_TRUE(ObservePaused);
-  EXPECT_EQ(SelectedProvince, 7);
+  EXPECT_TRUE(Loop.ObservePaused);
+  EXPECT_EQ(Seat.SelectedProvince, 7);
 }
 
 // ---- The program as a whole ----------------------------------------------------
@@ -820,10 +822,10 @@ TEST(UiProgram, StartsFromABuildFolderLoadsPlaysAndQuitsCleanly) {
       TGame::Remove(Saved.Data.get(), "campaign");
       EXPECT_EQ(Saved.StateHash(), Campaign.StateHash());
     }
-  bool Settings = false;
+  bool SettingsKept = false;
   for (const auto& E : fs::recursive_directory_iterator(Home + "/data"))
-    Settings = Settings || E.path().filename() == "settings.json";
-  EXPECT_TRUE(Settings);
+    SettingsKept = SettingsKept || E.path().filename() == "settings.json";
+  EXPECT_TRUE(SettingsKept);
 }
 
 // A home where the settings cannot be written: said on standard error, and the quit stays a normal one.
@@ -854,13 +856,17 @@ TEST(UiProgram, RenderScreenDrawsAFrameWithoutAWindow) {
     EXPECT_EQ(Frame->W, Width);
     EXPECT_EQ(Frame->H, Height);
   }
-  ASSERT_EQ(std::system((std::string(KV_CLI) + " render portrait " + Folder + "/s.json 3 -o " + Folder + "/p.png").c_str()), 0);
+  ASSERT_EQ(
+      std::system((std::string(KV_CLI) + " render portrait " + Folder + "/s.json 3 -o " + Folder + "/p.png").c_str()),
+      0);
   const std::unique_ptr<TArt> Picture = LoadArtPNG(Folder + "/p.png");
   ASSERT_NE(Picture, nullptr);
   EXPECT_EQ(std::make_pair(Picture->W, Picture->H), std::make_pair(184, 256));
   // Unknown screens and pickers and a missing SAVE are usage errors.
   EXPECT_EQ(WEXITSTATUS(std::system((Cli + "SCNowhere -o " + Folder + "/g.png 2>/dev/null").c_str())), 2);
-  EXPECT_EQ(WEXITSTATUS(std::system((Cli + "SCPickCharacter --picker nobody -o " + Folder + "/g.png 2>/dev/null").c_str())), 2);
+  EXPECT_EQ(
+      WEXITSTATUS(std::system((Cli + "SCPickCharacter --picker nobody -o " + Folder + "/g.png 2>/dev/null").c_str())),
+      2);
   EXPECT_EQ(WEXITSTATUS(std::system((std::string(KV_CLI) + " render screen -o x.png 2>/dev/null").c_str())), 2);
 }
 
@@ -892,17 +898,17 @@ TEST_F(UiShell, AFrameIsDrawnOnlyWhenSomethingOnScreenMayHaveChanged) {
       {"the computer's step",
        [] {
          SetAt(G, "/queueIndex", TJson(1));
-         LastAITick = SDL_GetTicks() - 1000;
+         Loop.LastAITick = SDL_GetTicks() - 1000;
        },
        true},
-      {"the computer paused", [] { ObservePaused = true; LastAITick = SDL_GetTicks() - 1000; }, false},
+      {"the computer paused", [] { Loop.ObservePaused = true; Loop.LastAITick = SDL_GetTicks() - 1000; }, false},
   };
   for (const TStep& S : Steps) {
     SCOPED_TRACE(S.What);
     S.Happen();
-    const uint64_t Before = FramesDrawn;
+    const uint64_t Before = Loop.FramesDrawn;
     EXPECT_EQ(LoopPass(), S.Drawn);
-    EXPECT_EQ(FramesDrawn, Before + (S.Drawn ? 1 : 0));
+    EXPECT_EQ(Loop.FramesDrawn, Before + (S.Drawn ? 1 : 0));
   }
   EXPECT_EQ(TGame::N(G.Data.get(), "queueIndex"), 2);  // the step was the computer's order
 }
@@ -912,7 +918,7 @@ TEST_F(UiShell, AFrameIsDrawnOnlyWhenSomethingOnScreenMayHaveChanged) {
 TEST_F(UiShell, EachCampaignKeepsItsOwnSavesAndF9GoesBackToF5) {
   // The first campaign: F5, then an order, then F9 goes back to before the order.
   Activate(BTBegin);
-  ASSERT_NE(G.Data, nullptr) << MessageText;
+  ASSERT_NE(G.Data, nullptr) << Screens.MessageText;
   const std::string First = TGame::S(G.Data.get(), "campaign");
   ASSERT_FALSE(First.empty());
   Key(SDLK_F5, 0);
@@ -924,14 +930,14 @@ TEST_F(UiShell, EachCampaignKeepsItsOwnSavesAndF9GoesBackToF5) {
   for (int Steps = 0; Steps < 1000 && !G.AwaitsPlayer(); ++Steps) G.AdvanceAI(1);
   ASSERT_TRUE(G.AwaitsPlayer());
   Key(SDLK_F9, 0);
-  EXPECT_EQ(MessageText, "Quickloaded.");
+  EXPECT_EQ(Screens.MessageText, "Quickloaded.");
   EXPECT_EQ(G.StateHash(), BeforeOrder);
   TGame FirstSaved;
   FirstSaved.Load(CampaignSave("continue.json"));
 
   // A second campaign, an observed one, begun and saved beside it.
-  SetupPlayers = 0;
-  ++SetupSeed;
+  Draft.Players = 0;
+  ++Draft.Seed;
   Activate(BTBegin);
   const std::string Second = TGame::S(G.Data.get(), "campaign");
   ASSERT_NE(Second, First);

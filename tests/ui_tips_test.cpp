@@ -33,8 +33,8 @@ class UiTips : public ::testing::Test {
   void SetUp() override {
     FreshInterface("ui-tips");
     NewFixtureCampaign(G);
-    SelectedProvince = 1;
-    Screen = SCGame;
+    Seat.SelectedProvince = 1;
+    Screens.Screen = SCGame;
   }
   void TearDown() override {
     DrawnTexts = nullptr;
@@ -141,15 +141,15 @@ TEST_F(UiTips, TheFiguresOfThePeopleExplainThemselvesWhereverTheyStand) {
   };
   const std::vector<TScreenCase> Cases = {
       {"the setup",
-       [] { Screen = SCSetup; },
+       [] { Screens.Screen = SCSetup; },
        {"Body", "Strength", "Dexterity", "Wisdom", "Integrity", "Mercy", "Courage", "Popularity"}},
       {"a character's record",
        [] {
-         SelectedActor = 60;
-         Screen = SCCharacter;
+         Screens.SelectedActor = 60;
+         Screens.Screen = SCCharacter;
        },
        {"Stamina", "Strength", "Dexterity", "Wisdom", "Integrity", "Mercy", "Courage"}},
-      {"the roster", [] { Screen = SCRoster; }, {"Body", "Men", "Str", "Dex", "Wis", "Loyalty"}},
+      {"the roster", [] { Screens.Screen = SCRoster; }, {"Body", "Men", "Str", "Dex", "Wis", "Loyalty"}},
       {"an order's dialog", [] { Activate(OrderId(OCultivate)); }, {"Body", "Wisdom"}},
       {"the town",
        [] {
@@ -165,7 +165,7 @@ TEST_F(UiTips, TheFiguresOfThePeopleExplainThemselvesWhereverTheyStand) {
        {"Body", "Men", "Str", "Dex", "Wis", "Loyalty", "Compatibility"}},
   };
   for (const TScreenCase& C : Cases) {
-    Screen = SCGame;
+    Screens.Screen = SCGame;
     TGame::Put(G.Data.get(), "town", false);
     C.Open();
     for (const std::string& Label : C.Labels) {
@@ -203,12 +203,12 @@ TEST_F(UiTips, EveryOrderButtonCarriesTheModelsPreviewAndADimmedOneItsRefusal) {
       }
     }
   };
-  for (CommandGroup = -1; CommandGroup <= 9; ++CommandGroup) {
-    if (CommandGroup == 0) continue;
+  for (Screens.CommandGroup = -1; Screens.CommandGroup <= 9; ++Screens.CommandGroup) {
+    if (Screens.CommandGroup == 0) continue;
     DrawFrame();
-    Walk("group " + std::to_string(CommandGroup));
+    Walk("group " + std::to_string(Screens.CommandGroup));
   }
-  CommandGroup = -1;
+  Screens.CommandGroup = -1;
   TipsOnTheRoad();  // the road's own row of orders
   ASSERT_TRUE(G.IsExile());
   DrawFrame();
@@ -217,7 +217,7 @@ TEST_F(UiTips, EveryOrderButtonCarriesTheModelsPreviewAndADimmedOneItsRefusal) {
 
   // Settle, dimmed for a settled fellowship, says why in the model's words.
   NewFixtureCampaign(G);
-  CommandGroup = 8;
+  Screens.CommandGroup = 8;
   DrawFrame();
   const TButton* Settle = FindButton(RefusedOrderId(OSettle));
   ASSERT_NE(Settle, nullptr);
@@ -270,7 +270,7 @@ TEST_F(UiTips, ABattleCellSaysItsGroundCostAndDefenceAndWhoStandsThere) {
       {6, 8, GIce, "Ice, cell 7,9: movement cost 4, defence -30%."},
   };
   Frame();
-  BattleUnit = 1;
+  Combat.Unit = 1;
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Tip);
     Ground(G, C.Q, C.R, C.Ground);
@@ -325,20 +325,21 @@ TEST_F(UiTips, TheBattleReportsFiguresExplainThemselves) {
   Deploy(G, 2, 1, 1, 5);
   G.BattleEnd(0);
   AutoSwitch();
-  ASSERT_EQ(Screen, SCBattleReport);
+  ASSERT_EQ(Screens.Screen, SCBattleReport);
   EXPECT_EQ(HoverAt(150, 255), GlossaryLines("Soldiers / Body"));
   EXPECT_EQ(HoverAt(700, 506), GlossaryLine("Soldiers"));
 }
 
 // A line cut short to fit its place reads whole in its tip.
 TEST_F(UiTips, ATextCutShortReadsWholeOnHover) {
-  MessageText = "Marlow Tolley joins Morvane's fellowship, and Anwen Oakes declines the invitation that Corran Vale "
-                "sent from Willowmere at the end of a long winter.";
+  Screens.MessageText =
+      "Marlow Tolley joins Morvane's fellowship, and Anwen Oakes declines the invitation that Corran Vale "
+      "sent from Willowmere at the end of a long winter.";
   Frame();
   const auto Cut = std::find_if(Drawn.begin(), Drawn.end(), [](const TDrawnText& T) { return !T.Whole.empty(); });
   ASSERT_NE(Cut, Drawn.end());
-  EXPECT_EQ(Cut->Whole, MessageText);
-  EXPECT_EQ(HoverAt(Cut->X + 40, Cut->Y + Cut->Size / 2), MessageText);
+  EXPECT_EQ(Cut->Whole, Screens.MessageText);
+  EXPECT_EQ(HoverAt(Cut->X + 40, Cut->Y + Cut->Size / 2), Screens.MessageText);
   ExpectBeside(Cut->X + 40, Cut->Y + Cut->Size / 2);
 }
 
@@ -358,7 +359,7 @@ TEST_F(UiTips, ATipWaitsForThePointerToRestAndGoesWithAKeyOrAMove) {
 }
 
 TEST_F(UiTips, TheFocusMovedByKeysShowsItsButtonsTip) {
-  CommandGroup = 8;  // the camp's orders
+  Screens.CommandGroup = 8;  // the camp's orders
   Frame();
   for (int32_t Step = 0; Step < 3; ++Step) {
     Key(SDLK_DOWN, 0);
@@ -392,41 +393,41 @@ TEST_F(UiTips, F1OpensTheGuideAtThePageAboutTheScreenAndBackReturns) {
          Deploy(G, 1, 0, 10, 5);
        },
        SCGame, 4},
-      {"the roster", [] { Screen = SCRoster; }, SCRoster, 3},
+      {"the roster", [] { Screens.Screen = SCRoster; }, SCRoster, 3},
       {"the War dialog", [] { Activate(OrderId(OWar)); }, SCDialog, 4},
       {"the title",
        [] {
          G.Data.reset();
-         Screen = SCTitle;
+         Screens.Screen = SCTitle;
        },
        SCTitle, 0},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Where);
     NewFixtureCampaign(G);
-    Screen = SCGame;
+    Screens.Screen = SCGame;
     C.Arrange();
     DrawFrame();
-    ASSERT_EQ(Screen, C.From);
+    ASSERT_EQ(Screens.Screen, C.From);
     Key(SDLK_F1, 0);
-    EXPECT_EQ(Screen, SCHelp);
-    EXPECT_EQ(HelpPage, C.Page);
+    EXPECT_EQ(Screens.Screen, SCHelp);
+    EXPECT_EQ(Screens.HelpPage, C.Page);
     Key(27, 0);
-    EXPECT_EQ(Screen, C.From);
+    EXPECT_EQ(Screens.Screen, C.From);
   }
   // Over the settings the guide goes back where the settings would.
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   Activate(BTSettings);
   Key(SDLK_F1, 0);
-  EXPECT_EQ(HelpPage, 5);
+  EXPECT_EQ(Screens.HelpPage, 5);
   Key(27, 0);
-  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(Screens.Screen, SCGame);
 }
 
 TEST_F(UiTips, TheGuidesGlossaryPagesShowEveryEntry) {
-  Screen = SCHelp;
+  Screens.Screen = SCHelp;
   std::string Words, Longer, Lines;
-  for (HelpPage = RulePages; HelpPage < GuidePages; ++HelpPage) {
+  for (Screens.HelpPage = RulePages; Screens.HelpPage < GuidePages; ++Screens.HelpPage) {
     Frame();
     for (const TDrawnText& T : Drawn) {
       if (T.Colour == Gold && T.X == 144 && T.Y > 170) Words += T.S + "|";

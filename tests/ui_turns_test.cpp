@@ -12,7 +12,7 @@ class UiTurns : public ::testing::Test {
   void SetUp() override {
     FreshInterface("UiTurns");
     NewFixtureCampaign(G);
-    Screen = SCGame;
+    Screens.Screen = SCGame;
   }
   void TearDown() override { G.Data.reset(); }
 
@@ -20,7 +20,7 @@ class UiTurns : public ::testing::Test {
   void Rest() {
     DrawFrame();
     Key('0', 0);
-    ASSERT_EQ(Screen, SCDialog);
+    ASSERT_EQ(Screens.Screen, SCDialog);
     DrawFrame();
     ClickButton(BTConfirmOrder);
   }
@@ -30,13 +30,13 @@ class UiTurns : public ::testing::Test {
 
 TEST_F(UiTurns, OnePersonIsHandedTheSeatOnlyWhenSomethingBefellThem) {
   AutoSwitch();
-  EXPECT_EQ(Screen, SCGame);  // a new campaign: nothing to tell
+  EXPECT_EQ(Screens.Screen, SCGame);  // a new campaign: nothing to tell
 
   Rest();
-  const std::string Rested = Outcome.at(0);
+  const std::string Rested = Seat.Outcome.at(0);
   // Faction 2 and the Chancellor play; the month ends with the person's ledger.
-  for (uint32_t Now = 1000; Screen == SCGame && !G.AwaitsPlayer(); Now += 1000) ComputerTick(Now);
-  ASSERT_EQ(Screen, SCHandOver);
+  for (uint32_t Now = 1000; Screens.Screen == SCGame && !G.AwaitsPlayer(); Now += 1000) ComputerTick(Now);
+  ASSERT_EQ(Screens.Screen, SCHandOver);
   DrawFrame();
   EXPECT_TRUE(Shows(94, 95, "YOUR TURN", Gold, 16));  // the frame's title
   EXPECT_TRUE(Shows(330, 140, "Character 1, your turn", Gold, 26));
@@ -49,12 +49,12 @@ TEST_F(UiTurns, OnePersonIsHandedTheSeatOnlyWhenSomethingBefellThem) {
 
   // At once, a key is ignored; a moment later a click takes the seat.
   Key(13, 0);
-  EXPECT_EQ(Screen, SCHandOver);
-  HandOverOpened -= HandOverGuard;
+  EXPECT_EQ(Screens.Screen, SCHandOver);
+  Seat.HandOverOpened -= HandOverGuard;
   Click(640, 400);
-  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(Screens.Screen, SCGame);
   AutoSwitch();
-  EXPECT_EQ(Screen, SCGame);  // once a turn
+  EXPECT_EQ(Screens.Screen, SCGame);  // once a turn
 }
 
 TEST_F(UiTurns, TheComputersTurnShowsItsPanelAndTakesOnlyItsKeys) {
@@ -69,32 +69,33 @@ TEST_F(UiTurns, TheComputersTurnShowsItsPanelAndTakesOnlyItsKeys) {
   const std::string Before = G.StateHash();
   for (int32_t K : {13, 32, 9, int(SDLK_UP), int('1'), int('4'), int('0'), int('c')}) Key(K, 0);
   EXPECT_EQ(G.StateHash(), Before);
-  EXPECT_EQ(CommandGroup, -1);
-  EXPECT_EQ(Screen, SCGame);
+  EXPECT_EQ(Screens.CommandGroup, -1);
+  EXPECT_EQ(Screens.Screen, SCGame);
 
   Key('p', 0);
-  EXPECT_TRUE(ObservePaused);
+  EXPECT_TRUE(Loop.ObservePaused);
   DrawFrame();
   EXPECT_TRUE(Shows(1140, 634, "Paused", Gold, 18));
   Key('l', 0);
-  EXPECT_EQ(Screen, SCChronicle);
+  EXPECT_EQ(Screens.Screen, SCChronicle);
 }
 
 TEST_F(UiTurns, APersonsOutcomeOutlivesTheComputersTurnsUntilTheirNextInput) {
   Rest();
-  ASSERT_FALSE(Outcome.empty());
+  ASSERT_FALSE(Seat.Outcome.empty());
   ComputerTick(1000);  // faction 2's order
   DrawFrame();
   EXPECT_TRUE(ComputerActing());
-  const int32_t Top = 528 - 34 - 24 * int32_t(Outcome.size());
+  const int32_t Top = 528 - 34 - 24 * int32_t(Seat.Outcome.size());
   EXPECT_TRUE(Shows(588, Top + 8, "YOUR LAST ORDER", Gold, 14));
-  EXPECT_TRUE(Shows(588, Top + 30, Outcome[0], Cream, 16));
+  EXPECT_TRUE(Shows(588, Top + 30, Seat.Outcome[0], Cream, 16));
   // The computer's deed goes to the quieter line, with who and where.
-  EXPECT_TRUE(Shows(684, 746, CutToFit("Character 2 / Province 2: " + ReaderLine(G.Log.size() - 1), 566, 14), Muted, 14));
+  EXPECT_TRUE(
+      Shows(684, 746, CutToFit("Character 2 / Province 2: " + ReaderLine(G.Log.size() - 1), 566, 14), Muted, 14));
   Key(SDLK_DOWN, 0);  // not the person's turn: their outcome stays
-  EXPECT_FALSE(Outcome.empty());
+  EXPECT_FALSE(Seat.Outcome.empty());
 
   TGame::Put(G.Data.get(), "queueIndex", 0);  // their turn again
   Key(SDLK_DOWN, 0);
-  EXPECT_TRUE(Outcome.empty());
+  EXPECT_TRUE(Seat.Outcome.empty());
 }

@@ -15,7 +15,7 @@ class Watching : public ::testing::Test {
   void SetUp() override {
     FreshInterface(::testing::UnitTest::GetInstance()->current_test_info()->name());
     G.NewGame(std::string(KV_ASSETS) + "/data/world.json", 2, 0, 5, {}, 11);
-    Screen = SCGame;
+    Screens.Screen = SCGame;
     ASSERT_TRUE(Observed());
   }
   void TearDown() override { G.Data.reset(); }
@@ -45,7 +45,7 @@ TEST_F(Watching, FullSpeedHoldsEachMonthEndAndEachBattlesEnd) {
     }
     if (Fighting && !G.InBattle()) {
       EXPECT_TRUE(Moved);
-      EXPECT_EQ(Beat, BattleBeat);
+      EXPECT_EQ(Loop.Beat, BattleBeat);
       BattleEnded = Now;
       ++Battles;
     }
@@ -60,13 +60,13 @@ TEST_F(Watching, FullSpeedHoldsEachMonthEndAndEachBattlesEnd) {
 }
 
 TEST_F(Watching, ANewCampaignStartsAtNormalSpeedAndUnpaused) {
-  FullSpeed = FastAI = ObservePaused = true;
-  Screen = SCSetup;
-  SetupPlayers = 0;
+  Loop.FullSpeed = Settings.FastAI = Loop.ObservePaused = true;
+  Screens.Screen = SCSetup;
+  Draft.Players = 0;
   Activate(BTBegin);
-  ASSERT_EQ(Screen, SCGame);
+  ASSERT_EQ(Screens.Screen, SCGame);
   EXPECT_EQ(SpeedName(), "normal");
-  EXPECT_FALSE(ObservePaused);
+  EXPECT_FALSE(Loop.ObservePaused);
   DrawFrame();
   EXPECT_EQ(FindButton(BTSpeed)->Caption, "Speed: normal");
   EXPECT_EQ(FindButton(BTPause)->Caption, "Pause");
@@ -75,19 +75,19 @@ TEST_F(Watching, ANewCampaignStartsAtNormalSpeedAndUnpaused) {
 TEST_F(Watching, ResumeInTheMenuLiftsThePauseOfTheKey) {
   DrawFrame();
   Key('p', 0);
-  ASSERT_TRUE(ObservePaused);
+  ASSERT_TRUE(Loop.ObservePaused);
   DrawFrame();
   EXPECT_EQ(FindButton(BTPause)->Caption, "Resume");
   Key(27, 0);
-  ASSERT_TRUE(ObserveMenu);
+  ASSERT_TRUE(Loop.ObserveMenu);
   DrawFrame();
   ClickButton(BTResumeObserving);
-  EXPECT_FALSE(ObserveMenu);
-  EXPECT_FALSE(ObservePaused);
+  EXPECT_FALSE(Loop.ObserveMenu);
+  EXPECT_FALSE(Loop.ObservePaused);
   DrawFrame();
   EXPECT_EQ(FindButton(BTPause)->Caption, "Pause");
   const std::string Before = G.StateHash();
-  EXPECT_TRUE(ComputerTick(LastAITick + 1000));
+  EXPECT_TRUE(ComputerTick(Loop.LastAITick + 1000));
   EXPECT_NE(G.StateHash(), Before);
 }
 

@@ -36,7 +36,7 @@ SDL_Surface* OpenInterface(const std::string& Save, int32_t W, int32_t H) {
   WorldBook = ParseJson(ReadTextFile(Root + "assets/data/world.json"));
   OpenArtwork(Root + "assets/art");
   G.Load(Save);
-  SelectedProvince = int32_t(G.Province());
+  Seat.SelectedProvince = int32_t(G.Province());
   Atlas = std::make_unique<TAtlas>();
   Field = std::make_unique<TField>();
   return OpenOffscreen(Root + "assets/font.bmp", W, H);
@@ -58,17 +58,17 @@ void RenderScreen(const std::string& Save, const std::string& Which, const TScre
   for (int32_t Step = 0; Step < Options.BattleSteps && G.InBattle(); ++Step) G.ComputerBattleStep();
   if (Shown == SCBattleReport) G.ResolveBattle();
   // The screens the campaign raises find their subject as the main loop does.
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   AutoSwitch();
-  if (Options.Province > 0) SelectedProvince = Options.Province;
-  if (Options.Character > 0) SelectedActor = CaptiveId = Options.Character;
+  if (Options.Province > 0) Seat.SelectedProvince = Options.Province;
+  if (Options.Character > 0) Screens.SelectedActor = Seat.CaptiveId = Options.Character;
   if (!Options.Order.empty()) {
     OpenDialog(OrderKind(Options.Order));
     if (Shown == SCPickCharacter || Shown == SCPickProvince)
       Activate(Options.Picker == "target" ? BTTarget : BTCompanion);
   }
-  TownPage = Options.TownPage;
-  Screen = Shown;
+  Dialog.TownPage = Options.TownPage;
+  Screens.Screen = Shown;
   Draw();
   SaveArtPNG(OffscreenPicture(Surface), Png);
   CloseInterface(Surface);

@@ -109,13 +109,13 @@ void LetComputerAct() {
   const auto Month = [] { return G.Data ? G.Campaign().Year() * 12 + G.Campaign().Month() : 0; };
   const int64_t Began = Month();
   do AutoSwitch();
-  while (ComputerTick(LastAITick + 1000) && !(Observed() && Month() != Began));
+  while (ComputerTick(Loop.LastAITick + 1000) && !(Observed() && Month() != Began));
   AutoSwitch();
 }
 
 void Apply(const TInput& In, int32_t W, int32_t H) {
   // A person reads the screen before the next input: the hand-over's guard has passed.
-  HandOverOpened = SDL_GetTicks() - HandOverGuard;
+  Seat.HandOverOpened = SDL_GetTicks() - HandOverGuard;
   if (In.Kind == IKey) return Key(In.Code, In.Mods);
   // The picture fills the window keeping its shape, centred between black bars.
   const double Scale = std::min(double(W) / Width, double(H) / Height);
@@ -177,7 +177,8 @@ std::string ButtonName(int32_t ID) {
   for (const auto& [Id, Name] : Single)
     if (Id == ID) return Name;
   for (const auto& R : Ranges)
-    if (ID >= R.First && ID < R.First + R.Count) return ID == R.First ? R.Name : R.Name + ("+" + std::to_string(ID - R.First));
+    if (ID >= R.First && ID < R.First + R.Count)
+      return ID == R.First ? R.Name : R.Name + ("+" + std::to_string(ID - R.First));
   return std::to_string(ID);
 }
 
@@ -196,8 +197,8 @@ std::string Hex(uint32_t C) {
 
 // The frame as one JSON object, a text or a button a line.
 std::string FrameJson(const std::vector<TDrawnText>& Texts) {
-  std::string Out = "{\"screen\": " + Quoted(ScreenName(Screen)) + ",\n \"tooltip\": " + Quoted(ShownTip().Text) +
-                    ",\n \"texts\": [";
+  std::string Out = "{\"screen\": " + Quoted(ScreenName(Screens.Screen)) +
+                    ",\n \"tooltip\": " + Quoted(ShownTip().Text) + ",\n \"texts\": [";
   for (size_t I = 0; I < Texts.size(); ++I) {
     const TDrawnText& T = Texts[I];
     Out += std::string(I ? ",\n  " : "\n  ") + "{\"x\": " + std::to_string(T.X) + ", \"y\": " + std::to_string(T.Y) +
@@ -241,7 +242,7 @@ int Ui(const std::vector<std::string>& Args) {
   SDL_Surface* Surface = OpenInterface(O.Save, O.W, O.H);
   SaveDir = O.Home.empty() ? Scratch.Folder : O.Home + "/";
   ForgetTurns();
-  Screen = SCGame;
+  Screens.Screen = SCGame;
   // Each frame's texts are noted as it is drawn; the last frame's are printed.
   std::vector<TDrawnText> Texts;
   DrawnTexts = &Texts;

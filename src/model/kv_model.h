@@ -246,7 +246,10 @@ class TGame {
 
   // Odds, prices and yields.
   int64_t Compatible(int64_t AId, int64_t BId) const;
+  // The success chance of Cmd in percent; 100 for an order that cannot fail.
   int64_t Chance(const TCommand& Cmd) const;
+  // The orders that may fail: each rolls against its Chance.
+  static bool Uncertain(TOrder K);
   void Experience(int64_t Cid, int64_t St, int64_t De, int64_t Wi);
   int64_t TradePrice(TOrder K, int64_t Pid) const;
   int64_t TradeTotal(TOrder K, int64_t Pid, int64_t Quantity) const;

@@ -56,7 +56,7 @@ int64_t TGame::Terrain(int64_t Q, int64_t R) const {
 bool TGame::BattleHuman() const {
   TBattle Bt = Battle();
   if (!Bt) return false;
-  return Human(N(Bt, Bt.Side() == 1 ? "attacker" : "defender"));
+  return Human(Battlefield::SideFaction(Bt, Bt.Side()));
 }
 
 namespace {

@@ -30,6 +30,12 @@ inline const TKey& Commander(int64_t Side) {
   static const TKey Keys[2] = {"commander0", "commander1"};
   return Keys[Side == 1];
 }
+// What a side has of the battle's pairs of fields, read through the view.
+inline int64_t SideFaction(TBattle Bt, int64_t Side) { return Side == 1 ? Bt.Attacker() : Bt.Defender(); }
+inline int64_t SideCommander(TBattle Bt, int64_t Side) { return Side == 1 ? Bt.Commander1() : Bt.Commander0(); }
+inline int64_t SideFood(TBattle Bt, int64_t Side) { return Side == 1 ? Bt.Food1() : Bt.Food0(); }
+inline int64_t SideSkill(TBattle Bt, int64_t Side) { return Side == 1 ? Bt.Skill1() : Bt.Skill0(); }
+inline int64_t SideArms(TBattle Bt, int64_t Side) { return Side == 1 ? Bt.Arms1() : Bt.Arms0(); }
 
 double Defence(int64_t Ground);
 // The cost of entering a cell of Ground for Mover (a character), or 0 where it cannot go.

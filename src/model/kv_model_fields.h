@@ -180,20 +180,20 @@ constexpr int64_t BattleDays = 30;
   F(Units, "units", List, 0, 0, 0, "Every unit on the field.")                                                       \
   F(Reserve, "reserve", List, 0, 0, 0, "The characters waiting to reinforce.")                                       \
   F(Fires, "fires", List, 0, 0, 0, "The burning cells.")                                                             \
-  F(Food0, "food0", Int, 0, MaxFood, 0, "The attackers' rations.")                                                   \
-  F(Food1, "food1", Int, 0, MaxFood, 0, "The defenders' rations.")                                                   \
-  F(Skill0, "skill0", Int, 0, 100, 0, "The attackers' training.")                                                    \
-  F(Skill1, "skill1", Int, 0, 100, 0, "The defenders' training.")                                                    \
-  F(Arms0, "arms0", Int, 0, 100, 0, "The attackers' equipment.")                                                     \
-  F(Arms1, "arms1", Int, 0, 100, 0, "The defenders' equipment.")                                                     \
-  F(Commander0, "commander0", Int, 0, 255, 0, "The attackers' commander.")                                           \
-  F(Commander1, "commander1", Int, 0, 255, 0, "The defenders' commander.")                                           \
+  F(Food0, "food0", Int, 0, MaxFood, 0, "The defenders' rations.")                                                   \
+  F(Food1, "food1", Int, 0, MaxFood, 0, "The attackers' rations.")                                                   \
+  F(Skill0, "skill0", Int, 0, 100, 0, "The defenders' training.")                                                    \
+  F(Skill1, "skill1", Int, 0, 100, 0, "The attackers' training.")                                                    \
+  F(Arms0, "arms0", Int, 0, 100, 0, "The defenders' equipment.")                                                     \
+  F(Arms1, "arms1", Int, 0, 100, 0, "The attackers' equipment.")                                                     \
+  F(Commander0, "commander0", Int, 0, 255, 0, "The defenders' commander.")                                           \
+  F(Commander1, "commander1", Int, 0, 255, 0, "The attackers' commander.")                                           \
   F(Deploy, "deploy", Flag, 0, 0, 0, "The defenders are placing their units.")                                       \
-  F(Side, "side", Int, 0, 1, 0, "The side whose units act: 0 the attackers, 1 the defenders.")
+  F(Side, "side", Int, 0, 1, 0, "The side whose units act: 0 the defenders, 1 the attackers.")
 
 #define KV_UNIT_FIELDS(F)                                                                                              \
   F(Char, "char", Int, 1, 255, 0, "The character who leads the unit.")                                              \
-  F(Side, "side", Int, 0, 1, 0, "0 for the attackers, 1 for the defenders.")                                         \
+  F(Side, "side", Int, 0, 1, 0, "0 for the defenders, 1 for the attackers.")                                         \
   F(Active, "active", Flag, 0, 0, 0, "The unit stands on the field.")                                                \
   F(Arrows, "arrows", Int, 0, NoHigh, 0, "the volleys this unit has left for archery.")                                 \
   F(Dazzled, "dazzled", Flag, 0, 0, 0, "The unit is lost in mist.")                                                  \

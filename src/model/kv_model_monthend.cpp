@@ -122,7 +122,7 @@ void Unrest(TGame& G, int64_t Pid, int64_t Fid, int64_t Roll) {
   const int64_t Support = Pr.Support();
   if (Support < 40 || Support > 55 || Roll >= 56 - Support) return;
   Pr.SetRiot(true);
-  if (!G.Human(Fid)) G.ResolveRiot(Pid, Pr.Gold() >= 30);
+  if (!G.Human(Fid)) G.ResolveRiot(Pid, Pr.Gold() >= Rules::RiotFee);
 }
 
 // Beasts come from March to November, leave as each season ends, and raid a
@@ -141,7 +141,7 @@ void Beasts(TGame& G, int64_t Pid, int64_t Fid) {
   }
   const int64_t Beast = Pr.Beast();
   if (Beast <= 0) return;
-  const int64_t Before = Pr.Food(), Lost = (Before + 19) / 20;
+  const int64_t Before = Pr.Food(), Lost = Rules::BeastRaid(Before);
   Pr.AddFood(-Lost);
   if (!G.Human(Fid)) return;
   const int64_t After = Pr.Food();

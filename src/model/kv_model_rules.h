@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace Rules {
 
@@ -21,6 +22,19 @@ constexpr int64_t RestedBody = 10;
 
 // December, January and February: no hunting, snow on the roads, ice on the marshes.
 inline bool Winter(int64_t Month) { return Month == 12 || Month == 1 || Month == 2; }
+
+// A beast takes one part in BeastShare of its province's Food each month, rounded up.
+constexpr int64_t BeastShare = 20;
+inline int64_t BeastRaid(int64_t Food) { return (Food + BeastShare - 1) / BeastShare; }
+
+// A riot is settled for RiotFee Gold, which wins RiotCalm Support back; refused,
+// it costs Support, one part in RiotShare of the Gold and of the Food, and the governor's Body.
+constexpr int64_t RiotFee = 30, RiotCalm = 3, RiotSupportLoss = 10, RiotShare = 5, RiotGovernorBody = 15;
+// "Support -10, Gold/Food -20%, governor Body -15": what a refused riot costs.
+inline std::string RiotLosses() {
+  return "Support -" + std::to_string(RiotSupportLoss) + ", Gold/Food -" + std::to_string(100 / RiotShare) +
+         "%, governor Body -" + std::to_string(RiotGovernorBody);
+}
 
 // The Chancellor's fellowship: the one the Royal Writ is granted against.
 constexpr int64_t Chancellor = 11;

@@ -6,6 +6,7 @@
 #include "kv_atlas_paint.h"
 
 #include "kv_assets.h"
+#include "kv_model_battle.h"
 #include "kv_model_rules.h"
 
 #include <algorithm>
@@ -276,10 +277,10 @@ void TField::DrawUnits(const TGame& G, int32_t Selected, const std::array<int32_
     const int64_t Cid = U.Char(), Q = U.Q(), R = U.R();
     const bool Attacker = U.Side() == 1;
     TCharacter Ch = G.C(Cid);
-    const bool Commander = Cid == TGame::N(Bt, Attacker ? "commander1" : "commander0");
+    const bool Commander = Cid == Battlefield::SideCommander(Bt, U.Side());
     const bool Spent = U.Spent(), IsSelected = int64_t(I) == Selected;
     // A side is drawn in its fellowship's colour, as its chip and its land are.
-    const int32_t Owner = int32_t(std::clamp<int64_t>(TGame::N(Bt, Attacker ? "attacker" : "defender"), 0, INT32_MAX));
+    const int32_t Owner = int32_t(std::clamp<int64_t>(Battlefield::SideFaction(Bt, U.Side()), 0, INT32_MAX));
     int32_t CX, CY;
     Centre(Q, R, CX, CY);
     const bool Sliding = int64_t(I) == Motion.Sliding;

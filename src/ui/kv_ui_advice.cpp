@@ -28,7 +28,7 @@ TAsked& Asked() {
 }
 
 bool Shown() {
-  return Asked().ShownTurn >= 0 && Asked().ShownTurn == TurnNumber() && AdviceOffered() && CommandGroup < 0;
+  return Asked().ShownTurn >= 0 && Asked().ShownTurn == TurnNumber() && AdviceOffered() && Screens.CommandGroup < 0;
 }
 
 // Months since the scenario's first, by the world book; unknown counts as past the first steps.
@@ -37,13 +37,13 @@ int64_t MonthsPlayed() {
   const int64_t Scenario = Doc.Scenario();
   const TJson* Book = Scenario >= 1 ? TGame::Item(TGame::List(&WorldBook, "scenarios"), size_t(Scenario - 1)) : nullptr;
   if (!TGame::Has(Book, "year")) return FirstStepsMonths;
-  const auto MonthOf = [](const TJson* Dated) { return TGame::N(Dated, "year") * 12 + TGame::N(Dated, "month"); };
+  const auto MonthOf = [](TCampaign Dated) { return Dated.Year() * 12 + Dated.Month(); };
   return MonthOf(Doc) - MonthOf(Book);
 }
 
 // The advice key as the order buttons show it, or none when it has no letter.
 int32_t AdviceKey() {
-  const int32_t K = Bindings[AdviceBinding];
+  const int32_t K = Settings.Bindings[AdviceBinding];
   return K > ' ' && K < 127 ? K : 0;
 }
 
@@ -83,7 +83,7 @@ void DrawAdvice() {
 }  // namespace
 
 bool AdviceOffered() {
-  return Screen == SCGame && G.Data && !G.Finished() && !G.InBattle() && !G.Campaign().Town() &&
+  return Screens.Screen == SCGame && G.Data && !G.Finished() && !G.InBattle() && !G.Campaign().Town() &&
          G.AwaitsPlayer() && !ComputerActing();
 }
 
@@ -107,7 +107,7 @@ std::string AdvisedOrder(const TCommand& Cmd) {
 }
 
 void AdviceActivate(int32_t ID) {
-  CommandGroup = -1;
+  Screens.CommandGroup = -1;
   if (ID == BTCloseAdvice) {
     Asked().ShownTurn = -1;
     Focus = 0;
@@ -118,11 +118,11 @@ void AdviceActivate(int32_t ID) {
     const TCommand Order = CurrentAdvice().Order;
     Asked().ShownTurn = -1;
     OpenDialog(Order.Kind);
-    if (Screen != SCDialog) return;
+    if (Screens.Screen != SCDialog) return;
     // Filled in as the advisor would give it; Confirm stays the person's to press.
-    Pending = Order;
-    Quantity = std::to_string(Order.Amount);
-    QuantityFresh = true;
+    Dialog.Pending = Order;
+    Dialog.Quantity = std::to_string(Order.Amount);
+    Dialog.QuantityFresh = true;
   }
 }
 
@@ -133,20 +133,20 @@ void DrawAdvisor() {
   MenuItem(806, 739, 218, 34, BTAdvice, AdviceKey(), "Advice", true);
   if (Shown())
     DrawAdvice();
-  else if (FirstStepsDue() && CommandGroup < 0)
+  else if (FirstStepsDue() && Screens.CommandGroup < 0)
     DrawHint();
 }
 
-bool FirstStepsDue() { return FirstSteps && G.Data && !Observed() && MonthsPlayed() < FirstStepsMonths; }
+bool FirstStepsDue() { return Settings.FirstSteps && G.Data && !Observed() && MonthsPlayed() < FirstStepsMonths; }
 
 void ForgetAdvice() { Asked() = TAsked(); }
 
 void FirstCampaignEnded() {
-  if (!FirstSteps || !G.Data || Observed()) return;
-  FirstSteps = false;
+  if (!Settings.FirstSteps || !G.Data || Observed()) return;
+  Settings.FirstSteps = false;
   try {
     SaveSettings();
   } catch (const std::exception& E) {
-    MessageText = E.what();  // off for this run all the same
+    Screens.MessageText = E.what();  // off for this run all the same
   }
 }

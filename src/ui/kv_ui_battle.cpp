@@ -33,16 +33,11 @@ constexpr int32_t ConfirmKey = 13, SpaceKey = 32;
 
 // ---- The battle record ----------------------------------------------------
 
-int64_t BattleValue(const TKey& Key) { return TGame::N(G.Battle(), Key); }
-bool BattleFlag(const TKey& Key) { return TGame::B(G.Battle(), Key); }
-
-// One of the pairs of keys that end in the side's digit ("food0", "food1").
-int64_t SideValue(const TKey& Defenders, const TKey& Attackers, int64_t Side) {
-  return BattleValue(Side == 1 ? Attackers : Defenders);
-}
-
 // The faction that leads a side: the attacker for side 1, the defender for side 0.
-int64_t SideFaction(int64_t Side) { return BattleValue(Side == 1 ? "attacker" : "defender"); }
+int64_t SideFaction(int64_t Side) { return Battlefield::SideFaction(G.Battle(), Side); }
+// The side whose units act now.
+int64_t ActingSide() { return G.Battle().Side(); }
+bool Deploying() { return G.Battle().Deploy(); }
 
 TCharacter UnitCharacter(int64_t Index) { return G.C(G.UnitObj(Index).Char()); }
 std::string UnitName(int64_t Index) { return UnitCharacter(Index).Name(); }
@@ -61,16 +56,16 @@ constexpr TBattleId NoBattle = {-1, -1, -1, -1, -1, -1};
 
 TBattleId BattleIdentity() {
   if (!G.InBattle()) return NoBattle;
-  return {BattleValue("origin"),   BattleValue("destination"),     BattleValue("attacker"),
-          BattleValue("defender"), G.Campaign().Year(), G.Campaign().Month()};
+  const TBattle Bt = G.Battle();
+  return {Bt.Origin(), Bt.Destination(), Bt.Attacker(), Bt.Defender(), G.Campaign().Year(), G.Campaign().Month()};
 }
 
 void FollowBattle() {
   const TBattleId Id = BattleIdentity();
-  if (SeenBattle == Id) return;
+  if (Combat.SeenBattle == Id) return;
   // Before the screen met any battle the selection still holds its start value.
-  if (SeenBattle) BattleUnit = BattleTarget = -1;
-  SeenBattle = Id;
+  if (Combat.SeenBattle) Combat.Unit = Combat.Target = -1;
+  Combat.SeenBattle = Id;
 }
 
 // ---- Perspective --------------------------------------------------------------
@@ -79,11 +74,11 @@ void FollowBattle() {
 int64_t OurSide() {
   if (G.Human(SideFaction(1))) return 1;
   if (G.Human(SideFaction(0))) return 0;
-  return BattleValue("side");
+  return ActingSide();
 }
 
 int64_t ShownUnit() {
-  if (G.UnitObj(BattleUnit)) return BattleUnit;
+  if (G.UnitObj(Combat.Unit)) return Combat.Unit;
   for (int64_t I = 0; I < UnitCount(); ++I)
     if (G.UnitObj(I).Active()) return I;
   return -1;
@@ -93,9 +88,9 @@ int64_t ShownUnit() {
 // selection; elsewhere the cached costs belong to another unit or moment.
 bool RangeShown(int64_t Index) {
   TUnit U = G.UnitObj(Index);
-  const bool Moving = BattleMode == "move" || BattleMode == "charge";
-  return U && Moving && !BattleFlag("deploy") && U.Active() && !U.Spent() &&
-         UnitSide(Index) == BattleValue("side") && G.BattleHuman() && !Rules::MustRest(UnitCharacter(Index));
+  const bool Moving = Combat.Mode == "move" || Combat.Mode == "charge";
+  return U && Moving && !Deploying() && U.Active() && !U.Spent() &&
+         UnitSide(Index) == ActingSide() && G.BattleHuman() && !Rules::MustRest(UnitCharacter(Index));
 }
 
 // ---- Drawing -----------------------------------------------------------------
@@ -111,8 +106,8 @@ void ValueLine(int32_t Y, const std::string& LabelText, const std::string& Value
 std::string UnitStatus(TUnit U, TCharacter Ch) {
   std::string Status = "Ready";
   if (U.Spent()) Status = "Done";
-  if (BattleFlag("deploy")) Status = "Deploying";
-  if (Rules::MustRest(Ch) && !U.Spent() && !BattleFlag("deploy")) Status = "Must rest";
+  if (Deploying()) Status = "Deploying";
+  if (Rules::MustRest(Ch) && !U.Spent() && !Deploying()) Status = "Must rest";
   return Status;
 }
 
@@ -139,7 +134,7 @@ void DrawUnitPanel(int64_t Index) {
     Text(208, 64, Army, Ink, 20);
   else
     Wrapped(208, 58, 168, Army, Ink, 14, 2);
-  if (Cid == SideValue("commander0", "commander1", Side)) {
+  if (Cid == Battlefield::SideCommander(G.Battle(), Side)) {
     Text(180, 98, "Commander", Bronze, 20);
     Explain(180, 96, 180, 24, "Commander");
   }
@@ -153,28 +148,30 @@ void DrawUnitPanel(int64_t Index) {
   for (int32_t I = 0; I < 3; ++I) Explain(180, 158 + 24 * I, 180, 22, Figures[I]);
   Text(28, 238, Ch.Name(), Plum, 24);
   ValueLine(274, "Soldiers", Text64(Ch.Soldiers()), Navy);
-  ValueLine(306, "Skill / Arms", Pair(SideValue("skill0", "skill1", Side), SideValue("arms0", "arms1", Side)), Navy);
+  ValueLine(306, "Skill / Arms",
+            Pair(Battlefield::SideSkill(G.Battle(), Side), Battlefield::SideArms(G.Battle(), Side)), Navy);
   ValueLine(338, "Str / Dex", Pair(Ch.Strength(), Ch.Dexterity()), Navy);
   ValueLine(370, "Wisdom", Text64(Ch.Wisdom()), Navy);
   ValueLine(402, "Ground", GroundName(U.Q(), U.R()), Navy);
 }
 
 void DrawBattleLines(int64_t Ours) {
-  ValueLine(434, "Day", Text64(BattleValue("day")) + " / 30", Bronze);
-  ValueLine(466, "Weather", Weather[Bound(BattleValue("weather"), 0, 3)], Navy);
+  ValueLine(434, "Day", Text64(G.Battle().Day()) + " / " + Text64(Rules::BattleDays), Bronze);
+  ValueLine(466, "Weather", Weather[Bound(G.Battle().Weather(), 0, 3)], Navy);
   // Nobody's army is "ours" when no person fights.
   const bool Watched = !G.Human(SideFaction(0)) && !G.Human(SideFaction(1));
-  ValueLine(498, Watched ? "Food attack" : "Food ours", Text64(SideValue("food0", "food1", Ours)), Bronze, "Rations");
-  ValueLine(530, Watched ? "Food defence" : "Food theirs", Text64(SideValue("food0", "food1", 1 - Ours)), Red,
+  ValueLine(498, Watched ? "Food attack" : "Food ours", Text64(Battlefield::SideFood(G.Battle(), Ours)), Bronze,
+            "Rations");
+  ValueLine(530, Watched ? "Food defence" : "Food theirs", Text64(Battlefield::SideFood(G.Battle(), 1 - Ours)), Red,
             "Rations");
 }
 
 void DrawField() {
-  Field->Update(G, BattleUnit, CursorQ, CursorR, BattleMode, FellowshipMarks, FieldMotion());
+  Field->Update(G, Combat.Unit, Combat.CursorQ, Combat.CursorR, Combat.Mode, Settings.FellowshipMarks, FieldMotion());
   Field->Art.Draw(Ren, FieldX, FieldY, 2 * FieldW, 2 * FieldH);
   NotePicture(FieldX, FieldY, 2 * FieldW, 2 * FieldH);
-  const std::string Name = ProvinceName(BattleValue("destination"));
-  const int64_t Acting = BattleValue("side");
+  const std::string Name = ProvinceName(G.Battle().Destination());
+  const int64_t Acting = ActingSide();
   const std::string Heading =
       Upper(Name) + " / " + (Acting == 0 ? "DEFENDERS: " : "ATTACKERS: ") + Upper(SideName(Acting));
   Fill(400, 18, 16 + 27 * int32_t(Heading.size()) / 2, 30, Panel);
@@ -199,15 +196,17 @@ void DrawSoldierCounts() {
 }
 
 void DrawCursorLine() {
-  std::string Line = "Cursor " + Num(CursorQ + 1) + "," + Num(CursorR + 1) + " / " + GroundName(CursorQ, CursorR);
-  const int64_t Here = G.UnitAt(CursorQ, CursorR);
-  const int64_t Cost = CursorQ >= 0 && CursorQ < FieldCols && CursorR >= 0 && CursorR < FieldRows
-                           ? Field->Reach[size_t(CursorR * FieldCols + CursorQ)]
-                           : 0;
+  std::string Line = "Cursor " + Num(Combat.CursorQ + 1) + "," + Num(Combat.CursorR + 1) + " / " +
+                     GroundName(Combat.CursorQ, Combat.CursorR);
+  const int64_t Here = G.UnitAt(Combat.CursorQ, Combat.CursorR);
+  const int64_t Cost =
+      Combat.CursorQ >= 0 && Combat.CursorQ < FieldCols && Combat.CursorR >= 0 && Combat.CursorR < FieldRows
+          ? Field->Reach[size_t(Combat.CursorR * FieldCols + Combat.CursorQ)]
+          : 0;
   if (Here >= 0)
     Line += " / " + UnitName(Here);
-  else if (RangeShown(BattleUnit) && Cost >= 1 && Cost <= 9998)
-    Line += " / movement " + Text64(Cost) + " of " + Text64(G.Allowance(BattleUnit, BattleMode == "charge"));
+  else if (RangeShown(Combat.Unit) && Cost >= 1 && Cost <= 9998)
+    Line += " / movement " + Text64(Cost) + " of " + Text64(G.Allowance(Combat.Unit, Combat.Mode == "charge"));
   Fill(400, 532, 24 + 12 * int32_t(Line.size()), 24, Panel);
   Text(408, 536, Line, Cream, 16);
 }
@@ -216,7 +215,9 @@ void DrawCouncil() {
   Fill(16, 576, 360, 208, Ink);
   Text(28, 588, "BATTLE COUNCIL", Gold, 22);
   // A watched battle was fought long ago: nothing here to save, load or ready.
-  if (Watching()) return Wrapped(28, 628, 336, "A replay: the battle is fought as it was. The bar below pauses and seeks.", Cream, 16, 4);
+  if (Watching())
+    return Wrapped(28, 628, 336, "A replay: the battle is fought as it was. The bar below pauses and seeks.", Cream, 16,
+                   4);
   // The left column is wide enough for "Next ready (N)" at the font's own size.
   Button(28, 628, 172, 38, BTSave, "Save");
   Button(212, 628, 146, 38, BTLoad, "Load");
@@ -236,7 +237,7 @@ uint32_t LogColour(int64_t Side) {
 // The message line, and under it the newest lines of the battle log that fit.
 void DrawMessage() {
   Fill(392, 576, 872, 208, Ink);
-  Wrapped(408, 582, 832, MessageText, Cream, 16, 1);
+  Wrapped(408, 582, 832, Screens.MessageText, Cream, 16, 1);
   const std::vector<TLogLine> Log = BattleLog(G.Story);
   std::vector<std::pair<const TLogLine*, int32_t>> Shown;
   int32_t Rows = 0;
@@ -273,7 +274,7 @@ int32_t ActionKey(int32_t I) {
 
 void DrawActionGrid() {
   for (int32_t I = 0; I < ActionCount; ++I) {
-    const std::string Caption = (BattleMode == Actions[I] ? ">" : "") + Upper(Actions[I]);
+    const std::string Caption = (Combat.Mode == Actions[I] ? ">" : "") + Upper(Actions[I]);
     MenuItem(408 + I % 6 * 142, 712 + I / 6 * 36, 138, 32, BTFirstAction + I, ActionKey(I), Caption, true);
   }
   MenuItem(1118, 748, 138, 32, BTResolve, 'a', "Resolve", true);
@@ -282,74 +283,74 @@ void DrawActionGrid() {
 // ---- Acting ------------------------------------------------------------------
 
 void Act(int64_t Target) {
-  BattleTarget = int32_t(Target);
-  MessageText = G.BattleAction(BattleUnit, BattleTarget, CursorQ, CursorR, BattleMode);
+  Combat.Target = int32_t(Target);
+  Screens.MessageText = G.BattleAction(Combat.Unit, Combat.Target, Combat.CursorQ, Combat.CursorR, Combat.Mode);
 }
 
 // During deployment the selected banner moves, if it is one the player may select.
 void PlaceSelected(int32_t Q, int32_t R) {
-  if (CanSelectBattleUnit(BattleUnit)) G.PlaceUnit(BattleUnit, Q, R);
+  if (CanSelectBattleUnit(Combat.Unit)) G.PlaceUnit(Combat.Unit, Q, R);
 }
 
 // Confirm and E on the cursor cell; while deploying they place the banner as a press would.
 void ActOnCursor() {
-  if (BattleFlag("deploy"))
-    PlaceSelected(CursorQ, CursorR);
+  if (Deploying())
+    PlaceSelected(Combat.CursorQ, Combat.CursorR);
   else if (G.BattleHuman())
-    Act(G.UnitAt(CursorQ, CursorR));
+    Act(G.UnitAt(Combat.CursorQ, Combat.CursorR));
 }
 
 void ConfirmCursor() {
-  const int64_t Here = G.UnitAt(CursorQ, CursorR);
-  if (Here >= 0 && UnitSide(Here) == BattleValue("side"))
-    BattleUnit = int32_t(Here);
+  const int64_t Here = G.UnitAt(Combat.CursorQ, Combat.CursorR);
+  if (Here >= 0 && UnitSide(Here) == ActingSide())
+    Combat.Unit = int32_t(Here);
   else
     ActOnCursor();
 }
 
 void MoveCursor(int32_t DQ, int32_t DR) {
-  CursorQ = int32_t(Bound(CursorQ + DQ, 0, FieldCols - 1));
-  CursorR = int32_t(Bound(CursorR + DR, 0, FieldRows - 1));
-  CursorActive = true;
+  Combat.CursorQ = int32_t(Bound(Combat.CursorQ + DQ, 0, FieldCols - 1));
+  Combat.CursorR = int32_t(Bound(Combat.CursorR + DR, 0, FieldRows - 1));
+  Combat.CursorActive = true;
 }
 
 void SelectUnderCursor() {
-  const int64_t Here = G.UnitAt(CursorQ, CursorR);
-  if (Here >= 0 && CanSelectBattleUnit(Here)) BattleUnit = int32_t(Here);
+  const int64_t Here = G.UnitAt(Combat.CursorQ, Combat.CursorR);
+  if (Here >= 0 && CanSelectBattleUnit(Here)) Combat.Unit = int32_t(Here);
 }
 
 void ChooseAction(int32_t I) {
-  BattleMode = Actions[I];
+  Combat.Mode = Actions[I];
   // These two need no cell or target: they happen at once.
-  if (BattleMode == "rest" || BattleMode == "reinforce")
-    MessageText = G.BattleAction(BattleUnit, -1, CursorQ, CursorR, BattleMode);
+  if (Combat.Mode == "rest" || Combat.Mode == "reinforce")
+    Screens.MessageText = G.BattleAction(Combat.Unit, -1, Combat.CursorQ, Combat.CursorR, Combat.Mode);
 }
 
 void NextReady() {
   const int64_t Count = UnitCount();
   for (int64_t Step = 1; Step <= Count; ++Step) {
-    const int64_t I = ((BattleUnit + Step) % Count + Count) % Count;
+    const int64_t I = ((Combat.Unit + Step) % Count + Count) % Count;
     if (!CanSelectBattleUnit(I) || G.UnitObj(I).Spent()) continue;
-    BattleUnit = int32_t(I);
-    CursorQ = int32_t(G.UnitObj(I).Q());
-    CursorR = int32_t(G.UnitObj(I).R());
-    CursorActive = false;
-    MessageText = UnitName(I) + " awaits orders.";
+    Combat.Unit = int32_t(I);
+    Combat.CursorQ = int32_t(G.UnitObj(I).Q());
+    Combat.CursorR = int32_t(G.UnitObj(I).R());
+    Combat.CursorActive = false;
+    Screens.MessageText = UnitName(I) + " awaits orders.";
     return;
   }
-  MessageText = "No ready companion on this side.";
+  Screens.MessageText = "No ready companion on this side.";
 }
 
 void Resolve() {
   G.ResolveBattle();
-  MessageText = "Battle resolved using tactical AI.";
+  Screens.MessageText = "Battle resolved using tactical AI.";
   if (!G.InBattle()) SaveAs(ContinuousSaveFile);
 }
 
 // The defending commander leaves the field; a commander who must rest is
 // refused, and the question stays open.
 void Withdraw() {
-  const int64_t Commander = BattleValue("commander0");
+  const int64_t Commander = G.Battle().Commander0();
   for (int64_t I = 0; I < UnitCount(); ++I)
     if (G.UnitObj(I).Char() == Commander) {
       G.BattleAction(I, -1, 0, 0, "retreat");
@@ -358,7 +359,7 @@ void Withdraw() {
 }
 
 bool OnQuestion(int32_t X, int32_t Y) {
-  return BattleFlag("defensePrompt") && X >= QuestionX && X < QuestionX + QuestionW && Y >= QuestionY &&
+  return G.Battle().DefensePrompt() && X >= QuestionX && X < QuestionX + QuestionW && Y >= QuestionY &&
          Y < QuestionY + QuestionH;
 }
 
@@ -380,11 +381,11 @@ void DrawBattle() {
   DrawCouncil();
   DrawMessage();
   if (Watching()) return;  // the replay's own controls stand below the field
-  if (BattleFlag("defensePrompt"))
+  if (G.Battle().DefensePrompt())
     DrawDefenceQuestion();
   else if (!G.Human(SideFaction(0)) && !G.Human(SideFaction(1)))
     DrawObserverControls(408, 740);
-  else if (BattleFlag("deploy"))
+  else if (Deploying())
     DrawDeployment();
   else
     DrawActionGrid();
@@ -393,8 +394,8 @@ void DrawBattle() {
 bool CanSelectBattleUnit(int64_t Index) {
   TUnit U = G.UnitObj(Index);
   if (!U || !U.Active()) return false;
-  if (BattleFlag("deploy")) return G.Human(SideFaction(UnitSide(Index)));
-  return G.BattleHuman() && UnitSide(Index) == BattleValue("side");
+  if (Deploying()) return G.Human(SideFaction(UnitSide(Index)));
+  return G.BattleHuman() && UnitSide(Index) == ActingSide();
 }
 
 void BattleClick(int32_t X, int32_t Y) {
@@ -404,13 +405,13 @@ void BattleClick(int32_t X, int32_t Y) {
   int32_t Q = -1, R = -1;
   // Integer division truncates toward zero, so x 391 is field x 0 like x 392.
   if (!Field->At((X - FieldX) / 2, (Y - FieldY) / 2, Q, R)) return;
-  CursorQ = Q;
-  CursorR = R;
+  Combat.CursorQ = Q;
+  Combat.CursorR = R;
   const int64_t Here = G.UnitAt(Q, R);
   if (Here >= 0 && CanSelectBattleUnit(Here)) {
-    BattleUnit = int32_t(Here);
-    MessageText = "Selected " + UnitName(Here) + ".";
-  } else if (BattleFlag("deploy")) {
+    Combat.Unit = int32_t(Here);
+    Screens.MessageText = "Selected " + UnitName(Here) + ".";
+  } else if (Deploying()) {
     PlaceSelected(Q, R);
   } else if (G.BattleHuman()) {
     Act(Here);
@@ -447,7 +448,7 @@ std::string FieldTip(int32_t X, int32_t Y, TSDLRect& Over) {
   const int64_t Here = G.UnitAt(Q, R);
   if (Here < 0) return Tip;
   TCharacter Ch = UnitCharacter(Here);
-  const bool Leads = G.UnitObj(Here).Char() == SideValue("commander0", "commander1", UnitSide(Here));
+  const bool Leads = G.UnitObj(Here).Char() == Battlefield::SideCommander(G.Battle(), UnitSide(Here));
   return Tip + "\n" + UnitName(Here) + " (" + SideName(UnitSide(Here)) + (Leads ? ", commander): " : "): ") +
          Counted(Ch.Soldiers(), "soldier", "soldiers") + ", Body " + Text64(Ch.Body()) + ", " +
          UnitStatus(G.UnitObj(Here), Ch) + ".";
@@ -465,10 +466,12 @@ bool BattleKey(int32_t KeyCode) {
     case SDLK_DOWN: MoveCursor(0, 1); return false;
     case SpaceKey: SelectUnderCursor(); return true;
     // The model's own checks decide whether the side may rest.
-    case 'r': MessageText = G.BattleAction(BattleUnit, -1, CursorQ, CursorR, "rest"); return true;
+    case 'r':
+      Screens.MessageText = G.BattleAction(Combat.Unit, -1, Combat.CursorQ, Combat.CursorR, "rest");
+      return true;
     case ConfirmKey:
       // Without the cursor in use, Confirm presses the focused button instead.
-      if (!CursorActive) return false;
+      if (!Combat.CursorActive) return false;
       ConfirmCursor();
       return true;
     case 'e': ActOnCursor(); return true;

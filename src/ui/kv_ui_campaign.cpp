@@ -149,21 +149,21 @@ std::string ScenarioTitle(int64_t N) { return N >= 1 && N <= 4 ? ScenarioTitles[
 namespace {
 
 // Leaders holds seven choices, so no more rows than that whatever the count says.
-int32_t PlayerRows() { return int32_t(Bound(SetupPlayers, 0, 7)); }
+int32_t PlayerRows() { return int32_t(Bound(Draft.Players, 0, 7)); }
 
 void DrawSetupChoices() {
   Frame(30, 98, 720, 632, "CAMPAIGN SETUP");
   Button(54, 124, 670, 40, BTScenario,
-         "Scenario: " + Num(SetupScenario) + " / " + ScenarioTitles[Bound(SetupScenario, 1, 4) - 1]);
-  Text(66, 170, ScenarioNote(SetupScenario, 0), Cream, 14);
-  Text(66, 190, ScenarioNote(SetupScenario, 1), Cream, 14);
-  Button(54, 214, 670, 40, BTPlayers, "Human players: " + Num(SetupPlayers) + " (0 = observation)");
+         "Scenario: " + Num(Draft.Scenario) + " / " + ScenarioTitles[Bound(Draft.Scenario, 1, 4) - 1]);
+  Text(66, 170, ScenarioNote(Draft.Scenario, 0), Cream, 14);
+  Text(66, 190, ScenarioNote(Draft.Scenario, 1), Cream, 14);
+  Button(54, 214, 670, 40, BTPlayers, "Human players: " + Num(Draft.Players) + " (0 = observation)");
   Button(54, 262, 670, 40, BTDifficulty,
-         std::string("Difficulty: ") + DifficultyNames[Bound(SetupDifficulty, 1, 5) - 1]);
-  Text(66, 308, DifficultyNote(SetupDifficulty), Cream, 14);
-  Button(54, 330, 670, 40, BTSeed, "World seed: " + std::to_string(SetupSeed) + " / fixed attributes");
+         std::string("Difficulty: ") + DifficultyNames[Bound(Draft.Difficulty, 1, 5) - 1]);
+  Text(66, 308, DifficultyNote(Draft.Difficulty), Cream, 14);
+  Button(54, 330, 670, 40, BTSeed, "World seed: " + std::to_string(Draft.Seed) + " / fixed attributes");
   for (int32_t I = 0; I < PlayerRows(); ++I)
-    Button(54, 382 + 37 * I, 670, 31, BTFirstLeader + I, "Player " + Num(I + 1) + ": " + LeaderName(Leaders[I]));
+    Button(54, 382 + 37 * I, 670, 31, BTFirstLeader + I, "Player " + Num(I + 1) + ": " + LeaderName(Draft.Leaders[I]));
   Text(66, 652, "Tab or Up/Down chooses a line; Left/Right or Return changes it.", Muted, 14);
 }
 
@@ -222,7 +222,7 @@ void DrawLeaderDetails(const TJson* Scenario, TCharacter Leader, int64_t L) {
 // With nobody playing, the fellowships the campaign will show, each with its leader and where it starts.
 void DrawObservedFellowships() {
   Frame(778, 98, 470, 632, "OBSERVED FELLOWSHIPS");
-  const TJson* Scenario = BookRecord(&WorldBook, "scenarios", SetupScenario);
+  const TJson* Scenario = BookRecord(&WorldBook, "scenarios", Draft.Scenario);
   Text(804, 128, "The computer leads them all; you watch.", Cream, 14);
   int32_t Y = 158;
   for (int64_t L = 1; L <= 10 && Y < 620; ++L) {
@@ -231,7 +231,7 @@ void DrawObservedFellowships() {
     if (!Leader || !Leader->IsObject() || !Fellowship) continue;
     int32_t Companions = 0;
     CompanionNames(Scenario, L, Companions);
-    const std::string Place = TGame::S(BookRecord(Scenario, "provinces", Leader.Province()), "name");
+    const std::string Place = TProvince(BookRecord(Scenario, "provinces", Leader.Province())).Name();
     Fill(804, Y + 3, 12, 12, BannerColor(int32_t(L)));
     Text(824, Y, Leader.Name(), Gold, 16);
     TextIn(824, Y + 20, 416,
@@ -247,15 +247,15 @@ void DrawObservedFellowships() {
 void DrawFellowshipChoice() {
   if (PlayerRows() == 0) return DrawObservedFellowships();
   Frame(778, 98, 470, 632, "CHOOSE YOUR FELLOWSHIP");
-  const int64_t L = Leaders[Bound(SetupPlayer, 0, std::max(0, PlayerRows() - 1))];
-  const TJson* Scenario = BookRecord(&WorldBook, "scenarios", SetupScenario);
+  const int64_t L = Draft.Leaders[Bound(Draft.Player, 0, std::max(0, PlayerRows() - 1))];
+  const TJson* Scenario = BookRecord(&WorldBook, "scenarios", Draft.Scenario);
   TCharacter Leader = BookRecord(Scenario, "characters", L);
   if (Leader && Leader->IsObject()) {
     Portrait(804, 134, 148, 200, int32_t(L));
     DrawLeaderDetails(Scenario, Leader, L);
   } else {
     Wrapped(804, 136, 416,
-            "The world book holds no leader " + std::to_string(L) + " for scenario " + Num(SetupScenario) + ".",
+            "The world book holds no leader " + std::to_string(L) + " for scenario " + Num(Draft.Scenario) + ".",
             Cream, 18, 4);
   }
   Button(804, 642, 196, 48, BTBegin, "Begin");
@@ -278,7 +278,7 @@ constexpr uint32_t Plum = 0x803C8C, Bronze = 0x8C5A2C, Navy = 0x1C2C70;
 
 // The province in the panel and the map caption: the one selected, else the acting one.
 int64_t ShownProvince() {
-  return SelectedProvince >= 1 && SelectedProvince <= 49 ? SelectedProvince : G.Province();
+  return Seat.SelectedProvince >= 1 && Seat.SelectedProvince <= 49 ? Seat.SelectedProvince : G.Province();
 }
 
 // On an exile turn the acting province's stocks are the ones the party carries.
@@ -301,7 +301,7 @@ const TOrder ExileOrders[] = {OTravel, ORecruit, OSettle, ORest, OScout, ORetire
 // Order button I of the three columns below the map. Its key is "1".."9", then
 // "0", by position; with a group open the digits belong to the group's menu.
 void OrderButton(int32_t I, int32_t ID, const std::string& Caption) {
-  const int32_t Key = CommandGroup >= 0 ? 0 : I < 9 ? '1' + I : '0';
+  const int32_t Key = Screens.CommandGroup >= 0 ? 0 : I < 9 ? '1' + I : '0';
   // An order that cannot be given now is dimmed; choosing it says why.
   const bool Refused = IsOrderId(ID) && !OrderRefusal(TOrder(ID - BTFirstOrder)).empty();
   MenuItem(584 + 222 * (I % 3), 634 + 35 * (I / 3), 218, 34, Refused ? RefusedOrderId(TOrder(ID - BTFirstOrder)) : ID,
@@ -322,15 +322,15 @@ void DrawOrderButtons() {
 void DrawOrderArea() {
   Fill(568, 576, 696, 208, Panel);
   if (ComputerActing()) return DrawComputerTurn();
-  if (CommandGroup < 0) {
+  if (Screens.CommandGroup < 0) {
     const std::string Prompt =
-        Briefly(MessageText.empty() ? CharacterName(G.Faction()) + ": your orders?" : MessageText);
+        Briefly(Screens.MessageText.empty() ? CharacterName(G.Faction()) + ": your orders?" : Screens.MessageText);
     // A long message shrinks to fit its one line, and past the smallest size is cut.
     TextIn(584, 584, 664, Prompt, Cream, FitSize(664, Prompt, 18));
   } else {
     Text(584, 584, "Choose an order. 0 returns.", Cream, 20);
   }
-  TextIn(584, 610, 664, Elsewhere, Muted, 14);
+  TextIn(584, 610, 664, Seat.Elsewhere, Muted, 14);
   DrawOrderButtons();
 }
 
@@ -396,7 +396,7 @@ const TMenuGroup MenuGroups[10] = {
 };
 
 std::string EntryCaption(const TMenuEntry& E) {
-  if (E.ID == BTPause) return ObservePaused ? "Resume AI" : "Pause AI";
+  if (E.ID == BTPause) return Loop.ObservePaused ? "Resume AI" : "Pause AI";
   if (E.ID == BTSpeed) return "AI speed: " + SpeedName();
   if (E.Caption) return E.Caption;
   return OrderNames[E.ID - BTFirstOrder];
@@ -412,8 +412,8 @@ std::string GroupContents(int32_t Group) {
 }
 
 void DrawOrderMenu() {
-  if (CommandGroup < 1 || CommandGroup > 9) return;
-  const TMenuGroup& Group = MenuGroups[CommandGroup];
+  if (Screens.CommandGroup < 1 || Screens.CommandGroup > 9) return;
+  const TMenuGroup& Group = MenuGroups[Screens.CommandGroup];
   const int32_t N = int32_t(Group.Entries.size());
   Frame(676, 180, 552, 116 + 48 * N, Group.Heading);
   for (int32_t I = 0; I < N; ++I) {
@@ -437,7 +437,7 @@ constexpr int32_t MapX = 568, MapY = 16;
 void DrawProvinceNumber(int32_t ID) {
   int32_t X = 0, Y = 0;
   MapPosition(ID, X, Y);
-  NumberChip(X, Y, ID, Panel, White, ID == SelectedProvince);
+  NumberChip(X, Y, ID, Panel, White, ID == Seat.SelectedProvince);
 }
 
 // A small house with a gold eave beside the acting fellowship's lair.
@@ -465,7 +465,7 @@ void DrawMapCaption() {
 
 void DrawMap() {
   if (Atlas) {
-    Atlas->Update(G, SelectedProvince, FellowshipMarks);
+    Atlas->Update(G, Seat.SelectedProvince, Settings.FellowshipMarks);
     Atlas->Art.Draw(Ren, MapX, MapY, 2 * AtlasW, 2 * AtlasH);
     NotePicture(MapX, MapY, 2 * AtlasW, 2 * AtlasH);
     DrawProvinceFlashes(MapX, MapY);
@@ -535,15 +535,16 @@ int64_t PartySoldiers(int64_t F) {
 
 void DrawProvinceValues(int64_t Shown) {
   TProvince P = G.P(Shown);
-  const TJson* Stocks = ShowsParty(Shown) ? G.Party(G.Faction()) : P;
+  const bool OnRoad = ShowsParty(Shown);
+  const TParty Party = OnRoad ? G.Party(G.Faction()) : TParty();
   struct TValue {
     const char* Label;
     int64_t V;
   };
   // Row by row, three to a row.
   const TValue Values[12] = {
-      {"Gold", TGame::N(Stocks, "gold")},    {"Food", TGame::N(Stocks, "food")},     {"Metal", P.Metal()},
-      {"Men", ShowsParty(Shown) ? PartySoldiers(G.Faction()) : G.Troops(Shown)},
+      {"Gold", OnRoad ? Party.Gold() : P.Gold()}, {"Food", OnRoad ? Party.Food() : P.Food()}, {"Metal", P.Metal()},
+      {"Men", OnRoad ? PartySoldiers(G.Faction()) : G.Troops(Shown)},
       {"Support", P.Support()},   {"Heroes", G.Count(Shown)},
       {"Land", P.Land()},         {"Flood", P.Flood()},        {"Wealth", P.Wealth()},
       {"Arms", P.Arms()},         {"Skill", P.Skill()},        {"Castles", P.Castles()},

@@ -22,51 +22,50 @@ struct TFields {
   TTargetKind Target;
   bool Quantity;
   TOptionKind Option;
-  bool Chance;  // the verdict adds the success chance
 };
 
 // Which fields each order shows, by order number.
 constexpr TFields Fields[OrderCount] = {
-    {false, AimNone, false, ONone, false},      // ORest
-    {true, AimProvince, false, ONone, false},   // OTravel
-    {true, AimNone, false, ONone, false},       // OSettle
-    {true, AimResident, false, ONone, true},    // ORecruit
-    {true, AimNone, false, ONone, false},       // OCultivate
-    {true, AimNone, false, ONone, false},       // OFlood
-    {true, AimNone, false, ONone, false},       // OBuild
-    {true, AimNone, false, OFoodFur, false},    // OHunt
-    {true, AimNone, false, OGoldMetal, false},  // OSolicit
-    {true, AimNone, false, ONone, false},       // OTrain
-    {true, AimNone, true, ONone, false},        // OHire
-    {false, AimNone, true, ONone, false},       // OGive
-    {true, AimCharacter, true, ONone, false},   // OReward
-    {false, AimNone, false, ONone, false},      // OFeast
-    {true, AimCharacter, false, ONone, true},   // OOath
-    {true, AimCharacter, false, ONone, false},  // ODismiss
-    {true, AimNone, false, ONone, false},       // OShip
-    {true, AimNone, true, ONone, false},        // OWeapons
-    {true, AimProvince, false, ONone, false},   // OMove
-    {true, AimProvince, true, ONone, false},    // OConvoy
-    {true, AimLeader, false, ONone, true},      // OTreaty
-    {true, AimLeader, false, ONone, true},      // OInvite
-    {true, AimNone, false, ONone, false},       // OTown
-    {false, AimNone, true, ONone, false},       // OBuyFood
-    {false, AimNone, true, ONone, false},       // OSellFood
-    {false, AimNone, true, ONone, false},       // OBuyFur
-    {false, AimNone, true, ONone, false},       // OSellFur
-    {false, AimNone, true, ONone, false},       // OBuyArms
-    {true, AimNone, false, ONone, false},       // OBuyShip
-    {true, AimNone, false, ONone, true},        // OBeasts
-    {true, AimProvince, false, ONone, false},   // OWar
-    {true, AimProvince, false, ONone, false},   // OScout
-    {true, AimCharacter, true, ONone, false},   // ORedistribute
-    {true, AimCharacter, false, ONone, false},  // OAssignShip
-    {true, AimCharacter, false, ONone, false},  // OGovernor
-    {false, AimNone, false, OPolicyKind, false},  // OPolicy
-    {false, AimNone, false, ONone, false},      // OAbandon
-    {false, AimNone, false, ONone, false},      // ORetire
-    {true, AimResident, false, ONone, false},   // ODivination
-    {true, AimNone, false, ONone, false},       // ORumors
+    {false, AimNone, false, ONone},        // ORest
+    {true, AimProvince, false, ONone},     // OTravel
+    {true, AimNone, false, ONone},         // OSettle
+    {true, AimResident, false, ONone},     // ORecruit
+    {true, AimNone, false, ONone},         // OCultivate
+    {true, AimNone, false, ONone},         // OFlood
+    {true, AimNone, false, ONone},         // OBuild
+    {true, AimNone, false, OFoodFur},      // OHunt
+    {true, AimNone, false, OGoldMetal},    // OSolicit
+    {true, AimNone, false, ONone},         // OTrain
+    {true, AimNone, true, ONone},          // OHire
+    {false, AimNone, true, ONone},         // OGive
+    {true, AimCharacter, true, ONone},     // OReward
+    {false, AimNone, false, ONone},        // OFeast
+    {true, AimCharacter, false, ONone},    // OOath
+    {true, AimCharacter, false, ONone},    // ODismiss
+    {true, AimNone, false, ONone},         // OShip
+    {true, AimNone, true, ONone},          // OWeapons
+    {true, AimProvince, false, ONone},     // OMove
+    {true, AimProvince, true, ONone},      // OConvoy
+    {true, AimLeader, false, ONone},       // OTreaty
+    {true, AimLeader, false, ONone},       // OInvite
+    {true, AimNone, false, ONone},         // OTown
+    {false, AimNone, true, ONone},         // OBuyFood
+    {false, AimNone, true, ONone},         // OSellFood
+    {false, AimNone, true, ONone},         // OBuyFur
+    {false, AimNone, true, ONone},         // OSellFur
+    {false, AimNone, true, ONone},         // OBuyArms
+    {true, AimNone, false, ONone},         // OBuyShip
+    {true, AimNone, false, ONone},         // OBeasts
+    {true, AimProvince, false, ONone},     // OWar
+    {true, AimProvince, false, ONone},     // OScout
+    {true, AimCharacter, true, ONone},     // ORedistribute
+    {true, AimCharacter, false, ONone},    // OAssignShip
+    {true, AimCharacter, false, ONone},    // OGovernor
+    {false, AimNone, false, OPolicyKind},  // OPolicy
+    {false, AimNone, false, ONone},        // OAbandon
+    {false, AimNone, false, ONone},        // ORetire
+    {true, AimResident, false, ONone},     // ODivination
+    {true, AimNone, false, ONone},         // ORumors
 };
 
 const TFields& FieldsOf(TOrder K) { return Fields[K >= 0 && K < OrderCount ? K : ORest]; }
@@ -102,10 +101,11 @@ bool Valid(TOrder Kind, int32_t Field, int32_t V) {
 }
 
 const char* OptionText() {
-  const TFields& F = FieldsOf(Pending.Kind);
-  if (F.Option == OPolicyKind) return Pending.Amount == 0 ? "Balanced" : Pending.Amount == 1 ? "Develop" : "Expand";
-  if (F.Option == OFoodFur) return Pending.Extra == 0 ? "Food" : "Fur";
-  return Pending.Extra == 0 ? "Gold" : "Metal";
+  const TFields& F = FieldsOf(Dialog.Pending.Kind);
+  if (F.Option == OPolicyKind)
+    return Dialog.Pending.Amount == 0 ? "Balanced" : Dialog.Pending.Amount == 1 ? "Develop" : "Expand";
+  if (F.Option == OFoodFur) return Dialog.Pending.Extra == 0 ? "Food" : "Fur";
+  return Dialog.Pending.Extra == 0 ? "Gold" : "Metal";
 }
 
 // Every choice by name, the chosen one in brackets: "Solicit: [Gold] / Metal".
@@ -118,7 +118,7 @@ std::string OptionCaption() {
                                      {"Hunt for: ", {"Food", "Fur"}},
                                      {"Solicit: ", {"Gold", "Metal"}},
                                      {"Governor policy: ", {"Balanced", "Develop", "Expand"}}};
-  const TChoices& C = Options[FieldsOf(Pending.Kind).Option];
+  const TChoices& C = Options[FieldsOf(Dialog.Pending.Kind).Option];
   std::string Caption = C.Heading;
   for (size_t I = 0; I < C.Names.size(); ++I) {
     const bool Chosen = C.Names[I] == std::string(OptionText());
@@ -134,13 +134,14 @@ bool InTown() { return G.Campaign().Town(); }
 const TKey SortKeys[6] = {"body", "strength", "dexterity", "wisdom", "loyalty", "soldiers"};
 
 bool SortsBefore(int32_t A, int32_t B) {
-  if (RosterSort == 1) {
+  if (Screens.RosterSort == 1) {
     std::string NA = CharacterName(A), NB = CharacterName(B);
     for (char& C : NA) C = char(std::tolower(static_cast<unsigned char>(C)));
     for (char& C : NB) C = char(std::tolower(static_cast<unsigned char>(C)));
     if (NA != NB) return NA < NB;
-  } else if (RosterSort >= 2 && RosterSort <= 7) {
-    const int64_t VA = TGame::N(G.C(A), SortKeys[RosterSort - 2]), VB = TGame::N(G.C(B), SortKeys[RosterSort - 2]);
+  } else if (Screens.RosterSort >= 2 && Screens.RosterSort <= 7) {
+    const int64_t VA = TGame::N(G.C(A), SortKeys[Screens.RosterSort - 2]),
+                  VB = TGame::N(G.C(B), SortKeys[Screens.RosterSort - 2]);
     if (VA != VB) return VA > VB;
   }
   return A < B;
@@ -148,7 +149,7 @@ bool SortsBefore(int32_t A, int32_t B) {
 
 // What a treaty with the pending target binds both sides to, and until when.
 std::string TreatyTerms() {
-  const std::string Rival = CharacterName(Pending.Target);
+  const std::string Rival = CharacterName(Dialog.Pending.Target);
   const int64_t Until = G.Campaign().Year() + TreatyYears;
   return "A treaty forbids war between your fellowship and " + (Rival.empty() ? "the rival" : Rival) +
          "'s, either way, until January " + std::to_string(Until) + ": each January takes one of its " +
@@ -160,7 +161,7 @@ std::string TreatyTerms() {
 bool TargetProvince(TOrder Kind) { return FieldsOf(Kind).Target == AimProvince; }
 
 bool FieldVisible(int32_t Which) {
-  const TFields& F = FieldsOf(Pending.Kind);
+  const TFields& F = FieldsOf(Dialog.Pending.Kind);
   switch (Which) {
     case 0: return F.Companion;
     case 1: return F.Target != AimNone;
@@ -180,7 +181,7 @@ TCommand DefaultCommand(TOrder Kind) {
   if (InTown()) Cmd.Actor = int32_t(G.Campaign().TownActor());
 
   if (TargetProvince(Kind)) {
-    Cmd.Target = SelectedProvince;
+    Cmd.Target = Seat.SelectedProvince;
   } else {
     Cmd.Target = Cmd.Actor;
     const bool Resident = Kind == ORecruit || Kind == ODivination;
@@ -240,49 +241,49 @@ std::string OrderPreview(TOrder Kind, int32_t Extra) {
 }
 
 std::string TargetRefusal(int32_t Province) {
-  TCommand Cmd = Pending;
+  TCommand Cmd = Dialog.Pending;
   Cmd.Target = Province;
-  Cmd.Amount = Number(Quantity);
+  Cmd.Amount = Number(Dialog.Quantity);
   return G.Check(Cmd);
 }
 
 void OpenDialog(TOrder Kind) {
-  CommandGroup = -1;
+  Screens.CommandGroup = -1;
   if (!G.Human(G.Faction())) {
-    MessageText = "The AI is taking its turn. Please wait.";
+    Screens.MessageText = "The AI is taking its turn. Please wait.";
     return;
   }
-  Pending = DefaultCommand(Kind);
-  Quantity = std::to_string(Pending.Amount);
-  QuantityFresh = true;
-  DialogField = 4;
+  Dialog.Pending = DefaultCommand(Kind);
+  Dialog.Quantity = std::to_string(Dialog.Pending.Amount);
+  Dialog.QuantityFresh = true;
+  Dialog.Field = 4;
   for (int32_t I = 3; I >= 0; --I)
-    if (FieldVisible(I)) DialogField = I;
-  DialogError.clear();
-  Screen = SCDialog;
+    if (FieldVisible(I)) Dialog.Field = I;
+  Dialog.Error.clear();
+  Screens.Screen = SCDialog;
   Focus = 0;
 }
 
 void CycleField(int32_t Delta) {
-  DialogError.clear();
-  if (!FieldVisible(DialogField)) return;
-  if (DialogField == 3) {
-    if (Pending.Kind == OPolicy) {
-      Pending.Amount = (Number(Quantity) + Delta + 3) % 3;
-      Quantity = std::to_string(Pending.Amount);
+  Dialog.Error.clear();
+  if (!FieldVisible(Dialog.Field)) return;
+  if (Dialog.Field == 3) {
+    if (Dialog.Pending.Kind == OPolicy) {
+      Dialog.Pending.Amount = (Number(Dialog.Quantity) + Delta + 3) % 3;
+      Dialog.Quantity = std::to_string(Dialog.Pending.Amount);
     } else {
-      Pending.Extra = 1 - Pending.Extra;
+      Dialog.Pending.Extra = 1 - Dialog.Pending.Extra;
     }
-  } else if (DialogField == 2) {
-    Pending.Amount = std::max(1, Number(Quantity) + Delta);
-    Quantity = std::to_string(Pending.Amount);
+  } else if (Dialog.Field == 2) {
+    Dialog.Pending.Amount = std::max(1, Number(Dialog.Quantity) + Delta);
+    Dialog.Quantity = std::to_string(Dialog.Pending.Amount);
   } else {
-    int32_t& V = DialogField == 0 ? Pending.Actor : Pending.Target;
-    const int32_t Range = DialogField == 1 && TargetProvince(Pending.Kind) ? 49 : 255;
+    int32_t& V = Dialog.Field == 0 ? Dialog.Pending.Actor : Dialog.Pending.Target;
+    const int32_t Range = Dialog.Field == 1 && TargetProvince(Dialog.Pending.Kind) ? 49 : 255;
     // No candidate at all leaves the value where it started.
     for (int32_t Step = 0; Step < Range; ++Step) {
       V = (V - 1 + Delta + Range) % Range + 1;
-      if (Valid(Pending.Kind, DialogField, V)) break;
+      if (Valid(Dialog.Pending.Kind, Dialog.Field, V)) break;
     }
   }
 }
@@ -294,7 +295,7 @@ void DialogTab(int32_t Step) {
     return -1;
   };
   // The ring: the field being edited, Confirm and Cancel; Up and Down walk the fields.
-  const int32_t Ring[3] = {FieldVisible(DialogField) ? DialogButtons[DialogField] : -1, IndexOf(BTConfirmOrder),
+  const int32_t Ring[3] = {FieldVisible(Dialog.Field) ? Dialog.Buttons[Dialog.Field] : -1, IndexOf(BTConfirmOrder),
                            IndexOf(BTCancelOrder)};
   const int32_t At = Focus == Ring[1] ? 1 : Focus == Ring[2] ? 2 : 0;
   for (int32_t K = 1; K <= 3; ++K) {
@@ -313,26 +314,26 @@ bool DialogKey(int32_t KeyCode) {
   }
   if (KeyCode == SDLK_UP || KeyCode == SDLK_DOWN) {
     for (int32_t Tries = 0; Tries < 4; ++Tries) {
-      DialogField = (DialogField + (KeyCode == SDLK_UP ? 3 : 1)) % 4;
-      if (FieldVisible(DialogField)) break;
+      Dialog.Field = (Dialog.Field + (KeyCode == SDLK_UP ? 3 : 1)) % 4;
+      if (FieldVisible(Dialog.Field)) break;
     }
-    if (FieldVisible(DialogField) && DialogButtons[DialogField] >= 0) Focus = DialogButtons[DialogField];
+    if (FieldVisible(Dialog.Field) && Dialog.Buttons[Dialog.Field] >= 0) Focus = Dialog.Buttons[Dialog.Field];
     return true;
   }
   if (KeyCode >= '0' && KeyCode <= '9') {
-    if (DialogField == 2) {
-      if (QuantityFresh) {
-        Quantity.clear();
-        QuantityFresh = false;
+    if (Dialog.Field == 2) {
+      if (Dialog.QuantityFresh) {
+        Dialog.Quantity.clear();
+        Dialog.QuantityFresh = false;
       }
-      if (Quantity.size() < 5) Quantity += char(KeyCode);
-      DialogError.clear();
+      if (Dialog.Quantity.size() < 5) Dialog.Quantity += char(KeyCode);
+      Dialog.Error.clear();
     }
     return true;
   }
-  if (KeyCode == 8 && DialogField == 2) {
-    if (!Quantity.empty()) Quantity.pop_back();
-    DialogError.clear();
+  if (KeyCode == 8 && Dialog.Field == 2) {
+    if (!Dialog.Quantity.empty()) Dialog.Quantity.pop_back();
+    Dialog.Error.clear();
     return true;
   }
   return false;
@@ -340,7 +341,7 @@ bool DialogKey(int32_t KeyCode) {
 
 TCharIds CharacterRows(int32_t Mode) {
   const int64_t F = G.Faction();
-  const int64_t P = Mode == -1 ? SelectedProvince : G.Province();
+  const int64_t P = Mode == -1 ? Seat.SelectedProvince : G.Province();
   TCharIds Rows;
   for (int32_t C = 1; C <= 255; ++C) {
     TCharacter Ch = G.C(C);
@@ -349,12 +350,12 @@ TCharIds CharacterRows(int32_t Mode) {
     bool Shown = false;
     if (Mode == -1) {
       const bool Filtered[4] = {true, Fellowship == F && !Captured, Fellowship == 0 && !Captured, Captured};
-      Shown = Alive && Standing(C, P) && Filtered[Bound(RosterFilter, 0, 3)];
+      Shown = Alive && Standing(C, P) && Filtered[Bound(Screens.RosterFilter, 0, 3)];
     } else if (Mode == 0) {
       Shown = G.Local(C, P, F);
-    } else if (Pending.Kind == OTreaty || Pending.Kind == OInvite) {
+    } else if (Dialog.Pending.Kind == OTreaty || Dialog.Pending.Kind == OInvite) {
       Shown = Alive && OtherFellowship(Fellowship) && Fellowship == C;
-    } else if (Pending.Kind == ORecruit || Pending.Kind == ODivination) {
+    } else if (Dialog.Pending.Kind == ORecruit || Dialog.Pending.Kind == ODivination) {
       Shown = Alive && FreeResident(C, P) && !Captured;
     } else {
       Shown = G.Local(C, P, F);
@@ -395,8 +396,9 @@ void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t Cid, int3
   ExplainRow(TX, Y + 84, 16, Abilities, {"Str", "Dex", "Wis"});
   if (Large) {
     // While picking a resident for an order, compatibility is with the one who asks.
-    const bool Asking = PickerField == 1 && (Pending.Kind == ORecruit || Pending.Kind == ODivination);
-    const int64_t With = Asking ? Pending.Actor : G.Faction();
+    const bool Asking =
+        Dialog.PickerField == 1 && (Dialog.Pending.Kind == ORecruit || Dialog.Pending.Kind == ODivination);
+    const int64_t With = Asking ? Dialog.Pending.Actor : G.Faction();
     const std::string Bond = "Loyalty " + Num(int32_t(Ch.Loyalty())) + "  Compatibility " +
                              Num(int32_t(G.Compatible(With, Cid)));
     Text(TX, Y + 110, Bond, Muted, 14);
@@ -410,15 +412,17 @@ void CharacterCard(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t Cid, int3
 }
 
 void DrawDialog() {
-  Pending.Amount = Number(Quantity);
+  Dialog.Pending.Amount = Number(Dialog.Quantity);
   // The town's closing order ends the visit; it rests nobody.
-  const bool Closing = InTown() && Pending.Kind == ORest;
+  const bool Closing = InTown() && Dialog.Pending.Kind == ORest;
   Frame(48, 90, 1184, 640,
-        Closing ? "RETURN TO LAIR" : Upper(OrderNames[Pending.Kind >= 0 && Pending.Kind < OrderCount ? Pending.Kind : ORest]));
-  TCharacter Actor = G.C(Pending.Actor);
+        Closing ? "RETURN TO LAIR"
+                : Upper(OrderNames[Dialog.Pending.Kind >= 0 && Dialog.Pending.Kind < OrderCount ? Dialog.Pending.Kind
+                                                                                                : ORest]));
+  TCharacter Actor = G.C(Dialog.Pending.Actor);
   Paper(64, 112, 320, 602);
-  Portrait(84, 132, 264, 352, Pending.Actor);
-  Text(82, 514, CharacterName(Pending.Actor), Plum, 24);
+  Portrait(84, 132, 264, 352, Dialog.Pending.Actor);
+  Text(82, 514, CharacterName(Dialog.Pending.Actor), Plum, 24);
   Text(82, 550, Actor.Profession(), Bronze, 20);
   Text(82, 590, "Body " + Num(int32_t(Actor.Body())) + " / " + Num(int32_t(Actor.BodyMax())),
        Ink, 20);
@@ -430,27 +434,25 @@ void DrawDialog() {
   Explain(82, 626, 290, 22, "Str / Dex");
   Explain(82, 658, 290, 22, "Wisdom");
 
-  std::string Preview =
-      Closing ? "End your visit and return to the lair. Confirmed transactions are retained. This closes the province "
-                "order."
-              : NamedPreview(Pending, G.Describe(Pending));
-  if (Pending.Kind == OTreaty) Preview += " " + TreatyTerms();
+  std::string Preview = NamedPreview(Dialog.Pending, G.Describe(Dialog.Pending));
+  if (Closing) Preview += " This closes the province order.";
+  if (Dialog.Pending.Kind == OTreaty) Preview += " " + TreatyTerms();
   Wrapped(420, 126, 776, Preview, Cream, 18, 5);
 
   int32_t Y = 278;
   for (int32_t I = 0; I < 4; ++I) {
-    DialogButtons[I] = -1;
+    Dialog.Buttons[I] = -1;
     if (!FieldVisible(I)) continue;
-    DialogButtons[I] = ButtonCount;
+    Dialog.Buttons[I] = ButtonCount;
     if (I == 0) {
-      Button(420, Y, 780, 44, BTCompanion, "Companion: " + CharacterName(Pending.Actor));
+      Button(420, Y, 780, 44, BTCompanion, "Companion: " + CharacterName(Dialog.Pending.Actor));
     } else if (I == 1) {
-      const std::string Target = TargetProvince(Pending.Kind)
-                                     ? std::to_string(Pending.Target) + ": " + ProvinceName(Pending.Target)
-                                     : CharacterName(Pending.Target);
+      const std::string Target = TargetProvince(Dialog.Pending.Kind) ? std::to_string(Dialog.Pending.Target) + ": " +
+                                                                           ProvinceName(Dialog.Pending.Target)
+                                                                     : CharacterName(Dialog.Pending.Target);
       Button(420, Y, 780, 44, BTTarget, "Target: " + Target + " / choose");
     } else if (I == 2) {
-      Button(420, Y, 520, 44, BTQuantity, "Quantity: " + Quantity + " / type digits");
+      Button(420, Y, 520, 44, BTQuantity, "Quantity: " + Dialog.Quantity + " / type digits");
       Button(958, Y, 110, 44, BTFewer, "-");
       Button(1088, Y, 112, 44, BTMore, "+");
     } else {
@@ -460,23 +462,24 @@ void DrawDialog() {
   }
 
   // What a gift brings the fellowship besides the Support the preview names.
-  if (Pending.Kind == OGive)
+  if (Dialog.Pending.Kind == OGive)
     Text(420, Y + 4,
-         "Popularity +" + Num(int32_t(Rules::GiftPopularity(Pending.Amount))) + " (now " +
+         "Popularity +" + Num(int32_t(Rules::GiftPopularity(Dialog.Pending.Amount))) + " (now " +
              Num(int32_t(G.F(G.Faction()).Popularity())) + "; the Royal Writ comes at " +
              Num(int32_t(Rules::WritPopularity(G))) + ")",
          Cream, 16);
-  const bool War = Pending.Kind == OWar;
+  const bool War = Dialog.Pending.Kind == OWar;
   // An order that leaves a province with nobody says so before it is confirmed; a war's muster says it its own way.
-  const std::string Lost = War ? "" : G.EmptyWarning(Pending);
+  const std::string Lost = War ? "" : G.EmptyWarning(Dialog.Pending);
   if (!Lost.empty()) Wrapped(420, Y + 4, 776, Lost, Peril, 16, 3);
 
-  std::string Verdict = G.Check(Pending);
+  std::string Verdict = G.Check(Dialog.Pending);
   if (Verdict.empty()) {
     Verdict = "Ready. Confirm to give this order.";
-    if (FieldsOf(Pending.Kind).Chance) Verdict += " Success chance: " + Num(int32_t(G.Chance(Pending))) + "%.";
+    if (TGame::Uncertain(Dialog.Pending.Kind))
+      Verdict += " Success chance: " + Num(int32_t(G.Chance(Dialog.Pending))) + "%.";
   }
-  if (!DialogError.empty()) Verdict = DialogError;
+  if (!Dialog.Error.empty()) Verdict = Dialog.Error;
   // A war shows its muster first: the verdict goes below it.
   const int32_t VerdictY = War ? std::max(546, DrawWarPreview(Y) + 8) : 546;
   Wrapped(420, VerdictY, 776, Verdict, Gold, 18, War ? std::max(1, (660 - VerdictY) / 25) : 4);
@@ -485,15 +488,16 @@ void DrawDialog() {
 }
 
 void DrawPickCharacter() {
-  const TCharIds Rows = CharacterRows(PickerField);
-  const bool Leader = Pending.Kind == OTreaty || Pending.Kind == OInvite;
+  const TCharIds Rows = CharacterRows(Dialog.PickerField);
+  const bool Leader = Dialog.Pending.Kind == OTreaty || Dialog.Pending.Kind == OInvite;
   Frame(30, 98, 1218, 676,
-        PickerField == 0 ? "CHOOSE A COMPANION" : std::string("CHOOSE ") + (Leader ? "A LEADER" : "A PERSON"));
+        Dialog.PickerField == 0 ? "CHOOSE A COMPANION" : std::string("CHOOSE ") + (Leader ? "A LEADER" : "A PERSON"));
   Wrapped(52, 120, 1150,
-          PickerField == 0 ? "Choose a companion, then confirm your order." : "Choose a person, then confirm your order.",
+          Dialog.PickerField == 0 ? "Choose a companion, then confirm your order."
+                                  : "Choose a person, then confirm your order.",
           Cream, 18, 2);
-  for (int32_t K = 0; K < 6 && PickerOffset + K < int32_t(Rows.size()); ++K) {
-    const int32_t C = Rows[size_t(PickerOffset + K)];
+  for (int32_t K = 0; K < 6 && Dialog.PickerOffset + K < int32_t(Rows.size()); ++K) {
+    const int32_t C = Rows[size_t(Dialog.PickerOffset + K)];
     CharacterCard(48 + 604 * (K % 2), 168 + 164 * (K / 2), 572, 156, C, BTFirstPick + C - 1, '1' + K, true);
   }
   if (Rows.empty()) Text(60, 210, "No eligible people are available here.", Gold, 20);
@@ -501,12 +505,13 @@ void DrawPickCharacter() {
   Button(252, 710, 184, 40, BTNextChoices, "Next");
   Button(1034, 710, 190, 40, BTCancelChoice, "Cancel");
   const int32_t N = int32_t(Rows.size());
-  Text(466, 722, Num(std::min(PickerOffset + 1, N)) + "-" + Num(std::min(PickerOffset + 6, N)) + " of " + Num(N),
+  Text(466, 722,
+       Num(std::min(Dialog.PickerOffset + 1, N)) + "-" + Num(std::min(Dialog.PickerOffset + 6, N)) + " of " + Num(N),
        Cream, 18);
 }
 
 void DrawPickProvince() {
-  const int32_t T = Pending.Target;
+  const int32_t T = Dialog.Pending.Target;
   TProvince P = G.P(T);
   Frame(30, 98, 1218, 676, "CHOOSE A PROVINCE");
   Paper(48, 124, 332, 534);
@@ -523,7 +528,7 @@ void DrawPickProvince() {
   Wrapped(64, 470, 296, Refusal.empty() ? "Your order can reach this province." : "Not here: " + Refusal,
           Refusal.empty() ? Jade : Red, 18, 7);
 
-  Atlas->Update(G, T, FellowshipMarks);
+  Atlas->Update(G, T, Settings.FellowshipMarks);
   Atlas->Art.Draw(Ren, 412, 124, 696, 544);
   NotePicture(412, 124, 696, 544);
   for (int32_t I = 1; I <= 49; ++I) {
@@ -612,8 +617,8 @@ void DrawTown() {
   Fill(16, 576, 760, 208, Panel);
   // What the visitor's last deed brought (a purchase, the rumours heard), else the interface's word.
   std::string Said;
-  for (const std::string& Line : Outcome) Said += (Said.empty() ? "" : " ") + Line;
-  WrappedIn(32, 588, 728, 54, Briefly(Said.empty() ? MessageText : Said), Cream, 18);
+  for (const std::string& Line : Seat.Outcome) Said += (Said.empty() ? "" : " ") + Line;
+  WrappedIn(32, 588, 728, 54, Briefly(Said.empty() ? Screens.MessageText : Said), Cream, 18);
   Button(32, 650, 160, 40, BTSave, "Save");
   Button(214, 650, 160, 40, BTLoad, "Load");
   Button(396, 650, 160, 40, BTRoster, "People");
@@ -622,8 +627,8 @@ void DrawTown() {
 
   Fill(792, 576, 472, 208, Panel);
   static const char* const Headings[5] = {"TOWN", "MARKETPLACE", "DOWNTOWN", "SMITHY", "SHIPYARD"};
-  Text(808, 586, Headings[Bound(TownPage, 0, 4)], Gold, 22);
-  switch (TownPage) {
+  Text(808, 586, Headings[Bound(Dialog.TownPage, 0, 4)], Gold, 22);
+  switch (Dialog.TownPage) {
     case 1:
       TownChoices({{0, "Buy food", OrderId(OBuyFood), '1', nullptr},
                    {1, "Sell food", OrderId(OSellFood), '2', nullptr},
@@ -656,20 +661,20 @@ void DrawTown() {
 // ---- The second question -------------------------------------------------------
 
 void Ask(const std::string& Loss, int32_t For) {
-  Question = Loss;
-  QuestionFor = For;
+  Screens.Question = Loss;
+  Screens.QuestionFor = For;
   Focus = 0;  // on Cancel: a Return pressed out of habit gives nothing up
 }
 
 void DrawQuestion() {
   // Only the question's own buttons answer while it stands.
   ButtonCount = 0;
-  const std::string Deed = QuestionFor == BTConfirmOrder ? OrderNames[Pending.Kind] : "Execute";
+  const std::string Deed = Screens.QuestionFor == BTConfirmOrder ? OrderNames[Dialog.Pending.Kind] : "Execute";
   // Over the lower half, hiding the buttons of the screen below (Confirm among
   // them) and leaving in view what the dialog previews and warns of.
   Frame(140, 392, 1000, 344, "THIS CANNOT BE UNDONE");
   Text(176, 432, Deed + "?", Gold, 22);
-  Wrapped(176, 472, 928, Question, Cream, 18, 6);
+  Wrapped(176, 472, 928, Screens.Question, Cream, 18, 6);
   Button(176, 656, 440, 48, BTKeepIt, "Cancel / Esc");
   Button(664, 656, 440, 48, BTGoAhead, "Yes: " + Deed);
 }

@@ -599,7 +599,7 @@ std::string MonthName(int64_t Month) {
 
 std::string YearText() {
   TCampaign Doc = G.Campaign();
-  return MonthName(TGame::N(Doc, "month", 1)) + " / " + std::to_string(Doc.Year()) + " RC";
+  return MonthName(Doc.Month()) + " / " + std::to_string(Doc.Year()) + " RC";
 }
 
 void MapPosition(int32_t ID, int32_t& X, int32_t& Y) {

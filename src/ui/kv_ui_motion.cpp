@@ -119,15 +119,17 @@ void NoticeOwners(uint32_t Now, bool Still) {
 
 void NoticeMotion(uint32_t Now) {
   // Racing through months, nobody could follow it; reduced motion asks for none.
-  const bool Still = ReducedMotion || FastAI || FullSpeed;
+  const bool Still = Settings.ReducedMotion || Settings.FastAI || Loop.FullSpeed;
   NoticeBattle(Now, Still);
   NoticeOwners(Now, Still);
 }
 
 bool MotionPlaying(uint32_t Now) {
-  if ((Slide.Unit >= 0 && Playing(Slide.Start, SlideTime, Now)) || (!Struck.empty() && Playing(StruckAt, StrikeTime, Now)))
+  if ((Slide.Unit >= 0 && Playing(Slide.Start, SlideTime, Now)) ||
+      (!Struck.empty() && Playing(StruckAt, StrikeTime, Now)))
     return true;
-  return std::any_of(Changes.begin(), Changes.end(), [Now](const auto& C) { return Playing(C.second, ChangeTime, Now); });
+  return std::any_of(Changes.begin(), Changes.end(),
+                     [Now](const auto& C) { return Playing(C.second, ChangeTime, Now); });
 }
 
 bool MotionFrameDue(uint32_t Now) {
@@ -155,7 +157,8 @@ TFieldMotion FieldMotion() {
     // Each step of the way takes an equal share of the time; the picture
     // draws the unit in its cell, so the motion is where it stands now less that.
     const int32_t Steps = int32_t(Slide.Way.size()) - 1, Along = int32_t(FrameClock - Slide.Start) * Steps;
-    const TCell A = Slide.Way[size_t(Along / int32_t(SlideTime))], B = Slide.Way[size_t(Along / int32_t(SlideTime) + 1)];
+    const TCell A = Slide.Way[size_t(Along / int32_t(SlideTime))],
+                B = Slide.Way[size_t(Along / int32_t(SlideTime) + 1)];
     const int32_t Part = Along % int32_t(SlideTime);
     int32_t AX = 0, AY = 0, BX = 0, BY = 0, EndX = 0, EndY = 0;
     TField::Centre(A.Q, A.R, AX, AY);

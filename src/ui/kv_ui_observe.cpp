@@ -27,28 +27,28 @@ bool Observed() {
   return true;
 }
 
-std::string SpeedName() { return FullSpeed ? "full" : FastAI ? "fast" : "normal"; }
+std::string SpeedName() { return Loop.FullSpeed ? "full" : Settings.FastAI ? "fast" : "normal"; }
 
 void CycleSpeed() {
-  if (FullSpeed) {
-    FullSpeed = FastAI = false;
-  } else if (FastAI) {
-    FullSpeed = true;
+  if (Loop.FullSpeed) {
+    Loop.FullSpeed = Settings.FastAI = false;
+  } else if (Settings.FastAI) {
+    Loop.FullSpeed = true;
   } else {
-    FastAI = true;
+    Settings.FastAI = true;
   }
 }
 
 bool ObserveMenuKey(int32_t KeyCode) {
-  if (!ObserveMenu) {
-    if (KeyCode != Escape || Screen != SCGame || !Observed() || G.Finished()) return false;
-    ObserveMenu = true;
+  if (!Loop.ObserveMenu) {
+    if (KeyCode != Escape || Screens.Screen != SCGame || !Observed() || G.Finished()) return false;
+    Loop.ObserveMenu = true;
     Focus = 0;
     return true;
   }
   const int32_t Count = std::max<int32_t>(1, ButtonCount);
   if (KeyCode == Escape) {
-    ObserveMenu = false;
+    Loop.ObserveMenu = false;
     Focus = 0;
   } else if (KeyCode == SDLK_UP || KeyCode == SDLK_DOWN || KeyCode == Tab) {
     Focus = (Focus + (KeyCode == SDLK_UP ? Count - 1 : 1)) % Count;
@@ -62,15 +62,15 @@ bool ObserveMenuKey(int32_t KeyCode) {
 
 void ObserveActivate(int32_t ID) {
   if (ID == BTObserveSpeed) return CycleSpeed();
-  ObserveMenu = false;
+  Loop.ObserveMenu = false;
   Focus = 0;
   // Resume lifts any pause, the P key's too: the menu says the computer waits only while it is open.
-  if (ID == BTResumeObserving) ObservePaused = false;
+  if (ID == BTResumeObserving) Loop.ObservePaused = false;
   if (ID == BTObserveChronicle) {
-    Screen = SCChronicle;
-    RosterOffset = 0;
+    Screens.Screen = SCChronicle;
+    Screens.RosterOffset = 0;
   } else if (ID == BTObserveMainMenu) {
-    Screen = SCTitle;
+    Screens.Screen = SCTitle;
   }
 }
 
@@ -92,7 +92,7 @@ void DrawObserverControls(int32_t X, int32_t Y) {
     char Key;
     std::string Caption;
   };
-  const TControl Controls[] = {{BTPause, 'p', ObservePaused ? "Resume" : "Pause"},
+  const TControl Controls[] = {{BTPause, 'p', Loop.ObservePaused ? "Resume" : "Pause"},
                                {BTSpeed, 'f', "Speed: " + SpeedName()},
                                {BTChronicle, 'l', "Chronicle"},
                                {BTRoster, 'r', "Roster"},

@@ -7,6 +7,7 @@
 // through Activate (kv_ui_input.cpp). The roster, the chronicle and the realm
 // share RosterOffset; only the roster pulls it back when its list shrinks.
 #include "kv_assets.h"
+#include "kv_model_rules.h"
 #include "kv_ui_glossary.h"
 #include "kv_ui_state.h"
 #include "kv_ui_tips.h"
@@ -25,7 +26,7 @@ const char* const FilterNames[4] = {"All people", "Your fellowship", "Free resid
 
 constexpr uint32_t Alarm = 0xE0705C;  // the beast's threat and the food it took
 
-std::string Value(const TJson* O, const TKey& Key) { return std::to_string(TGame::N(O, Key)); }
+std::string Value(int64_t V) { return std::to_string(V); }
 // A setting is switched on or off; a person has a thing or not.
 const char* Flag(bool V) { return V ? "On" : "Off"; }
 const char* Has(bool V) { return V ? "yes" : "no"; }
@@ -39,13 +40,14 @@ void DrawRoster() {
   const TCharIds Rows = CharacterRows(-1);
   const int32_t N = int32_t(Rows.size());
   // A list that shrank under the page shown (a filter, a death) falls back to its last page.
-  if (RosterOffset >= N && RosterOffset > 0) RosterOffset = std::max(0, (N - 1) / 8 * 8);
+  if (Screens.RosterOffset >= N && Screens.RosterOffset > 0) Screens.RosterOffset = std::max(0, (N - 1) / 8 * 8);
 
-  Frame(30, 98, 1218, 676, "CHARACTERS / " + ProvinceName(SelectedProvince));
-  Button(48, 120, 540, 36, BTRosterSort, std::string("Sort: ") + SortNames[Bound(RosterSort, 0, 7)] + " (S)");
-  Button(652, 120, 572, 36, BTRosterFilter, std::string("Show: ") + FilterNames[Bound(RosterFilter, 0, 3)] + " (F)");
-  for (int32_t K = 0; K < 8 && RosterOffset + K < N; ++K) {
-    const int32_t C = Rows[size_t(RosterOffset + K)];
+  Frame(30, 98, 1218, 676, "CHARACTERS / " + ProvinceName(Seat.SelectedProvince));
+  Button(48, 120, 540, 36, BTRosterSort, std::string("Sort: ") + SortNames[Bound(Screens.RosterSort, 0, 7)] + " (S)");
+  Button(652, 120, 572, 36, BTRosterFilter,
+         std::string("Show: ") + FilterNames[Bound(Screens.RosterFilter, 0, 3)] + " (F)");
+  for (int32_t K = 0; K < 8 && Screens.RosterOffset + K < N; ++K) {
+    const int32_t C = Rows[size_t(Screens.RosterOffset + K)];
     CharacterCard(48 + 604 * (K % 2), 176 + 128 * (K / 2), 572, 120, C, BTFirstCharacter + C - 1, '1' + K, false);
   }
   if (N == 0) Text(60, 208, "No people match this view.", Cream, 20);
@@ -53,19 +55,20 @@ void DrawRoster() {
   Button(48, 710, 184, 40, BTPreviousPage, "Previous");
   Button(252, 710, 184, 40, BTNextPage, "Next");
   Button(1034, 710, 190, 40, BTBack, "Back");
-  Text(466, 722, Num(std::min(RosterOffset + 1, N)) + "-" + Num(std::min(RosterOffset + 8, N)) + " of " + Num(N),
+  Text(466, 722,
+       Num(std::min(Screens.RosterOffset + 1, N)) + "-" + Num(std::min(Screens.RosterOffset + 8, N)) + " of " + Num(N),
        Cream, 18);
 }
 
 void DrawCharacter() {
-  TCharacter Ch = G.C(SelectedActor);
+  TCharacter Ch = G.C(Screens.SelectedActor);
   const std::string Profession = Ch.Profession();
   Frame(140, 110, 1000, 606, "CHARACTER RECORD");
-  Portrait(180, 160, 160, 200, SelectedActor);
-  Text(390, 160, CharacterName(SelectedActor), Gold, 28);
-  Text(390, 210, Profession + " / Age " + Value(Ch, "age") + " / " + Ch.Pronouns(), Cream, 16);
-  Text(390, 250, "Role: " + TGame::S(Ch, "role"), Cream, 16);
-  Text(390, 288, "Stamina " + Value(Ch, "body") + " / " + Value(Ch, "bodyMax"), Cream, 16);
+  Portrait(180, 160, 160, 200, Screens.SelectedActor);
+  Text(390, 160, CharacterName(Screens.SelectedActor), Gold, 28);
+  Text(390, 210, Profession + " / Age " + Value(Ch.Age()) + " / " + Ch.Pronouns(), Cream, 16);
+  Text(390, 250, std::string("Role: ") + RoleNames[Ch.Role()], Cream, 16);
+  Text(390, 288, "Stamina " + Value(Ch.Body()) + " / " + Value(Ch.BodyMax()), Cream, 16);
   Explain(390, 286, 240, 20, "Stamina");
 
   const struct {
@@ -81,7 +84,7 @@ void DrawCharacter() {
   }
 
   Wrapped(190, 536, 890,
-          CharacterStory(SelectedActor, Profession) + " Navigation: " + Has(Ch.Navigator()) +
+          CharacterStory(Screens.SelectedActor, Profession) + " Navigation: " + Has(Ch.Navigator()) +
               ". Ship: " + Has(Ch.Ship()) + ".",
           Muted, 18, 4);
   Button(190, 650, 890, 42, BTBack, "Back to roster");
@@ -101,7 +104,7 @@ struct TChronicleRow {
 };
 
 bool Shown(const TAttribution& A) {
-  const int64_t F = ChronicleFilter < 0 ? G.Faction() : ChronicleFilter;
+  const int64_t F = Seat.ChronicleFilter < 0 ? G.Faction() : Seat.ChronicleFilter;
   return F == 0 || A.Fellowship == F || A.About == F;
 }
 
@@ -125,22 +128,22 @@ std::vector<TChronicleRow> ChronicleRowsShown() {
 }
 
 std::string FilterCaption() {
-  if (ChronicleFilter == 0) return "Showing: every fellowship";
-  if (ChronicleFilter < 0) return "Showing: whose turn it is";
-  return "Showing: " + CharacterName(ChronicleFilter);
+  if (Seat.ChronicleFilter == 0) return "Showing: every fellowship";
+  if (Seat.ChronicleFilter < 0) return "Showing: whose turn it is";
+  return "Showing: " + CharacterName(Seat.ChronicleFilter);
 }
 
 }  // namespace
 
 void CycleChronicleFilter() {
   const int32_t Fellowships = int32_t(TGame::Len(G.Campaign().Factions()));
-  if (ChronicleFilter == 0)
-    ChronicleFilter = -1;
-  else if (ChronicleFilter < 0)
-    ChronicleFilter = 1;
+  if (Seat.ChronicleFilter == 0)
+    Seat.ChronicleFilter = -1;
+  else if (Seat.ChronicleFilter < 0)
+    Seat.ChronicleFilter = 1;
   else
-    ChronicleFilter = ChronicleFilter >= Fellowships ? 0 : ChronicleFilter + 1;
-  RosterOffset = 0;
+    Seat.ChronicleFilter = Seat.ChronicleFilter >= Fellowships ? 0 : Seat.ChronicleFilter + 1;
+  Screens.RosterOffset = 0;
 }
 
 void DrawChronicle() {
@@ -148,7 +151,7 @@ void DrawChronicle() {
   const std::vector<TChronicleRow> Rows = ChronicleRowsShown();
   const int32_t Count = int32_t(Rows.size());
   // RosterOffset counts rows back from the newest; the oldest page is as far as it goes.
-  const int32_t Back = std::min(RosterOffset, std::max(0, Count - ChronicleRows));
+  const int32_t Back = std::min(Screens.RosterOffset, std::max(0, Count - ChronicleRows));
   const int32_t End = Count - Back, Start = std::max(0, End - ChronicleRows);
   for (int32_t R = Start; R < End; ++R) {
     const int32_t Y = 136 + 32 * (R - Start);
@@ -195,7 +198,7 @@ std::string TreatiesText() {
     TTreaty T = TGame::Item(Treaties, I);
     const int64_t A = T.A(), B = T.B();
     if (A != F && B != F) continue;
-    Text += CharacterName(A == F ? B : A) + " (" + Value(T, "years") + " years); ";
+    Text += CharacterName(A == F ? B : A) + " (" + Value(T.Years()) + " years); ";
     Any = true;
   }
   return Any ? Text : Text + "None.";
@@ -210,7 +213,7 @@ void DrawRealm() {
   int32_t Skipped = 0, Row = 0;
   for (int64_t F = 1; F <= Fellowships; ++F) {
     if (!G.F(F).Active()) continue;
-    if (Skipped < RosterOffset) {
+    if (Skipped < Screens.RosterOffset) {
       ++Skipped;
       continue;
     }
@@ -229,8 +232,8 @@ void DrawRealm() {
 
 void DrawCaptive() {
   Frame(150, 110, 980, 610, "PRISONER RESOLUTION");
-  Portrait(190, 156, 128, 160, CaptiveId);
-  Text(360, 166, CharacterName(CaptiveId), Gold, 24);
+  Portrait(190, 156, 128, 160, Seat.CaptiveId);
+  Text(360, 166, CharacterName(Seat.CaptiveId), Gold, 24);
   Wrapped(360, 224, 700,
           "Your fellowship holds this captive. Choose their fate explicitly. Execution costs 10 Popularity and 5 "
           "Support, except when your Royal Writ entitles you to defeat the Chancellor.",
@@ -242,12 +245,13 @@ void DrawCaptive() {
 }
 
 void DrawRiot() {
-  Frame(160, 140, 960, 510, "UNREST IN " + Upper(ProvinceName(SelectedProvince)));
+  Frame(160, 140, 960, 510, "UNREST IN " + Upper(ProvinceName(Seat.SelectedProvince)));
+  const std::string Fee = Num(int32_t(Rules::RiotFee)) + " Gold";
   Wrapped(210, 220, 860,
-          "Angry townsfolk gather outside the gates. Pay 30 Gold to settle their grievances and gain 3 Support, or "
-          "refuse and suffer unrest: Support -10, Gold and Food -20%, governor Body -15.",
+          "Angry townsfolk gather outside the gates. Pay " + Fee + " to settle their grievances and gain " +
+              Num(int32_t(Rules::RiotCalm)) + " Support, or refuse and suffer unrest: " + Rules::RiotLosses() + ".",
           Cream, 22, 10);
-  Button(210, 480, 860, 52, BTPayRiot, "Pay 30 Gold");
+  Button(210, 480, 860, 52, BTPayRiot, "Pay " + Fee);
   Button(210, 554, 860, 52, BTRefuseRiot, "Refuse");
 }
 
@@ -263,13 +267,13 @@ void DrawBeastEvent() {
 
   Wrapped(538, 172, 536, "A " + Beast + " terrorises the residents of " + Province + ".", Alarm, 24, 3);
   Wrapped(538, 280, 536,
-          "It raids livestock and food stores. The province loses 5% of its Food each month until a Beast expedition "
-          "succeeds or the season ends.",
+          "It raids livestock and food stores. The province loses 1/" + Num(int32_t(Rules::BeastShare)) +
+              " of its Food, rounded up, each month until a Beast expedition succeeds or the season ends.",
           Cream, 18, 5);
-  Text(196, 452, "Food before: " + Value(Raid, "foodBefore"), White, 18);
-  Text(196, 488, "Food lost: " + Value(Raid, "foodLoss"), Alarm, 18);
-  Text(196, 524, "Food left: " + Value(Raid, "foodAfter"), White, 18);
-  Text(196, 566, "Reported: " + Value(Raid, "month") + "/" + Value(Raid, "year"), Muted, 16);
+  Text(196, 452, "Food before: " + Value(Raid.FoodBefore()), White, 18);
+  Text(196, 488, "Food lost: " + Value(Raid.FoodLoss()), Alarm, 18);
+  Text(196, 524, "Food left: " + Value(Raid.FoodAfter()), White, 18);
+  Text(196, 566, "Reported: " + Value(Raid.Month()) + "/" + Value(Raid.Year()), Muted, 16);
   Wrapped(538, 444, 536,
           "Choose Develop > Beast expedition on this province's turn. Select a companion; their abilities and "
           "soldiers determine the chance of success.",
@@ -312,7 +316,7 @@ void DrawGlossaryPage(int32_t Page) {
 }  // namespace
 
 void DrawHelp() {
-  const int32_t Page = int32_t(Bound(HelpPage, 0, GuidePages - 1));
+  const int32_t Page = int32_t(Bound(Screens.HelpPage, 0, GuidePages - 1));
   Frame(100, 110, 1080, 606, "A WAYFARER GUIDE / " + Num(Page + 1) + " OF " + Num(GuidePages));
   if (Page < RulePages)
     DrawRulePage(Page);
@@ -325,16 +329,17 @@ void DrawHelp() {
 
 void DrawSettings() {
   Frame(200, 96, 880, 620, "SETTINGS");
-  Button(240, 124, 800, 42, BTMusic, "Music: " + Num(MusicVolume) + "% / click to cycle");
-  Button(240, 172, 800, 42, BTMute, std::string("Mute: ") + Flag(MutedMusic));
-  Button(240, 220, 800, 42, BTAIAnimation, FastAI ? "AI animation: instant" : "AI animation: normal");
-  Button(240, 268, 800, 42, BTEffects, "Effects: " + Num(EffectsVolume) + "% / click to cycle");
+  Button(240, 124, 800, 42, BTMusic, "Music: " + Num(Settings.MusicVolume) + "% / click to cycle");
+  Button(240, 172, 800, 42, BTMute, std::string("Mute: ") + Flag(Settings.MutedMusic));
+  Button(240, 220, 800, 42, BTAIAnimation, Settings.FastAI ? "AI animation: instant" : "AI animation: normal");
+  Button(240, 268, 800, 42, BTEffects, "Effects: " + Num(Settings.EffectsVolume) + "% / click to cycle");
   Button(240, 316, 800, 42, BTKeyBindings, "Key bindings");
-  Button(240, 364, 800, 42, BTReducedMotion, std::string("Reduced motion: ") + Flag(ReducedMotion));
-  Button(240, 412, 800, 42, BTSharpPixels, std::string("Sharp pixels: ") + Flag(SharpPixels));
-  Button(240, 460, 800, 42, BTFullscreen, std::string("Fullscreen (F11): ") + Flag(Fullscreen));
-  Button(240, 508, 800, 42, BTFellowshipMarks, std::string("Fellowship marks: ") + Flag(FellowshipMarks));
-  Button(240, 556, 800, 42, BTFirstSteps, std::string("First steps (hints in a first campaign): ") + Flag(FirstSteps));
+  Button(240, 364, 800, 42, BTReducedMotion, std::string("Reduced motion: ") + Flag(Settings.ReducedMotion));
+  Button(240, 412, 800, 42, BTSharpPixels, std::string("Sharp pixels: ") + Flag(Settings.SharpPixels));
+  Button(240, 460, 800, 42, BTFullscreen, std::string("Fullscreen (F11): ") + Flag(Settings.Fullscreen));
+  Button(240, 508, 800, 42, BTFellowshipMarks, std::string("Fellowship marks: ") + Flag(Settings.FellowshipMarks));
+  Button(240, 556, 800, 42, BTFirstSteps,
+         std::string("First steps (hints in a first campaign): ") + Flag(Settings.FirstSteps));
   Wrapped(242, 606, 790,
           "Sharp pixels scale the 1280 x 800 picture by whole numbers; fellowship marks tell fellowships apart "
           "without colour.",
@@ -348,13 +353,14 @@ void DrawBindings() {
   constexpr int32_t Rows = (BindingCount + 1) / 2;
   for (int32_t I = 0; I < BindingCount; ++I)
     Button(92 + 560 * (I / Rows), 84 + 46 * (I % Rows), 536, 40, BTFirstBinding + I,
-           std::string(BindingTable[I].Name) + ": " + KeyName(Bindings[I]) + (I == BackBinding ? " (fixed)" : ""));
+           std::string(BindingTable[I].Name) + ": " + KeyName(Settings.Bindings[I]) +
+               (I == BackBinding ? " (fixed)" : ""));
   // While a key is awaited, the line asks for it and says how to cancel, or says why the last one was refused.
-  const bool Capturing = BindingCapture >= 0 && BindingCapture < BindingCount;
-  const std::string Line = Capturing && MessageText.empty()
-                               ? std::string("Press a key for ") + BindingTable[BindingCapture].Name +
+  const bool Capturing = Screens.BindingCapture >= 0 && Screens.BindingCapture < BindingCount;
+  const std::string Line = Capturing && Screens.MessageText.empty()
+                               ? std::string("Press a key for ") + BindingTable[Screens.BindingCapture].Name +
                                      ". Escape or a click elsewhere cancels."
-                               : MessageText;
+                               : Screens.MessageText;
   WrappedIn(92, 644, 1096, 16, Line, Gold, 16);
   Button(92, 690, 536, 48, BTResetKeys, "Reset keys");
   Button(652, 690, 536, 48, BTBack, "Back");
@@ -375,7 +381,7 @@ std::string Clock(int64_t Seconds) {
 
 std::string SlotCaption(int32_t N) {
   const std::string Caption = "Slot " + Num(N);
-  for (const TSaveEntry& E : SaveList)
+  for (const TSaveEntry& E : Screens.SaveList)
     if (E.Kind == Caption) return SaveSummary(E);
   return Caption + " / empty";
 }
@@ -392,12 +398,12 @@ std::string SaveSummary(const TSaveEntry& E) {
 }
 
 void OpenLoadList() {
-  SaveList = ListSaves(SaveDir);
-  SavePage = 0;
+  Screens.SaveList = ListSaves(SaveDir);
+  Screens.SavePage = 0;
 }
 
 void DrawSlots() {
-  if (SlotMode == 1) {
+  if (Screens.SlotMode == 1) {
     Frame(100, 98, 1080, 640, "SAVE CAMPAIGN");
     for (int32_t N = 1; N <= SlotCount; ++N)
       Button(138, 128 + 49 * (N - 1), 1004, 40, BTFirstSaveSlot + N - 1, SlotCaption(N));
@@ -405,12 +411,15 @@ void DrawSlots() {
     return;
   }
   Frame(100, 98, 1080, 640, "LOAD CAMPAIGN");
-  const int32_t First = SavePage * SavesPerPage, Count = int32_t(SaveList.size());
+  const int32_t First = Screens.SavePage * SavesPerPage, Count = int32_t(Screens.SaveList.size());
   for (int32_t I = First; I < std::min(Count, First + SavesPerPage); ++I)
-    Button(138, 128 + 49 * (I - First), 1004, 40, BTFirstListedSave + I - First, SaveSummary(SaveList[size_t(I)]));
+    Button(138, 128 + 49 * (I - First), 1004, 40, BTFirstListedSave + I - First,
+           SaveSummary(Screens.SaveList[size_t(I)]));
   if (Count == 0) Text(138, 136, "No saves yet.", Cream, 18);
   Button(138, 652, 240, 48, BTNewerSaves, "Newer");
   Button(392, 652, 240, 48, BTOlderSaves, "Older");
-  Text(660, 666, Count == 0 ? "" : Num(First + 1) + "-" + Num(std::min(Count, First + SavesPerPage)) + " of " + Num(Count), Muted, 16);
+  Text(660, 666,
+       Count == 0 ? "" : Num(First + 1) + "-" + Num(std::min(Count, First + SavesPerPage)) + " of " + Num(Count), Muted,
+       16);
   Button(902, 652, 240, 48, BTBack, "Back");
 }

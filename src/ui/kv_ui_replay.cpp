@@ -67,20 +67,20 @@ std::string Summary(const std::string& File) {
 // The replay is back at a month-end or a seek: the screens follow the campaign afresh.
 void FollowReplay() {
   ForgetTurns();
-  SelectedProvince = int32_t(G.Province());
-  LastCurrent = G.Current();
-  LogSeen = G.Noted;
-  SeenBattle.reset();
-  ReportedBattle = G.Story.Serial;
+  Seat.SelectedProvince = int32_t(G.Province());
+  Loop.LastCurrent = G.Current();
+  Seat.LogSeen = G.Noted;
+  Combat.SeenBattle.reset();
+  Seat.ReportedBattle = G.Story.Serial;
   WatchEnded = false;
-  FrameWanted = true;
+  Loop.FrameWanted = true;
 }
 
 void SeekMonths(int64_t Months) {
   const int64_t Target = std::clamp<int64_t>(Months, 0, Watched->MonthsRecorded());
   InReplay([&](TReplay& R) { return R.SeekMonths(Target); });
   FollowReplay();
-  MessageText.clear();
+  Screens.MessageText.clear();
 }
 
 int64_t MonthsWatched() { return Watched->Stats().Months; }
@@ -89,12 +89,12 @@ void ExportWatched() {
   const std::string To = SharedFolder() + std::filesystem::path(WatchedFile).parent_path().filename().string() + "-" +
                          std::filesystem::path(WatchedFile).stem().string() + ".replay";
   if (std::filesystem::path(WatchedFile).parent_path() == std::filesystem::path(SharedFolder()).parent_path()) {
-    MessageText = "This replay is already a shared file: " + WatchedFile;
+    Screens.MessageText = "This replay is already a shared file: " + WatchedFile;
     return;
   }
   MakeFolders(SharedFolder());
   ShareReplayFile(WatchedFile, To);
-  MessageText = "Exported to " + To;
+  Screens.MessageText = "Exported to " + To;
 }
 
 }  // namespace
@@ -119,14 +119,15 @@ void OpenReplayList() {
   for (const std::string& File : SharedFiles) ReplayRows.push_back({File, ""});
   if (ReplayRows.size() > size_t(ReplayRowsShown)) ReplayRows.resize(size_t(ReplayRowsShown));
   for (TReplayRow& Row : ReplayRows) Row.Summary = Summary(Row.File);
-  Screen = SCReplays;
+  Screens.Screen = SCReplays;
   Focus = 0;
 }
 
 void DrawReplays() {
   Frame(90, 70, 1100, 660, "REPLAYS");
   Text(130, 110, "Watch a campaign again: its newest save's log, or a shared file in replays.", Cream, 16);
-  if (ReplayRows.empty()) Text(130, 160, "No campaign has a log yet: play one, and it is recorded as you go.", Muted, 16);
+  if (ReplayRows.empty())
+    Text(130, 160, "No campaign has a log yet: play one, and it is recorded as you go.", Muted, 16);
   int32_t Y = 150;
   for (size_t I = 0; I < ReplayRows.size(); ++I, Y += 54) {
     const std::string Name = std::filesystem::path(ReplayRows[I].File).parent_path().filename().string() + "/" +
@@ -146,14 +147,14 @@ void WatchReplay(const std::string& File) {
     WatchedFile = File;
     std::swap(G, Watched->Game);
   } catch (const std::exception& E) {
-    MessageText = Briefly(E.what());
+    Screens.MessageText = Briefly(E.what());
     return;
   }
-  ObservePaused = ObserveMenu = false;
-  Screen = SCGame;
+  Loop.ObservePaused = Loop.ObserveMenu = false;
+  Screens.Screen = SCGame;
   Focus = 0;
   FollowReplay();
-  MessageText = "Watching " + Briefly(File) + ": Left and Right go a month back and on.";
+  Screens.MessageText = "Watching " + Briefly(File) + ": Left and Right go a month back and on.";
 }
 
 void StopWatching() {
@@ -162,7 +163,7 @@ void StopWatching() {
   Watched.reset();
   WatchedFile.clear();
   ForgetTurns();
-  if (G.Data) SelectedProvince = int32_t(G.Province());
+  if (G.Data) Seat.SelectedProvince = int32_t(G.Province());
 }
 
 bool WatchStep() {
@@ -181,13 +182,12 @@ bool WatchStep() {
     return R.Step();
   });
   if (!Given.empty()) {
-    KeepOutcome(NotedBefore, "");
-    Outcome.insert(Outcome.begin(), Given);
-    OutcomeOf = Giver;
+    KeepOutcome(NotedBefore, "", Giver);
+    Seat.Outcome.insert(Seat.Outcome.begin(), Given);
   }
   if (!Stepped) {
-    WatchEnded = ObservePaused = true;
-    MessageText = "The replay has ended: the slider and Left go back to any month.";
+    WatchEnded = Loop.ObservePaused = true;
+    Screens.MessageText = "The replay has ended: the slider and Left go back to any month.";
   }
   return Stepped;
 }
@@ -209,7 +209,7 @@ void ReplayActivate(int32_t ID) {
   }
   if (!Watched) return;
   switch (ID) {
-    case BTReplayPause: ObservePaused = !ObservePaused; break;
+    case BTReplayPause: Loop.ObservePaused = !Loop.ObservePaused; break;
     case BTReplaySpeed: CycleSpeed(); break;
     case BTReplayBack: SeekMonths(MonthsWatched() - 1); break;
     case BTReplayOn: SeekMonths(MonthsWatched() + 1); break;
@@ -223,22 +223,23 @@ void ReplayActivate(int32_t ID) {
 }
 
 bool WatchKey(int32_t KeyCode) {
-  if (!Watched || Screen != SCGame) return false;
+  if (!Watched || Screens.Screen != SCGame) return false;
   switch (KeyCode) {
     case SDLK_LEFT: SeekMonths(MonthsWatched() - 1); return true;
     case SDLK_RIGHT: SeekMonths(MonthsWatched() + 1); return true;
     case SDLK_PAGEUP: SeekMonths(MonthsWatched() - 12); return true;
     case SDLK_PAGEDOWN: SeekMonths(MonthsWatched() + 12); return true;
     // Pause and speed here too: the battle screen has no computer panel to hold their keys.
-    case 'p': ObservePaused = !ObservePaused; return true;
+    case 'p': Loop.ObservePaused = !Loop.ObservePaused; return true;
     case 'f': CycleSpeed(); return true;
-    case SDLK_F5: case SDLK_F9: MessageText = "A replay is watched, not saved."; return true;
+    case SDLK_F5: case SDLK_F9: Screens.MessageText = "A replay is watched, not saved."; return true;
     default: return false;
   }
 }
 
 bool ReplaySliderClick(int32_t X, int32_t Y) {
-  if (!Watched || Screen != SCGame || Y < BarY || Y >= BarY + 40 || X < SliderX || X >= SliderX + SliderW) return false;
+  if (!Watched || Screens.Screen != SCGame || Y < BarY || Y >= BarY + 40 || X < SliderX || X >= SliderX + SliderW)
+    return false;
   SeekMonths((int64_t(X - SliderX) * Watched->MonthsRecorded() + SliderW / 2) / SliderW);
   return true;
 }
@@ -246,7 +247,7 @@ bool ReplaySliderClick(int32_t X, int32_t Y) {
 void DrawReplayBar() {
   Fill(0, BarY - 4, Width, 48, Panel);
   Outline(0, BarY - 4, Width, 48, Gold);
-  Button(8, BarY, 110, 40, BTReplayPause, ObservePaused ? "Resume" : "Pause");
+  Button(8, BarY, 110, 40, BTReplayPause, Loop.ObservePaused ? "Resume" : "Pause");
   Button(124, BarY, 160, 40, BTReplaySpeed, "Speed: " + SpeedName());
   Button(290, BarY, 70, 40, BTReplayBack, "<");
   Text(370, BarY + 4, "Month " + std::to_string(MonthsWatched()) + " of " + std::to_string(Watched->MonthsRecorded()),

@@ -74,15 +74,15 @@ std::string Holder(int64_t Owner) { return Owner > 0 ? CharacterName(Owner) + " 
 
 bool ReportDue() {
   const TBattleStory& S = G.Story;
-  if (!S.Ended || S.Serial == ReportedBattle) return false;
+  if (!S.Ended || S.Serial == Seat.ReportedBattle) return false;
   if (G.Human(S.Attacker) || G.Human(S.Defender)) return true;
-  ReportedBattle = S.Serial;  // the computer's own battles are for the chronicle
+  Seat.ReportedBattle = S.Serial;  // the computer's own battles are for the chronicle
   return false;
 }
 
 void CloseReport() {
-  ReportedBattle = G.Story.Serial;
-  Screen = SCGame;
+  Seat.ReportedBattle = G.Story.Serial;
+  Screens.Screen = SCGame;
   Focus = 0;
 }
 

@@ -6,9 +6,9 @@
 
 void ApplyScreenMode() {
   if (!Ren) return;
-  if (SharpPixels) SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_OVERRIDE);
-  SDL_RenderSetIntegerScale(Ren, SharpPixels ? SDL_TRUE : SDL_FALSE);
-  if (Win) SDL_SetWindowFullscreen(Win, Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (Settings.SharpPixels) SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_OVERRIDE);
+  SDL_RenderSetIntegerScale(Ren, Settings.SharpPixels ? SDL_TRUE : SDL_FALSE);
+  if (Win) SDL_SetWindowFullscreen(Win, Settings.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void ClearBorder() {

@@ -19,9 +19,12 @@ struct TFlagMember {
   const char* Name;
   bool* Value;
 };
-const TFlagMember FlagMembers[] = {{"muted", &MutedMusic},         {"fastAI", &FastAI},
-                                   {"sharpPixels", &SharpPixels},  {"fullscreen", &Fullscreen},
-                                   {"fellowshipMarks", &FellowshipMarks}, {"firstSteps", &FirstSteps}};
+const TFlagMember FlagMembers[] = {{"muted", &Settings.MutedMusic},
+                                   {"fastAI", &Settings.FastAI},
+                                   {"sharpPixels", &Settings.SharpPixels},
+                                   {"fullscreen", &Settings.Fullscreen},
+                                   {"fellowshipMarks", &Settings.FellowshipMarks},
+                                   {"firstSteps", &Settings.FirstSteps}};
 
 // The settings member of binding I: "key0", "key1", ...
 std::string BindingMember(int32_t I) { return "key" + std::to_string(I); }
@@ -38,7 +41,8 @@ int64_t Number(const TJson& Read, const std::string& Name, int64_t Current) {
 bool Flag(const TJson& Read, const std::string& Name, bool Current) {
   const TJson* V = Member(Read, Name);
   if (!V) return Current;
-  if (V->Kind() != JTrue && V->Kind() != JFalse) throw std::runtime_error("its member " + Name + " is not true or false");
+  if (V->Kind() != JTrue && V->Kind() != JFalse)
+    throw std::runtime_error("its member " + Name + " is not true or false");
   return V->Kind() == JTrue;
 }
 
@@ -57,7 +61,7 @@ bool RealKey(int64_t Code) {
 
 int32_t BindingKey(const TJson& Read, int32_t I) {
   const std::string Name = BindingMember(I);
-  const int64_t Code = Number(Read, Name, Bindings[I]);
+  const int64_t Code = Number(Read, Name, Settings.Bindings[I]);
   if (!RealKey(Code)) throw std::runtime_error("its member " + Name + " is no key (" + std::to_string(Code) + ")");
   return int32_t(Code);
 }
@@ -69,12 +73,12 @@ std::string SettleClashes() {
   for (bool Changed = true; Changed;) {
     Changed = false;
     for (int32_t I = 0; I < BindingCount; ++I) {
-      const int32_t Clash = BindingClash(Bindings[I], I);
+      const int32_t Clash = BindingClash(Settings.Bindings[I], I);
       if (Clash < 0) continue;
       // A default that meets a chosen key stays: the chosen one gives way.
       for (const int32_t J : {I, Clash}) {
-        if (Bindings[J] == BindingTable[J].Standard) continue;
-        Bindings[J] = BindingTable[J].Standard;
+        if (Settings.Bindings[J] == BindingTable[J].Standard) continue;
+        Settings.Bindings[J] = BindingTable[J].Standard;
         Names += std::string(Names.empty() ? "" : ", ") + BindingTable[J].Name;
         Changed = true;
       }
@@ -89,8 +93,8 @@ void ReadSettings() {
   const std::string File = SaveDir + SettingsFile;
   if (!NameExists(File)) return;
   // Read into copies and applied only once every member has been read.
-  bool Reduced = ReducedMotion, Flags[std::size(FlagMembers)];
-  int32_t Effects = EffectsVolume, Music = MusicVolume, Keys[BindingCount];
+  bool Reduced = Settings.ReducedMotion, Flags[std::size(FlagMembers)];
+  int32_t Effects = Settings.EffectsVolume, Music = Settings.MusicVolume, Keys[BindingCount];
   try {
     const TJson Read = ParseJson(ReadTextFile(File, MaxSettingsBytes));
     if (!Read.IsObject()) throw std::runtime_error("it holds no object of settings");
@@ -98,35 +102,36 @@ void ReadSettings() {
     for (int32_t I = 0; I < BindingCount; ++I) Keys[I] = BindingKey(Read, I);
     Effects = int32_t(Bound(Number(Read, "effectsVolume", Effects), 0, 100));
     Music = int32_t(Bound(Number(Read, "musicVolume", Music), 0, 100));
-    for (size_t I = 0; I < std::size(FlagMembers); ++I) Flags[I] = Flag(Read, FlagMembers[I].Name, *FlagMembers[I].Value);
+    for (size_t I = 0; I < std::size(FlagMembers); ++I)
+      Flags[I] = Flag(Read, FlagMembers[I].Name, *FlagMembers[I].Value);
   } catch (const std::exception& Failure) {
     std::string Cause = Failure.what();
     if (!Cause.empty() && Cause.back() == '.') Cause.pop_back();
-    MessageText = "Settings could not be read from " + File + " (" + Cause + "). Using defaults.";
+    Screens.MessageText = "Settings could not be read from " + File + " (" + Cause + "). Using defaults.";
     return;
   }
-  ReducedMotion = Reduced;
-  std::copy(std::begin(Keys), std::end(Keys), Bindings);
+  Settings.ReducedMotion = Reduced;
+  std::copy(std::begin(Keys), std::end(Keys), Settings.Bindings.begin());
   // A file from before Back was fixed may have moved it.
-  Bindings[BackBinding] = BindingTable[BackBinding].Standard;
-  EffectsVolume = Effects;
-  MusicVolume = Music;
+  Settings.Bindings[BackBinding] = BindingTable[BackBinding].Standard;
+  Settings.EffectsVolume = Effects;
+  Settings.MusicVolume = Music;
   for (size_t I = 0; I < std::size(FlagMembers); ++I) *FlagMembers[I].Value = Flags[I];
   const std::string Clashing = SettleClashes();
   if (!Clashing.empty())
-    MessageText = "Keys in " + File + " that clash were refused; the defaults stand for " + Clashing + ".";
+    Screens.MessageText = "Keys in " + File + " that clash were refused; the defaults stand for " + Clashing + ".";
 }
 
 void SaveSettings() {
   // A fresh object: members the game does not know are not kept.
-  TJson Settings = TJson::Object();
-  Settings.Put("reducedMotion", TJson(ReducedMotion));
+  TJson Kept = TJson::Object();
+  Kept.Put("reducedMotion", TJson(Settings.ReducedMotion));
   for (int32_t I = 0; I < BindingCount; ++I)
-    Settings.Put(TKey(std::string_view(BindingMember(I))), TJson(int64_t(Bindings[I])));
-  Settings.Put("effectsVolume", TJson(int64_t(EffectsVolume)));
-  Settings.Put("musicVolume", TJson(int64_t(MusicVolume)));
-  for (const TFlagMember& M : FlagMembers) Settings.Put(TKey(std::string_view(M.Name)), TJson(*M.Value));
+    Kept.Put(TKey(std::string_view(BindingMember(I))), TJson(int64_t(Settings.Bindings[I])));
+  Kept.Put("effectsVolume", TJson(int64_t(Settings.EffectsVolume)));
+  Kept.Put("musicVolume", TJson(int64_t(Settings.MusicVolume)));
+  for (const TFlagMember& M : FlagMembers) Kept.Put(TKey(std::string_view(M.Name)), TJson(*M.Value));
   const std::string File = SaveDir + SettingsFile;
-  const std::string Cause = WriteFileDurably(File, WriteJson(Settings) + "\n");
+  const std::string Cause = WriteFileDurably(File, WriteJson(Kept) + "\n");
   if (!Cause.empty()) throw std::runtime_error("Unable to write the settings file " + File + ": " + Cause + ".");
 }

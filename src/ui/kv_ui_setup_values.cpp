@@ -12,11 +12,11 @@ int32_t Around(int32_t Value, int32_t By, int32_t First, int32_t Last) {
 
 // Each slot skips the leaders the other six slots hold, shown or not.
 void StepLeader(int32_t Slot, int32_t By) {
-  SetupPlayer = Slot;
+  Draft.Player = Slot;
   for (bool Taken = true; Taken;) {
-    Leaders[Slot] = Around(Leaders[Slot], By, 1, 10);
+    Draft.Leaders[Slot] = Around(Draft.Leaders[Slot], By, 1, 10);
     Taken = false;
-    for (int32_t J = 0; J < 7; ++J) Taken = Taken || (J != Slot && Leaders[J] == Leaders[Slot]);
+    for (int32_t J = 0; J < 7; ++J) Taken = Taken || (J != Slot && Draft.Leaders[J] == Draft.Leaders[Slot]);
   }
 }
 
@@ -28,10 +28,10 @@ bool StepSetup(int32_t ID, int32_t By) {
     return true;
   }
   switch (ID) {
-    case BTScenario: SetupScenario = Around(SetupScenario, By, 1, 4); return true;
-    case BTPlayers: SetupPlayers = Around(SetupPlayers, By, 0, 7); return true;
-    case BTDifficulty: SetupDifficulty = Around(SetupDifficulty, By, 1, 5); return true;
-    case BTSeed: SetupSeed += uint32_t(By); return true;
+    case BTScenario: Draft.Scenario = Around(Draft.Scenario, By, 1, 4); return true;
+    case BTPlayers: Draft.Players = Around(Draft.Players, By, 0, 7); return true;
+    case BTDifficulty: Draft.Difficulty = Around(Draft.Difficulty, By, 1, 5); return true;
+    case BTSeed: Draft.Seed += uint32_t(By); return true;
     default: return false;
   }
 }

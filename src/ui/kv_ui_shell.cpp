@@ -43,10 +43,10 @@ void (*const ScreenDrawers[ScreenCount])() = {
 
 TAudioSettings AudioSettings() {
   TAudioSettings S;
-  S.MusicVolume = MusicVolume;
-  S.EffectsVolume = EffectsVolume;
-  S.MutedMusic = MutedMusic;
-  S.ObservePaused = ObservePaused;
+  S.MusicVolume = Settings.MusicVolume;
+  S.EffectsVolume = Settings.EffectsVolume;
+  S.MutedMusic = Settings.MutedMusic;
+  S.ObservePaused = Loop.ObservePaused;
   S.MusicFolder = Root + "assets/music";
   return S;
 }
@@ -98,11 +98,11 @@ void Shutdown() {
   G.Data.reset();
 }
 
-bool Racing() { return FullSpeed && Observed(); }
+bool Racing() { return Loop.FullSpeed && Observed(); }
 
 // The computer's pace: the time between two of its ticks. Racing, a tick runs
 // on until the month or a battle turns, and the next waits the beat that turn earned.
-uint32_t Pace() { return Racing() ? Beat : FastAI ? 15u : 180u; }
+uint32_t Pace() { return Racing() ? Loop.Beat : Settings.FastAI ? 15u : 180u; }
 
 // Steps a racing tick takes at most before it lets a frame be drawn.
 constexpr int32_t RacingSteps = 400;
@@ -110,24 +110,25 @@ constexpr int32_t RacingSteps = 400;
 int64_t CalendarMonth() { return G.Campaign().Year() * 12 + G.Campaign().Month(); }
 
 // The computer may take its steps now: nothing holds it.
-bool ComputerMayRun() { return Screen == SCGame && G.Data && !ObservePaused && !ObserveMenu; }
+bool ComputerMayRun() { return Screens.Screen == SCGame && G.Data && !Loop.ObservePaused && !Loop.ObserveMenu; }
 
 // Waits for input, but never past the computer's next step, nor so long that
 // the music queue runs dry; then handles every event that has come. True when
 // any of them may change what the screen shows.
 bool HandleEvents() {
   constexpr uint32_t MusicWait = 100;
-  const uint32_t Since = SDL_GetTicks() - LastAITick;
+  const uint32_t Since = SDL_GetTicks() - Loop.LastAITick;
   // While something moves on screen, a frame is due every few milliseconds.
   constexpr uint32_t MotionWait = 15;
   const uint32_t Wait = !ComputerMayRun() ? MusicWait : Since < Pace() ? Pace() - Since : Pace() == 0 ? 0 : MusicWait;
   SDL_Event E;
-  if (!SDL_WaitEventTimeout(&E, int(std::min({Wait, MusicWait, MotionPlaying(SDL_GetTicks()) ? MotionWait : MusicWait}))))
+  if (!SDL_WaitEventTimeout(&E,
+                            int(std::min({Wait, MusicWait, MotionPlaying(SDL_GetTicks()) ? MotionWait : MusicWait}))))
     return false;
   bool Changed = false;
   do {
     if (E.type == SDL_EVENT_QUIT) {
-      Running = false;
+      Loop.Running = false;
     } else if (E.type == SDL_KEYDOWN) {
       Key(EventKey(E), EventModifiers(E));
       Changed = true;
@@ -184,8 +185,8 @@ void StartUp(int Argc, char** Argv) {
 
   if (Argc >= 3 && std::string(Argv[1]) == "--load") {
     G.Load(std::filesystem::absolute(Argv[2]).string());
-    SelectedProvince = int32_t(G.Province());
-    Screen = SCGame;
+    Seat.SelectedProvince = int32_t(G.Province());
+    Screens.Screen = SCGame;
   } else if (Argc >= 3 && std::string(Argv[1]) == "--replay") {
     WatchReplay(std::filesystem::absolute(Argv[2]).string());
   }
@@ -204,7 +205,7 @@ void SaveAs(const std::string& Name) {
   try {
     G.Save(CampaignSave(Name));
   } catch (const std::exception& E) {
-    Notice = E.what();
+    Screens.Notice = E.what();
   }
 }
 
@@ -214,24 +215,24 @@ void AutoSwitch() {
   // A replay shows what was decided; nothing waits on the watcher.
   if (Watching()) return;
   // What a battle did comes first: before the next turn and the captives it took.
-  if (Screen == SCGame && G.Data && !G.InBattle() && ReportDue()) {
-    Screen = SCBattleReport;
+  if (Screens.Screen == SCGame && G.Data && !G.InBattle() && ReportDue()) {
+    Screens.Screen = SCBattleReport;
     Focus = 0;
     return;
   }
   CheckHandOver();
-  if (Screen != SCGame || !G.Data) return;
+  if (Screens.Screen != SCGame || !G.Data) return;
   if (!G.InBattle() && G.BeastNotice()) {
-    Screen = SCBeastEvent;
+    Screens.Screen = SCBeastEvent;
     Focus = 0;
     return;
   }
   for (int32_t I = 1; I <= 255; ++I) {
     TCharacter Ch = G.C(I);
     if (Ch.Captured() && !Ch.Resolved() && HumanOwned(Ch.Captor())) {
-      CaptiveId = I;
-      CaptiveFaction = int32_t(Ch.Captor());
-      Screen = SCCaptive;
+      Seat.CaptiveId = I;
+      Seat.CaptiveFaction = int32_t(Ch.Captor());
+      Screens.Screen = SCCaptive;
       Focus = 0;
       return;
     }
@@ -239,8 +240,8 @@ void AutoSwitch() {
   for (int32_t I = 1; I <= 49; ++I) {
     TProvince P = G.P(I);
     if (P.Riot() && HumanOwned(P.Owner())) {
-      SelectedProvince = I;
-      Screen = SCRiot;
+      Seat.SelectedProvince = I;
+      Screens.Screen = SCRiot;
       Focus = 0;
       return;
     }
@@ -251,38 +252,38 @@ bool ComputerTick(uint32_t Now) {
   if (!ComputerMayRun()) return false;
   if (G.Finished() && !Watching()) {
     FirstCampaignEnded();
-    Screen = SCEnd;
+    Screens.Screen = SCEnd;
     return true;
   }
-  if (Now - LastAITick <= Pace()) return false;
-  LastAITick = Now;
+  if (Now - Loop.LastAITick <= Pace()) return false;
+  Loop.LastAITick = Now;
   bool Stepped = false;
   const bool Full = Racing();
   const int64_t Month = CalendarMonth();
   const bool Fighting = G.InBattle();
-  Beat = 0;
+  Loop.Beat = 0;
   // Racing, a tick stops where the watcher should look: a battle's first
   // frame, a battle's end, a month-end, the end of the campaign.
   for (int32_t Steps = 0; Steps < (Full ? RacingSteps : 1); ++Steps) {
-    if (!(Watching() ? WatchStep() : G.ComputerStep(FastAI ? 8 : 1))) break;
+    if (!(Watching() ? WatchStep() : G.ComputerStep(Settings.FastAI ? 8 : 1))) break;
     Stepped = true;
-    if (Fighting && !G.InBattle()) Beat = BattleBeat;
-    else if (CalendarMonth() != Month || G.Finished()) Beat = MonthBeat;
-    if (Beat > 0 || Fighting != G.InBattle()) break;
+    if (Fighting && !G.InBattle()) Loop.Beat = BattleBeat;
+    else if (CalendarMonth() != Month || G.Finished()) Loop.Beat = MonthBeat;
+    if (Loop.Beat > 0 || Fighting != G.InBattle()) break;
   }
-  if (G.Current() != LastCurrent) {
-    SelectedProvince = int32_t(G.Province());
-    LastCurrent = G.Current();
+  if (G.Current() != Loop.LastCurrent) {
+    Seat.SelectedProvince = int32_t(G.Province());
+    Loop.LastCurrent = G.Current();
   }
   FollowChronicle();
   CheckHandOver();
-  if (CalendarMonth() != LastAutoMonth && !G.InBattle() && !Watching()) {
-    LastAutoMonth = CalendarMonth();
-    AutoIndex = AutoIndex % AutosaveCount + 1;
+  if (CalendarMonth() != Loop.LastAutoMonth && !G.InBattle() && !Watching()) {
+    Loop.LastAutoMonth = CalendarMonth();
+    Loop.AutoIndex = Loop.AutoIndex % AutosaveCount + 1;
     try {
-      SaveAs(AutosaveFile(AutoIndex));
+      SaveAs(AutosaveFile(Loop.AutoIndex));
     } catch (const std::exception& E) {
-      MessageText = E.what();
+      Screens.MessageText = E.what();
     }
   }
   return Stepped;
@@ -292,38 +293,38 @@ static void DrawNotice() {
   // Only the notice's own button answers while it stands.
   ButtonCount = 0;
   Frame(240, 270, 800, 250, "NOT SAVED");
-  Wrapped(276, 314, 728, Notice, Cream, 16, 6);
+  Wrapped(276, 314, 728, Screens.Notice, Cream, 16, 6);
   Button(276, 452, 728, 44, BTNoticeUnderstood, "Understood");
 }
 
 void Draw() {
-  ++FramesDrawn;
+  ++Loop.FramesDrawn;
   // The main menu leaves a replay for the campaign it stood in for.
-  if (Screen == SCTitle) StopWatching();
+  if (Screens.Screen == SCTitle) StopWatching();
   ButtonCount = 0;
   ForgetTips();
   ForgetGrounds();
   CutTexts.clear();
   ClearBorder();
   // The campaign, town and battle screens lay the pattern over the whole window themselves.
-  if (Screen != SCGame) Backdrop();
-  if (Screen != SCGame) ObserveMenu = false;
-  if (Screen != SCBindings) BindingCapture = -1;
-  if (Screen == SCEnd) {
+  if (Screens.Screen != SCGame) Backdrop();
+  if (Screens.Screen != SCGame) Loop.ObserveMenu = false;
+  if (Screens.Screen != SCBindings) Screens.BindingCapture = -1;
+  if (Screens.Screen == SCEnd) {
     DrawEnd();
-  } else if (Screen == SCGame && G.Data && G.InBattle()) {
+  } else if (Screens.Screen == SCGame && G.Data && G.InBattle()) {
     DrawBattle();
   } else {
-    ScreenDrawers[Screen]();
+    ScreenDrawers[Screens.Screen]();
   }
-  if (Watching() && Screen == SCGame) DrawReplayBar();
-  if (Screen == SCTitle || Screen == SCChronicle || Screen == SCReplays) {
+  if (Watching() && Screens.Screen == SCGame) DrawReplayBar();
+  if (Screens.Screen == SCTitle || Screens.Screen == SCChronicle || Screens.Screen == SCReplays) {
     Fill(28, 746, 1222, 34, Panel);
-    WrappedIn(36, 750, 1200, 14, Briefly(MessageText), Gold, 14);
+    WrappedIn(36, 750, 1200, 14, Briefly(Screens.MessageText), Gold, 14);
   }
-  if (ObserveMenu) DrawObserveMenu();
-  if (!Question.empty()) DrawQuestion();
-  if (!Notice.empty()) DrawNotice();
+  if (Loop.ObserveMenu) DrawObserveMenu();
+  if (!Screens.Question.empty()) DrawQuestion();
+  if (!Screens.Notice.empty()) DrawNotice();
   if (Focus >= ButtonCount) Focus = 0;
   DrawTip();
   SDL_RenderPresent(Ren);
@@ -331,40 +332,40 @@ void Draw() {
 
 void GoBack() {
   Focus = 0;
-  switch (Screen) {
-    case SCSetup: Screen = SCTitle; break;
-    case SCRoster: case SCDialog: case SCChronicle: case SCRealm: Screen = SCGame; break;
-    case SCHelp: case SCSettings: case SCSlots: Screen = ReturnScreen; break;
-    case SCCharacter: Screen = SCRoster; break;
-    case SCBindings: Screen = SCSettings; break;
-    case SCPickCharacter: Screen = SCDialog; break;
+  switch (Screens.Screen) {
+    case SCSetup: Screens.Screen = SCTitle; break;
+    case SCRoster: case SCDialog: case SCChronicle: case SCRealm: Screens.Screen = SCGame; break;
+    case SCHelp: case SCSettings: case SCSlots: Screens.Screen = Screens.ReturnScreen; break;
+    case SCCharacter: Screens.Screen = SCRoster; break;
+    case SCBindings: Screens.Screen = SCSettings; break;
+    case SCPickCharacter: Screens.Screen = SCDialog; break;
     case SCPickProvince:
-      Pending.Target = PickerOldTarget;
-      Screen = SCDialog;
+      Dialog.Pending.Target = Dialog.PickerOldTarget;
+      Screens.Screen = SCDialog;
       break;
     case SCBeastEvent:
       G.DismissBeastNotice();
-      Screen = SCGame;
+      Screens.Screen = SCGame;
       break;
     case SCBattleReport: CloseReport(); break;
-    case SCReplays: Screen = SCTitle; break;
-    default: Screen = G.Data ? SCGame : SCTitle; break;
+    case SCReplays: Screens.Screen = SCTitle; break;
+    default: Screens.Screen = G.Data ? SCGame : SCTitle; break;
   }
 }
 
 bool LoopPass() {
   bool Changed = HandleEvents();
-  const TScreen Before = Screen;
+  const TScreen Before = Screens.Screen;
   AutoSwitch();
   const uint32_t Now = SDL_GetTicks();
-  Changed = ComputerTick(Now) || Changed || Screen != Before || FrameWanted || TipDue(Now);
+  Changed = ComputerTick(Now) || Changed || Screens.Screen != Before || Loop.FrameWanted || TipDue(Now);
   NoticeMotion(Now);
   Changed = MotionFrameDue(Now) || Changed;
   if (Changed) {
     FrameClock = Now;
     Draw();
   }
-  FrameWanted = false;
+  Loop.FrameWanted = false;
   AudioTick(Audio, G, AudioSettings());
   return Changed;
 }
@@ -374,7 +375,7 @@ int Run(int Argc, char** Argv) {
   // A failed start-up goes straight to the guard: there are no settings to keep yet.
   StartUp(Argc, Argv);
   try {
-    while (Running) LoopPass();
+    while (Loop.Running) LoopPass();
   } catch (...) {
     // Release everything, then let the guard report what went wrong.
     try {

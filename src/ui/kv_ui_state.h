@@ -28,38 +28,6 @@ enum TScreen : int32_t {
 };
 constexpr int32_t ScreenCount = SCReplays + 1;
 
-// ---- The shell (kv_ui_shell.cpp) ------------------------------------------
-
-extern bool Running;
-extern TScreen Screen;
-extern TScreen ReturnScreen;       // where Help, Settings and Slots go back to
-extern std::string MessageText;    // the interface's own messages: saves, refusals, hints
-// A failure the person must see (a save that did not happen): drawn over any
-// screen, holding every key and click, until dismissed. Empty when none.
-extern std::string Notice;
-extern TJson WorldBook;            // the parsed world file, read at start-up
-extern std::unique_ptr<TField> Field;
-extern std::string Root;           // program root, with a trailing "/"
-extern std::string SaveDir;        // per-user folder, with a trailing "/"
-extern uint32_t LastAITick;        // SDL ticks of the last computer-player step
-extern bool FrameWanted;           // the next pass draws whatever happens: the first frame
-extern uint64_t FramesDrawn;       // frames drawn since the program started
-extern bool FastAI, ObservePaused;
-extern bool FullSpeed;             // the computer plays as fast as a watcher can follow (observed campaigns; not kept in the settings)
-// At full speed a month-end or a battle's end holds the screen this long (ms), so
-// that no more than twenty months pass in a second; a battle's end longer.
-constexpr uint32_t MonthBeat = 50, BattleBeat = 100;
-extern uint32_t Beat;              // what the last full-speed tick ended on: MonthBeat, BattleBeat, or 0
-extern bool ObserveMenu;           // the observer's Escape menu is open: the computer waits
-extern int64_t LastCurrent, LastAutoMonth;
-extern uint64_t LogSeen;            // log lines noted when the elsewhere line last followed the log
-extern int32_t AutoIndex;
-extern int32_t CaptiveId, CaptiveFaction, SelectedProvince;
-extern bool ReducedMotion;
-extern int32_t EffectsVolume, MusicVolume;
-extern bool MutedMusic;
-extern bool SharpPixels, Fullscreen, FellowshipMarks;
-extern bool FirstSteps;  // the hints of a person's first campaign; off once one has ended
 // Where a key binding acts: everywhere, or only on one screen or in one state.
 enum TKeyScope : uint8_t { KAnywhere, KRoster, KBattle, KComputer, KOrders };
 // Every action that has a key: its name, the key it has by default, where it acts.
@@ -72,74 +40,137 @@ constexpr int32_t BindingCount = 24;
 constexpr int32_t BackBinding = 5;  // Back stays on Escape, the one key that ends any capture
 constexpr int32_t AdviceBinding = 23;
 extern const TBinding BindingTable[BindingCount];
-extern int32_t Bindings[BindingCount];  // the key each action has now, in the table's order
+using TKeys = std::array<int32_t, BindingCount>;
+// Every action's default key, in the table's order.
+TKeys StandardBindings();
 // Every binding back to its default key.
 void ResetBindings();
 // The action other than Except whose key is KeyCode where both would act, or -1.
 int32_t BindingClash(int32_t KeyCode, int32_t Except);
 // "Left", "Return", "F5", "L": the key's name as SDL gives it.
 std::string KeyName(int32_t KeyCode);
-extern TAudio Audio;
-extern std::unique_ptr<TArt> TitleArt;  // the title picture, made on the first title frame
 
-// ---- Turns, outcomes and hand-overs (kv_ui_turns.cpp) ---------------------
-
-extern std::vector<std::string> Outcome;  // a person's last deed: its result and every line it noted
-extern int64_t OutcomeOf;                 // the fellowship whose person did it
-extern std::string Elsewhere;             // the newest line of anyone else's deeds, with who and where
-extern int64_t Seated;                    // the human fellowship whose person last had the screen
-extern int64_t HandedTurn;                // the turn the hand-over was last decided for, or -1
-extern uint32_t HandOverOpened;           // SDL ticks when the hand-over screen opened
+// At full speed a month-end or a battle's end holds the screen this long (ms), so
+// that no more than twenty months pass in a second; a battle's end longer.
+constexpr uint32_t MonthBeat = 50, BattleBeat = 100;
 constexpr uint32_t HandOverGuard = 400;   // ms of input the hand-over ignores, so no key meant for the last turn acts
-extern int32_t ChronicleFilter;           // 0 every fellowship, -1 the one whose turn it is, else that fellowship
-
-// ---- Input (kv_ui_input.cpp) -----------------------------------------------
-
-extern int32_t BindingCapture;  // the binding waiting for a key, or -1
-extern int32_t CommandGroup;    // the open order group 1..9, or -1
-extern int32_t SelectedActor;
-extern int32_t RosterOffset, RosterSort, RosterFilter, HelpPage, SlotMode;
-extern std::vector<TSaveEntry> SaveList;  // what the Load screen lists, read when it opens
-extern int32_t SavePage, OverwriteSlot;  // the Load screen's page; the used slot chosen once to save over
 constexpr int32_t SavesPerPage = 10;
-
-// ---- Campaign screens (kv_ui_campaign.cpp) ---------------------------------
-
-extern int32_t SetupScenario, SetupPlayers, SetupDifficulty, SetupPlayer;
-extern uint32_t SetupSeed;
-extern int32_t Leaders[7];
-
-// ---- Order dialog ------------------------------------------------------------
-
-extern TCommand Pending;
-extern int32_t DialogField;
-extern std::string DialogError;
-extern std::string Quantity;  // the amount as typed
-extern bool QuantityFresh;     // the next digit replaces Quantity
-extern int32_t PickerField, PickerOffset, PickerOldTarget, TownPage;
-extern int32_t DialogButtons[4];
-// The second question, asked over the screen before what cannot be undone: what
-// is lost, and the button whose action waits on the answer; "" when none is asked.
-extern std::string Question;
-extern int32_t QuestionFor;         // button index of each field drawn last frame, -1 when hidden
-extern std::unique_ptr<TArt> TownArt;    // the town picture, made on the first town frame
-extern std::unique_ptr<TArt> BeastArt;   // the beast picture, made on the first sighting
-using TCharIds = std::vector<int32_t>;   // character ids, for the pickers and the roster
-
-// ---- Battle screen (kv_ui_battle.cpp) ----------------------------------------
-
-extern int32_t BattleUnit, BattleTarget, CursorQ, CursorR;
-extern bool CursorActive;
-extern std::string BattleMode;
 // A unit index only means something within its battle: in the next battle the
 // same index may name a banner of the other side. The battle is known by where
 // and when it was fought and who fought it (one order per province a month).
 using TBattleId = std::array<int64_t, 6>;
-extern std::optional<TBattleId> SeenBattle;  // empty until the screen first meets a battle
+using TCharIds = std::vector<int32_t>;   // character ids, for the pickers and the roster
 
-// ---- Battle log and report (kv_ui_battle_log.cpp, kv_ui_report.cpp) ------------
+// The interface's state lives in these few values, each starting as the
+// program starts; ResetInterfaceState puts them all back.
 
-extern uint64_t ReportedBattle;  // the story serial of the last battle reported or not to be reported
+// The main loop and the computer's pace (kv_ui_shell.cpp).
+struct TLoop {
+  bool Running = true;
+  uint32_t LastAITick = 0;     // SDL ticks of the last computer-player step
+  bool FrameWanted = true;     // the next pass draws whatever happens: the first frame
+  uint64_t FramesDrawn = 0;    // frames drawn since the program started
+  bool ObservePaused = false;
+  bool FullSpeed =
+      false;  // the computer plays as fast as a watcher can follow (observed campaigns; not kept in the settings)
+  uint32_t Beat = 0;           // what the last full-speed tick ended on: MonthBeat, BattleBeat, or 0
+  bool ObserveMenu = false;    // the observer's Escape menu is open: the computer waits
+  int64_t LastCurrent = 0, LastAutoMonth = 0;
+  int32_t AutoIndex = 0;
+};
+extern TLoop Loop;
+
+// What the screen shows: which screen, its messages, the open order group,
+// the lists' pages and scroll offsets, and the second question.
+struct TScreens {
+  TScreen Screen = SCTitle;
+  TScreen ReturnScreen = SCTitle;  // where Help, Settings and Slots go back to
+  std::string MessageText =
+      "Welcome, wayfarer. The river remembers every oath.";  // the interface's own messages: saves, refusals, hints
+  // A failure the person must see (a save that did not happen): drawn over any
+  // screen, holding every key and click, until dismissed. Empty when none.
+  std::string Notice;
+  int32_t BindingCapture = -1;  // the binding waiting for a key, or -1
+  int32_t CommandGroup = -1;    // the open order group 1..9, or -1
+  int32_t SelectedActor = 0;
+  int32_t RosterOffset = 0, RosterSort = 0, RosterFilter = 0, HelpPage = 0, SlotMode = 0;
+  std::vector<TSaveEntry> SaveList;     // what the Load screen lists, read when it opens
+  int32_t SavePage = 0, OverwriteSlot = 0;  // the Load screen's page; the used slot chosen once to save over
+  // The second question, asked over the screen before what cannot be undone: what
+  // is lost, and the button whose action waits on the answer; "" when none is asked.
+  std::string Question;
+  int32_t QuestionFor = BTNone;
+};
+extern TScreens Screens;
+
+// The campaign as the person in the seat sees it: whose turn they last had, the
+// outcome of their last deed, the hand-over, and what the campaign asks them.
+struct TSeat {
+  std::vector<std::string> Outcome;  // a person's last deed: its result and every line it noted
+  int64_t OutcomeOf = 0;             // the fellowship whose person did it
+  std::string Elsewhere;             // the newest line of anyone else's deeds, with who and where
+  int64_t Seated = 0;                // the human fellowship whose person last had the screen
+  int64_t HandedTurn = -1;           // the turn the hand-over was last decided for, or -1
+  uint32_t HandOverOpened = 0;       // SDL ticks when the hand-over screen opened
+  int32_t ChronicleFilter = 0;       // 0 every fellowship, -1 the one whose turn it is, else that fellowship
+  uint64_t LogSeen = 0;              // log lines noted when the elsewhere line last followed the log
+  int32_t CaptiveId = 0, CaptiveFaction = 0, SelectedProvince = 0;
+  uint64_t ReportedBattle = 0;       // the story serial of the last battle reported or not to be reported
+};
+extern TSeat Seat;
+
+// The order being built in the dialog, its pickers and the town's page.
+struct TDialog {
+  TCommand Pending = Command(ORest, 0, 1, 10, 0);
+  int32_t Field = 0;
+  std::string Error;
+  std::string Quantity = "10";  // the amount as typed
+  bool QuantityFresh = true;    // the next digit replaces Quantity
+  int32_t PickerField = 0, PickerOffset = 0, PickerOldTarget = 0, TownPage = 0;
+  int32_t Buttons[4] = {-1, -1, -1, -1};  // button index of each field drawn last frame, -1 when hidden
+};
+extern TDialog Dialog;
+
+// The battle screen's selection, cursor and action mode.
+struct TCombat {
+  int32_t Unit = -1, Target = -1, CursorQ = 4, CursorR = 4;
+  bool CursorActive = false;
+  std::string Mode = "move";
+  std::optional<TBattleId> SeenBattle;  // empty until the screen first meets a battle
+};
+extern TCombat Combat;
+
+// What the settings file keeps.
+struct TSettings {
+  bool ReducedMotion = false;
+  int32_t EffectsVolume = 70, MusicVolume = 60;
+  bool MutedMusic = false;
+  bool FastAI = false;
+  bool SharpPixels = false, Fullscreen = false;
+  bool FellowshipMarks = true;  // colour is never the only sign of who holds a province or a standard
+  bool FirstSteps = true;       // the hints of a person's first campaign; off once one has ended
+  TKeys Bindings = StandardBindings();  // the key each action has now, in the table's order
+};
+extern TSettings Settings;
+
+// The new campaign as the setup screen drafts it.
+struct TDraft {
+  int32_t Scenario = 1, Players = 1, Difficulty = 2, Player = 0;
+  uint32_t Seed = 730127;
+  int32_t Leaders[7] = {1, 2, 3, 4, 5, 6, 7};
+};
+extern TDraft Draft;
+
+// What the program holds from start to end: the world book, the battlefield,
+// its folders, the audio devices and the pictures made on first use.
+extern TJson WorldBook;            // the parsed world file, read at start-up
+extern std::unique_ptr<TField> Field;
+extern std::string Root;           // program root, with a trailing "/"
+extern std::string SaveDir;        // per-user folder, with a trailing "/"
+extern TAudio Audio;
+extern std::unique_ptr<TArt> TitleArt;   // the title picture, made on the first title frame
+extern std::unique_ptr<TArt> TownArt;    // the town picture, made on the first town frame
+extern std::unique_ptr<TArt> BeastArt;   // the beast picture, made on the first sighting
 
 // ---- Routines ------------------------------------------------------------------
 
@@ -195,7 +226,8 @@ bool ComputerActing();
 // A key of that panel: pause, speed, the records and the main menu.
 bool PanelKey(int32_t KeyCode);
 // Keeps in view what a person's deed noted since the log had NotedBefore lines; Result when it noted none.
-void KeepOutcome(uint64_t NotedBefore, const std::string& Result);
+// Decider is the fellowship whose person decided: the turn's, a captor's, a rioting province's owner.
+void KeepOutcome(uint64_t NotedBefore, const std::string& Result, int64_t Decider);
 // The newest line noted since the last look goes to the elsewhere line.
 void FollowChronicle();
 // Opens the hand-over when the turn has just passed to a person who should see it.

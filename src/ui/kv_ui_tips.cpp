@@ -30,10 +30,10 @@ bool Inside(const TSDLRect& R, int32_t X, int32_t Y) { return X >= R.x && X < R.
 bool Rested(uint32_t Now) { return Source == TipPointer && Now - MovedAt >= TipDelay; }
 
 // Something stands over the screen and takes every input: only its buttons explain themselves.
-bool Overlaid() { return !Notice.empty() || !Question.empty() || ObserveMenu; }
+bool Overlaid() { return !Screens.Notice.empty() || !Screens.Question.empty() || Loop.ObserveMenu; }
 
 bool CampaignMapShown() {
-  return Screen == SCGame && G.Data && !G.InBattle() && !G.Campaign().Town() && Atlas;
+  return Screens.Screen == SCGame && G.Data && !G.InBattle() && !G.Campaign().Town() && Atlas;
 }
 
 // ---- The tip's box -------------------------------------------------------------
@@ -206,7 +206,7 @@ std::string TipAt(int32_t X, int32_t Y, TSDLRect& Over) {
     return Whole;
   }
   if (Overlaid()) return "";
-  if (Screen == SCGame && G.InBattle()) return FieldTip(X, Y, Over);
+  if (Screens.Screen == SCGame && G.InBattle()) return FieldTip(X, Y, Over);
   if (!CampaignMapShown()) return "";
   const int64_t P = MapProvince(X, Y, Over);
   return P > 0 ? ProvinceTip(P) : "";
@@ -243,18 +243,18 @@ std::string ProvinceTip(int64_t P) {
 // ---- The guide ------------------------------------------------------------------------
 
 int32_t GuidePage() {
-  if (Screen == SCHelp) return HelpPage;
-  if (Screen == SCDialog && Pending.Kind == OWar) return WarPage;
-  if (Screen != SCGame) return ScreenPages[Screen];
+  if (Screens.Screen == SCHelp) return Screens.HelpPage;
+  if (Screens.Screen == SCDialog && Dialog.Pending.Kind == OWar) return WarPage;
+  if (Screens.Screen != SCGame) return ScreenPages[Screens.Screen];
   if (G.Data && G.InBattle()) return WarPage;
   // The campaign screen's panel is figures, which the glossary explains; on the road, the page about the road.
   return G.Data && G.IsExile() ? RoadPage : RulePages;
 }
 
 void OpenGuide() {
-  HelpPage = GuidePage();
-  if (!ReturnsThroughGuide(Screen)) ReturnScreen = Screen;
-  Screen = SCHelp;
+  Screens.HelpPage = GuidePage();
+  if (!ReturnsThroughGuide(Screens.Screen)) Screens.ReturnScreen = Screens.Screen;
+  Screens.Screen = SCHelp;
   Focus = 0;
-  CommandGroup = -1;
+  Screens.CommandGroup = -1;
 }

@@ -28,7 +28,7 @@ int64_t HumanFellowships() {
 
 // Whose outcome is shown: with several people at the machine, by name.
 std::string OutcomeHeading() {
-  return HumanFellowships() > 1 ? Upper(CharacterName(OutcomeOf)) + "'S LAST ORDER" : "YOUR LAST ORDER";
+  return HumanFellowships() > 1 ? Upper(CharacterName(Seat.OutcomeOf)) + "'S LAST ORDER" : "YOUR LAST ORDER";
 }
 
 // "Rusk Varga / Fennick Hollow: land improved by 8." for line I of the log.
@@ -62,64 +62,65 @@ bool PanelKey(int32_t KeyCode) {
 
 bool ComputerActing() {
   // A replay is the log's from start to end, whoever decided.
-  if (Watching()) return Screen == SCGame && G.Data;
-  if (Screen != SCGame || !G.Data || G.Finished()) return false;
+  if (Watching()) return Screens.Screen == SCGame && G.Data;
+  if (Screens.Screen != SCGame || !G.Data || G.Finished()) return false;
   // A battle between two computer fellowships is the computer's from start to end.
   if (const TBattle Bt = G.Battle()) return !G.Human(Bt.Attacker()) && !G.Human(Bt.Defender());
   return !G.Campaign().Town() && !G.AwaitsPlayer();
 }
 
-void KeepOutcome(uint64_t NotedBefore, const std::string& Result) {
+void KeepOutcome(uint64_t NotedBefore, const std::string& Result, int64_t Decider) {
   const uint64_t Fresh = std::min<uint64_t>(G.Noted - NotedBefore, G.Log.size());
-  Outcome.clear();
-  for (size_t I = G.Log.size() - size_t(Fresh); I < G.Log.size(); ++I) Outcome.push_back(ReaderLine(I));
-  if (Outcome.empty()) Outcome.push_back(NamedLeads(Result));
-  OutcomeOf = Seated;
-  LogSeen = G.Noted;
+  Seat.Outcome.clear();
+  for (size_t I = G.Log.size() - size_t(Fresh); I < G.Log.size(); ++I) Seat.Outcome.push_back(ReaderLine(I));
+  if (Seat.Outcome.empty()) Seat.Outcome.push_back(NamedLeads(Result));
+  Seat.OutcomeOf = Decider;
+  Seat.LogSeen = G.Noted;
 }
 
 void FollowChronicle() {
-  if (G.Noted != LogSeen && !G.Log.empty()) Elsewhere = ShortLine(G.Log.size() - 1);
-  LogSeen = G.Noted;
+  if (G.Noted != Seat.LogSeen && !G.Log.empty()) Seat.Elsewhere = ShortLine(G.Log.size() - 1);
+  Seat.LogSeen = G.Noted;
 }
 
 void CheckHandOver() {
   if (Watching()) return;
-  if (Screen != SCGame || !G.Data || G.InBattle() || !G.AwaitsPlayer() || TurnNumber() == HandedTurn) return;
-  HandedTurn = TurnNumber();
+  if (Screens.Screen != SCGame || !G.Data || G.InBattle() || !G.AwaitsPlayer() || TurnNumber() == Seat.HandedTurn)
+    return;
+  Seat.HandedTurn = TurnNumber();
   const int64_t F = G.Faction();
-  const bool NewSeat = HumanFellowships() > 1 && F != Seated;
+  const bool NewSeat = HumanFellowships() > 1 && F != Seat.Seated;
   if (NewSeat || !G.SinceLastTurn(F).empty()) {
-    Screen = SCHandOver;
-    HandOverOpened = SDL_GetTicks();
-    CommandGroup = -1;
+    Screens.Screen = SCHandOver;
+    Seat.HandOverOpened = SDL_GetTicks();
+    Screens.CommandGroup = -1;
     Focus = 0;
   }
-  Seated = F;
+  Seat.Seated = F;
 }
 
 bool HandOverInput() {
-  if (Screen != SCHandOver) return false;
-  if (SDL_GetTicks() - HandOverOpened < HandOverGuard) return true;
+  if (Screens.Screen != SCHandOver) return false;
+  if (SDL_GetTicks() - Seat.HandOverOpened < HandOverGuard) return true;
   // What the last person did was theirs: the next one starts with a clear screen.
-  if (OutcomeOf != Seated) Outcome.clear();
-  Screen = SCGame;
-  SelectedProvince = int32_t(G.Province());
+  if (Seat.OutcomeOf != Seat.Seated) Seat.Outcome.clear();
+  Screens.Screen = SCGame;
+  Seat.SelectedProvince = int32_t(G.Province());
   Focus = 0;
   return true;
 }
 
 void ForgetTurns() {
-  Outcome.clear();
-  OutcomeOf = 0;
-  ChronicleFilter = 0;
-  Elsewhere.clear();
-  Seated = 0;
-  HandedTurn = -1;
-  LogSeen = G.Noted;
+  Seat.Outcome.clear();
+  Seat.OutcomeOf = 0;
+  Seat.ChronicleFilter = 0;
+  Seat.Elsewhere.clear();
+  Seat.Seated = 0;
+  Seat.HandedTurn = -1;
+  Seat.LogSeen = G.Noted;
   ForgetAdvice();
   // A battle fought before this campaign was begun or loaded is not this person's to read about.
-  ReportedBattle = G.Story.Serial;
+  Seat.ReportedBattle = G.Story.Serial;
   ForgetMotion();
 }
 
@@ -182,11 +183,11 @@ void DrawSinceLastTurn(int64_t F) {
 
 // The outcome the hand-over interrupted, so that the one who gave the order still reads it.
 void DrawLastOrder(int64_t F) {
-  if (Outcome.empty()) return;
+  if (Seat.Outcome.empty()) return;
   Fill(100, 600, 1080, 56, Panel);
   Outline(100, 600, 1080, 56, Gold);
-  Text(112, 606, OutcomeOf == F ? "YOUR LAST ORDER" : OutcomeHeading(), Gold, 14);
-  TextIn(112, 628, 1056, Outcome[0], Cream, 16);
+  Text(112, 606, Seat.OutcomeOf == F ? "YOUR LAST ORDER" : OutcomeHeading(), Gold, 14);
+  TextIn(112, 628, 1056, Seat.Outcome[0], Cream, 16);
 }
 
 }  // namespace
@@ -221,14 +222,14 @@ void DrawComputerTurn() {
        "Turn " + std::to_string(G.Campaign().QueueIndex() + 1) + " of " + std::to_string(Queue) + " / " +
            YearText(),
        Muted, 16);
-  if (ObservePaused) Text(1140, 634, "Paused", Gold, 18);
+  if (Loop.ObservePaused) Text(1140, 634, "Paused", Gold, 18);
   for (const TPanelKey& K : PanelKeys) {
-    const std::string Caption = K.ID == BTPause   ? (ObservePaused ? "Resume" : "Pause")
+    const std::string Caption = K.ID == BTPause   ? (Loop.ObservePaused ? "Resume" : "Pause")
                                 : K.ID == BTSpeed ? "Speed: " + SpeedName()
                                                   : K.Caption;
     MenuItem(K.X, K.Y, 186, 34, K.ID, K.Key, Caption, true);
   }
-  TextIn(684, 746, 566, Elsewhere, Muted, 14);
+  TextIn(684, 746, 566, Seat.Elsewhere, Muted, 14);
 }
 
 // ---- A person's outcome -----------------------------------------------------------
@@ -244,16 +245,16 @@ int32_t RowsOf(const std::string& Line) { return std::min(OutcomeLineRows, Wrapp
 size_t OutcomeLinesShown(int32_t& Rows) {
   Rows = 0;
   size_t Lines = 0;
-  for (; Lines < Outcome.size() && Rows + RowsOf(Outcome[Lines]) <= OutcomeRows; ++Lines)
-    Rows += RowsOf(Outcome[Lines]);
+  for (; Lines < Seat.Outcome.size() && Rows + RowsOf(Seat.Outcome[Lines]) <= OutcomeRows; ++Lines)
+    Rows += RowsOf(Seat.Outcome[Lines]);
   return Lines;
 }
 
 int32_t OutcomeHeight() {
-  if (Outcome.empty()) return 0;
+  if (Seat.Outcome.empty()) return 0;
   int32_t Rows = 0;
   const size_t Lines = OutcomeLinesShown(Rows);
-  return 34 + 24 * Rows + (Lines < Outcome.size() ? 22 : 0);
+  return 34 + 24 * Rows + (Lines < Seat.Outcome.size() ? 22 : 0);
 }
 
 }  // namespace
@@ -261,7 +262,7 @@ int32_t OutcomeHeight() {
 int32_t OutcomeTop() { return 528 - OutcomeHeight(); }
 
 void DrawOutcome() {
-  if (Outcome.empty()) return;
+  if (Seat.Outcome.empty()) return;
   int32_t Rows = 0;
   const size_t Shown = OutcomeLinesShown(Rows);
   const int32_t H = OutcomeHeight(), Y = OutcomeTop();
@@ -269,8 +270,9 @@ void DrawOutcome() {
   Outline(576, Y, 680, H, Gold);
   Text(588, Y + 8, OutcomeHeading(), Gold, 14);
   int32_t Row = 0;
-  for (size_t I = 0; I < Shown; Row += RowsOf(Outcome[I++]))
-    Wrapped(588, Y + 30 + 24 * Row, 656, Outcome[I], Cream, 16, OutcomeLineRows);
-  if (Shown < Outcome.size())
-    Text(588, Y + 30 + 24 * Rows, Num(int32_t(Outcome.size() - Shown)) + " more lines: the chronicle (L).", Muted, 14);
+  for (size_t I = 0; I < Shown; Row += RowsOf(Seat.Outcome[I++]))
+    Wrapped(588, Y + 30 + 24 * Row, 656, Seat.Outcome[I], Cream, 16, OutcomeLineRows);
+  if (Shown < Seat.Outcome.size())
+    Text(588, Y + 30 + 24 * Rows, Num(int32_t(Seat.Outcome.size() - Shown)) + " more lines: the chronicle (L).", Muted,
+         14);
 }

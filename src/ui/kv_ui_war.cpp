@@ -1,6 +1,7 @@
 // The War dialog's muster: who marches (exactly those the battle will field,
 // in their order), with what, against whom, at what cost, and who stays home;
 // and a plain warning when nobody does.
+#include "kv_model_rules.h"
 #include "kv_ui_state.h"
 
 namespace {
@@ -20,10 +21,10 @@ std::string Companions(size_t N) { return Figure(int64_t(N)) + (N == 1 ? " compa
 }  // namespace
 
 int32_t DrawWarPreview(int32_t Y) {
-  const int64_t Origin = G.Province(), Fid = G.Faction(), Dest = Pending.Target;
+  const int64_t Origin = G.Province(), Fid = G.Faction(), Dest = Dialog.Pending.Target;
   const std::vector<int64_t> Army = G.Marchers(Origin, Fid), Home = G.StayBehind(Origin, Fid);
   if (Army.empty()) {
-    Wrapped(X, Y, W, "Nobody here has Body 10 or more: no army can march.", Peril, 16, 2);
+    Wrapped(X, Y, W, "Nobody here has Body " + Figure(Rules::MarchBody) + " or more: no army can march.", Peril, 16, 2);
     return Y + 54;
   }
   const int64_t Men = Soldiers(Army);
@@ -38,7 +39,7 @@ int32_t DrawWarPreview(int32_t Y) {
     const int64_t Body = Ch.Body();
     Text(X + int32_t(I / 5) * 392, Y + int32_t(I % 5) * 20,
          CharacterName(Army[I]) + ": " + Figure(Ch.Soldiers()) + " soldiers, Body " + Figure(Body) + "->" +
-             Figure(Body - 10),
+             Figure(Body - Rules::MarchBody),
          Cream, 14);
   }
   Y += int32_t(std::min<size_t>(Army.size(), 5)) * 20 + 4;
@@ -55,7 +56,8 @@ int32_t DrawWarPreview(int32_t Y) {
     Defence += Companions(Fielded.size()) + ", " + Figure(Soldiers(Fielded)) + " soldiers";
     if (Guard.size() > 10) Defence += " (" + Figure(int64_t(Guard.size() - 10)) + " in reserve)";
     std::string Names;
-    for (int64_t Cid : Fielded) Names += (Names.empty() ? "" : ", ") + CharacterName(Cid) + " " + Figure(G.C(Cid).Soldiers());
+    for (int64_t Cid : Fielded)
+      Names += (Names.empty() ? "" : ", ") + CharacterName(Cid) + " " + Figure(G.C(Cid).Soldiers());
     Defence += ": " + Names;
   }
   Wrapped(X, Y, W, Defence, Cream, 14, 2);

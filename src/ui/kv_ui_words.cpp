@@ -27,7 +27,7 @@ void ReplaceAll(std::string& S, const std::string& From, const std::string& To) 
 
 int64_t Reader() {
   if (!G.Data || Observed()) return 0;
-  if (Seated > 0) return Seated;
+  if (Seat.Seated > 0) return Seat.Seated;
   for (size_t F = 1; F <= TGame::Len(G.Campaign().Factions()); ++F)
     if (G.Human(int64_t(F))) return int64_t(F);
   return 0;

@@ -14,8 +14,20 @@ int64_t TGame::Compatible(int64_t AId, int64_t BId) const {
   return Bound(100 - Apart / 3, 0, 100);
 }
 
+bool TGame::Uncertain(TOrder K) {
+  switch (K) {
+    case ORecruit:
+    case OOath:
+    case OTreaty:
+    case OInvite:
+    case OBeasts: return true;
+    default: return false;
+  }
+}
+
 // Each term truncates on its own, in the order the terms are written.
 int64_t TGame::Chance(const TCommand& Cmd) const {
+  if (!Uncertain(Cmd.Kind)) return 100;
   TCharacter Actor = C(Cmd.Actor);
   TCharacter Target = C(Cmd.Target);
   const int64_t Fid = Faction(), Pid = Province();
