@@ -120,7 +120,8 @@ int main(int Argc, char** Argv) {
             }
           }
         } catch (const std::exception&) {
-          ++Failed;
+          // The last waits are cut off when the referee stops: only failures before then count.
+          if (Going) ++Failed;
           Since = -1;
         }
       }
