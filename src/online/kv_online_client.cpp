@@ -32,6 +32,10 @@ struct TOnlineClient::TImpl {
   }
 
   static std::string Checked(const httplib::Result& R) {
+    // A certificate nobody vouches for is no passing loss of the referee: trying again will not help.
+    if (!R && R.error() == httplib::Error::SSLServerVerification)
+      throw TOnlineError(495, "The referee's certificate is not one this machine trusts. If its host made it, set "
+                              "SSL_CERT_FILE to that certificate.");
     if (!R) throw TOnlineError(0, "The referee cannot be reached (" + httplib::to_string(R.error()) + ").");
     if (R->status >= 200 && R->status < 300) return R->body;
     std::string Why = "The referee answers " + std::to_string(R->status) + ".";

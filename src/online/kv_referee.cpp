@@ -18,6 +18,7 @@ constexpr const char* SaveName = "campaign.json";
 constexpr const char* SeatsName = "referee.json";
 // The chronicle's lines kept for seats that wait for news, by the version they came with.
 constexpr size_t KeptSteps = 64;
+constexpr size_t MostCampaigns = 10000;
 // The decisions remembered with their answers, kept on disk too.
 constexpr size_t KeptTaken = 16;
 // The computer's turns a step may take before it stops to let others in: a
@@ -161,6 +162,8 @@ void TReferee::TakeUp(const std::string& Id) {
 }
 
 TCreatedCampaign TReferee::Create(const TOnlineSetup& Setup) {
+  // Anyone may start a campaign: how many a referee keeps is bounded, so that nobody fills its disk.
+  if (Campaigns() >= MostCampaigns) throw TRefusal(503, "This referee keeps as many campaigns as it may: ask its host.");
   if (Setup.Leaders.empty()) throw TRefusal(400, "An online campaign needs at least one person's seat.");
   if (Setup.Seed < 0 || Setup.Seed > int64_t(UINT32_MAX)) throw TRefusal(400, "The seed is a number 0 to 4294967295.");
   if (Setup.TurnLimit < 0) throw TRefusal(400, "The turn limit is a number of seconds, 0 for none.");
