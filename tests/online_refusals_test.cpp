@@ -155,7 +155,7 @@ TEST_F(TQuietReferee, KilledAtAnyMomentItLosesNoAnsweredDecisionAndTakesNoneTwic
     // Every third decision has a kill somewhere around it: before it, or in it.
     std::thread Killer;
     if (Decisions % 3 == 0) {
-      const int Delay = int(Draw() % 25);
+      const int Delay = int(Draw() % 100);  // a decision takes tens of milliseconds, most of them on the disk
       Killer = std::thread([&Referee, Delay] {
         std::this_thread::sleep_for(std::chrono::milliseconds(Delay));
         Referee->Kill();
