@@ -48,7 +48,7 @@ TDecided Decision(const std::string& Text, std::string& Word) {
 }
 
 std::string StatusLine(const TOnlineStatus& S) {
-  std::string Line = "campaign " + S.Campaign + ", version " + std::to_string(S.Version) + ", " + std::to_string(S.Month) +
+  std::string Line = "campaign " + S.Campaign + ", version " + std::to_string(S.Version) + " of " + S.Changed + ", " + std::to_string(S.Month) +
                      "/" + std::to_string(S.Year) + ", ";
   if (S.Awaited == "ended") return Line + "ended";
   if (S.Awaited == "computer") return Line + "the computer plays";

@@ -24,7 +24,8 @@ std::string StatusText(const TOnlineStatus& S) {
   nlohmann::ordered_json J = {{"campaign", S.Campaign}, {"version", S.Version},   {"month", S.Month},
                               {"year", S.Year},         {"seat", S.Seat},         {"awaited", S.Awaited},
                               {"awaitedFellowship", S.AwaitedFid}, {"awaitedId", S.AwaitedId},
-                              {"awaitedLeader", S.AwaitedLeader},  {"lines", S.Lines}};
+                              {"awaitedLeader", S.AwaitedLeader},  {"changed", S.Changed},
+                              {"lines", S.Lines}};
   return J.dump();
 }
 
@@ -41,6 +42,7 @@ TOnlineStatus ReadStatus(const std::string& Text) {
     S.AwaitedFid = J.at("awaitedFellowship").get<int64_t>();
     S.AwaitedId = J.at("awaitedId").get<int64_t>();
     S.AwaitedLeader = J.at("awaitedLeader").get<std::string>();
+    S.Changed = J.at("changed").get<std::string>();
     S.Lines = J.at("lines").get<std::vector<std::string>>();
     return S;
   } catch (const nlohmann::json::exception& E) {

@@ -52,6 +52,7 @@ struct TOnlineStatus {
   std::string Awaited = "computer";  // computer, ended, beast, captive, riot, battle or order
   int64_t AwaitedFid = 0, AwaitedId = 0;
   std::string AwaitedLeader;    // whose decision it is, by the leader's name
+  std::string Changed;          // when the campaign last changed, as UTC "2026-12-13T22:05:11Z"
   std::vector<std::string> Lines;  // the chronicle since the version asked about, as far as the referee keeps it
   bool Yours() const { return Seat != 0 && AwaitedFid == Seat && Awaited != "computer" && Awaited != "ended"; }
 };

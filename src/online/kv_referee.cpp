@@ -9,6 +9,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <ctime>
 #include <deque>
 #include <filesystem>
 
@@ -39,6 +40,15 @@ std::string RandomHex(size_t Bytes) {
   std::vector<unsigned char> Drawn(Bytes);
   if (RAND_bytes(Drawn.data(), int(Bytes)) != 1) throw TRefusal(500, "The referee cannot draw a code.");
   return Hex(Drawn.data(), Bytes);
+}
+
+std::string UtcNow() {
+  const std::time_t Now = std::time(nullptr);
+  std::tm Parts{};
+  gmtime_r(&Now, &Parts);
+  char Text[32];
+  std::strftime(Text, sizeof Text, "%Y-%m-%dT%H:%M:%SZ", &Parts);
+  return Text;
 }
 
 bool SameHash(const std::string& A, const std::string& B) {
@@ -97,7 +107,7 @@ std::string SeatCodeHash(const std::string& Secret) {
 
 struct TReferee::TCampaign {
   std::mutex Lock;
-  std::condition_variable Changed;
+  std::condition_variable News;
   std::string Id, Folder;
   TGame Game;
   struct TSeat {
@@ -108,6 +118,7 @@ struct TReferee::TCampaign {
   std::string SpectatorHash;
   int64_t TurnLimit = 0, Version = 0;
   std::chrono::steady_clock::time_point AwaitedSince = std::chrono::steady_clock::now();
+  std::string Changed = UtcNow();  // for the seats' lists of campaigns
   // The chronicle's lines each recent step brought, and the decisions taken, to answer a repeat.
   std::deque<std::pair<int64_t, std::vector<std::string>>> Steps;
   struct TTakenAt {
@@ -150,6 +161,7 @@ void TReferee::TakeUp(const std::string& Id) {
   for (const auto& S : Seats.at("seats")) C->Seats.push_back({S.at("fellowship").get<int64_t>(), S.at("code").get<std::string>()});
   C->SpectatorHash = Seats.at("spectator").get<std::string>();
   C->TurnLimit = Seats.at("turnLimit").get<int64_t>();
+  C->Changed = Seats.value("changed", C->Changed);
   C->Version = Seats.at("version").get<int64_t>();
   for (const auto& T : Seats.at("taken"))
     C->Taken.push_back({T.at("version").get<int64_t>(), T.at("fellowship").get<int64_t>(), T.at("decision").get<std::string>(),
@@ -227,10 +239,13 @@ void TReferee::Settle(TCampaign& C, uint64_t Noted) {
   TGame& G = C.Game;
   PlayOn(C);
   ++C.Version;
+  const std::string Before = C.Changed;
+  C.Changed = UtcNow();
   try {
     Commit(C);
   } catch (const std::exception& E) {
     --C.Version;
+    C.Changed = Before;
     G.LoadOrRecover(C.Folder + SaveName);
     G.ContinueOrders(C.Folder + SaveName);
     throw TRefusal(503, std::string("The referee could not keep the decision: ") + E.what());
@@ -241,13 +256,14 @@ void TReferee::Settle(TCampaign& C, uint64_t Noted) {
   C.Steps.push_back({C.Version, std::move(Brought)});
   if (C.Steps.size() > KeptSteps) C.Steps.pop_front();
   C.AwaitedSince = std::chrono::steady_clock::now();
-  C.Changed.notify_all();
+  C.News.notify_all();
 }
 
 void TReferee::Commit(TCampaign& C) {
   C.Game.Save(C.Folder + SaveName, TGame::TLogOrder::First);
   nlohmann::ordered_json Seats = {{"campaign", C.Id}, {"seats", nlohmann::json::array()}, {"spectator", C.SpectatorHash},
-                                  {"turnLimit", C.TurnLimit}, {"version", C.Version}, {"print", DocumentPrint(*C.Game.Data)}};
+                                  {"turnLimit", C.TurnLimit}, {"version", C.Version}, {"print", DocumentPrint(*C.Game.Data)},
+                                  {"changed", C.Changed}};
   for (const TCampaign::TSeat& S : C.Seats) Seats["seats"].push_back({{"fellowship", S.Fid}, {"code", S.Hash}});
   // The last decisions taken, so that one sent again after a restart is answered, not refused.
   Seats["taken"] = nlohmann::json::array();
@@ -270,6 +286,7 @@ TOnlineStatus TReferee::StatusOf(TCampaign& C, int64_t Seat) const {
   S.AwaitedFid = A.Fid;
   S.AwaitedId = A.Id;
   if (A.Fid > 0) S.AwaitedLeader = G.C(A.Fid).Name();
+  S.Changed = C.Changed;
   return S;
 }
 
@@ -330,7 +347,7 @@ TDecisionAnswer TReferee::Decide(const std::string& Id, int64_t Seat, int64_t Ve
 TOnlineStatus TReferee::WaitFor(const std::string& Id, int64_t Seat, int64_t Since, std::chrono::milliseconds Wait) {
   TCampaign& C = Find(Id);
   std::unique_lock<std::mutex> Hold(C.Lock);
-  C.Changed.wait_for(Hold, Wait, [&] { return C.Version > Since || Closing; });
+  C.News.wait_for(Hold, Wait, [&] { return C.Version > Since || Closing; });
   TOnlineStatus S = StatusOf(C, Seat);
   for (const auto& Step : C.Steps)
     if (Step.first > Since) S.Lines.insert(S.Lines.end(), Step.second.begin(), Step.second.end());
@@ -367,6 +384,6 @@ void TReferee::Close() {
   }
   for (TCampaign* C : All) {
     const std::lock_guard<std::mutex> Hold(C->Lock);
-    C->Changed.notify_all();
+    C->News.notify_all();
   }
 }
