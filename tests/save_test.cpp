@@ -276,6 +276,14 @@ TEST_F(Saves, AFileThatWouldNotSaveAgainIsRefusedAsItLoads) {
                           "save may hold.");
 }
 
+// Saved over a device, the save would put a plain file in its place (for root, even /dev/null's).
+TEST_F(Saves, ADeviceOrPipeInThePlaceOfTheSaveIsRefusedAndKept) {
+  ASSERT_EQ(mkfifo(File.c_str(), 0644), 0);
+  EXPECT_EQ(SaveError(G, File), "Unable to save " + File + ": it is a device or another special file, not a file to save in.");
+  EXPECT_TRUE(fs::is_fifo(File));
+  EXPECT_FALSE(FileExists(File + ".bak"));
+}
+
 TEST_F(Saves, AFolderInThePlaceOfTheSaveIsRefusedAndKept) {
   fs::create_directories(File + "/inner");
   EXPECT_EQ(SaveError(G, File), "Unable to save " + File + ": a folder stands in its place.");

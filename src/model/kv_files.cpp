@@ -151,6 +151,11 @@ bool IsFolder(const std::string& FileName) {
   return stat(FileName.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
 }
 
+bool IsSpecial(const std::string& FileName) {
+  struct stat St;
+  return stat(FileName.c_str(), &St) == 0 && !S_ISDIR(St.st_mode) && !S_ISREG(St.st_mode);
+}
+
 bool MakeFolders(const std::string& Folder) {
   if (Folder.empty()) return true;
   std::error_code Ec;

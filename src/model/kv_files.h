@@ -35,6 +35,8 @@ bool FileExists(const std::string& FileName);
 // Whether anything bears the name, a link that leads nowhere or in a loop included.
 bool NameExists(const std::string& FileName);
 bool IsFolder(const std::string& FileName);
+// A device, a pipe or a socket: a name no save may take over.
+bool IsSpecial(const std::string& FileName);
 bool MakeFolders(const std::string& Folder);
 bool RenameFile(const std::string& From, const std::string& To);
 bool RemoveFile(const std::string& FileName);

@@ -33,6 +33,8 @@ void CommitFile(const std::string& FileName, const std::string& Text) {
   const std::string Folder = FolderOf(FileName), Temp = FileName + ".tmp", Backup = FileName + ".bak";
   // The message names what is in the way: here the temporary name, not the save.
   if (IsFolder(Temp)) throw SaveError(FileName, "a folder stands in the place of " + Temp + ", where the new version is written first");
+  // Renaming over a device would put a plain file in its place (for root, even /dev/null).
+  if (IsSpecial(FileName)) throw SaveError(FileName, "it is a device or another special file, not a file to save in");
   // Only a complete text that has reached the disk may replace the old save.
   const std::string Cause = WriteFileDurably(Temp, Text);
   if (!Cause.empty()) {
