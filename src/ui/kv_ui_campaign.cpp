@@ -111,7 +111,7 @@ const TTitleEntry TitleMenu[] = {
     {214, BTNewCampaign, '1', "New campaign"},  {272, BTContinue, '2', "Continue"},
     {330, BTLoadCampaign, '3', "Load campaign"}, {388, BTTitleSettings, '4', "Settings"},
     {446, BTTitleHelp, '5', "How to play"},      {504, BTReplays, '6', "Replays"},
-    {562, BTQuit, '0', "Quit"},
+    {562, BTPlayOnline, '7', "Play online"},     {620, BTQuit, '0', "Quit"},
 };
 
 }  // namespace

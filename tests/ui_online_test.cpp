@@ -1,0 +1,173 @@
+// Playing online through the interface against a real referee on loopback:
+// joining with a code, waiting on another seat's turn, giving an order on
+// one's own, and a referee lost while an order is given.
+#include "fixture.h"
+#include "referee_process.h"
+#include "ui_fixture.h"
+
+#include "kv_files.h"
+#include "kv_online_client.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+class UiOnline : public ::testing::Test {
+ protected:
+  std::string Data, Id;
+  std::unique_ptr<TRefereeProcess> Referee;
+
+  // Two persons' fellowships and the computer's, laid at a referee of the test's own.
+  void SetUp() override {
+    const std::string Name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    FreshInterface("ui-online-" + Name);
+    Data = FreshFolder("ui-online-referee-" + Name);
+    TGame Laid;
+    NewFixtureCampaign(Laid);
+    SetAt(Laid, "/factions/1/human", TJson(true));
+    Id = LayCampaign(Data, Laid, {1, 2});
+    Referee = std::make_unique<TRefereeProcess>(Data);
+  }
+  void TearDown() override {
+    LeaveOnline();
+    G.Data.reset();
+  }
+
+  TOnlineEntry Entry(int64_t Fid) const { return {Referee->Url(), LaidCode(Id, Fid), Id, Fid}; }
+  TOnlineStatus Status() const { return TOnlineClient(Referee->Url()).Status(LaidCode(Id, 1)); }
+
+  // The main loop's online share, run until Done or a bound of some seconds.
+  static bool TickUntil(const std::function<bool()>& Done) {
+    for (int32_t I = 0; I < 600 && !Done(); ++I) {
+      OnlineTick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return Done();
+  }
+
+  // A frame drawn: whether any text on it holds Part.
+  static bool FrameShows(const std::string& Part) {
+    std::vector<TDrawnText> Texts;
+    DrawnTexts = &Texts;
+    DrawFrame();
+    DrawnTexts = nullptr;
+    for (const TDrawnText& T : Texts)
+      if (T.S.find(Part) != std::string::npos || T.Whole.find(Part) != std::string::npos) return true;
+    return false;
+  }
+
+  // The rest order of the seat whose turn it is, given from the dialog.
+  static void GiveRestOrder() {
+    OpenDialog(ORest);
+    Activate(BTConfirmOrder);
+  }
+};
+
+TEST_F(UiOnline, JoiningWithACodeListsTheSeatOnlyWhenTheRefereeKnowsTheCode) {
+  struct TCase {
+    std::string Code;
+    bool Listed;
+  } Cases[] = {{LaidCode(Id, 2), true}, {Id + "-0123456789abcdef0123456789abcdef", false}};
+  for (const TCase& C : Cases) {
+    Activate(BTPlayOnline);
+    Activate(BTJoinOnline);
+    ASSERT_EQ(Screens.Screen, SCOnlineForm);
+    OnlineForm.Address = Referee->Url();
+    Activate(BTOnlineCode);
+    OnlineTyped(C.Code);
+    Key(13, 0);
+    const std::vector<TOnlineEntry> Kept = OnlineEntries();
+    EXPECT_EQ(Screens.Screen, C.Listed ? SCOnline : SCOnlineForm) << C.Code;
+    EXPECT_EQ(Kept.size(), 1u) << C.Code;  // the second, refused code adds nothing
+    if (C.Listed) {
+      ASSERT_EQ(Kept.size(), 1u);
+      EXPECT_EQ(Kept[0].Campaign, Id);
+      EXPECT_EQ(Kept[0].Fellowship, 2);
+      DrawFrame();
+      ASSERT_TRUE(FindButton(BTFirstOnlineRow));
+      EXPECT_NE(FindButton(BTFirstOnlineRow)->Caption.find(Id + " \xC2\xB7 fellowship 2"), std::string::npos);
+    } else {
+      EXPECT_FALSE(Screens.MessageText.empty());
+    }
+  }
+  // A row whose referee is gone says so instead of its campaign's state.
+  Referee->Stop();
+  OpenOnlineList();
+  DrawFrame();
+  ASSERT_TRUE(FindButton(BTFirstOnlineRow));
+  EXPECT_NE(FindButton(BTFirstOnlineRow)->Caption.find("cannot be reached"), std::string::npos);
+}
+
+// The seat not on turn waits, saving nothing, while the other person plays
+// through a client of their own; once its turn comes, its order reaches the referee.
+TEST_F(UiOnline, AnotherSeatsTurnIsWaitedForAndOnYourTurnTheOrderAdvancesTheReferee) {
+  const int64_t Other = Status().AwaitedFid, Mine = Other == 1 ? 2 : 1;
+  OpenOnlineSeat(Entry(Mine));
+  ASSERT_FALSE(OnlineYours());
+  EXPECT_TRUE(ComputerActing());
+  EXPECT_TRUE(FrameShows("Waiting for " + Status().AwaitedLeader + " (online)"));
+  Key(SDLK_F5, 0);
+  EXPECT_EQ(Screens.MessageText, "The referee keeps this campaign: nothing is saved or loaded on this machine.");
+  EXPECT_TRUE(std::filesystem::is_empty(SaveDir));
+
+  TOnlineClient OtherSeat(Referee->Url());
+  for (int32_t Round = 0; Round < 20 && !OnlineYours(); ++Round) {
+    const TOnlineStatus S = OtherSeat.Status(LaidCode(Id, Other));
+    if (S.Yours()) OtherSeat.Decide(LaidCode(Id, Other), S.Version, TDecided(DOrder, {ORest, S.AwaitedId, 0, 0, 0}));
+    // The follower brings the news; the copy is taken up anew.
+    ASSERT_TRUE(TickUntil([&] { return Status().Version == S.Version || OnlineYours() || Status().AwaitedFid == Mine; }));
+    TickUntil([] { return OnlineYours(); });
+  }
+  ASSERT_TRUE(OnlineYours());
+  EXPECT_FALSE(Seat.Elsewhere.empty());  // the other person's deed, as the chronicle noted it
+  const int64_t Before = Status().Version;
+  GiveRestOrder();
+  EXPECT_EQ(Screens.Screen, SCGame) << Dialog.Error;
+  EXPECT_GT(Status().Version, Before);
+  EXPECT_FALSE(Seat.Outcome.empty());
+}
+
+TEST_F(UiOnline, ALostRefereeKeepsTheDialogAndTheOrderIsSentOnceItIsBack) {
+  const int64_t Mine = Status().AwaitedFid;
+  OpenOnlineSeat(Entry(Mine));
+  ASSERT_TRUE(OnlineYours());
+  const int64_t Before = Status().Version;
+  const int Port = Referee->Port();
+  Referee->Stop();
+  OpenDialog(ORest);
+  const TCommand Given = Dialog.Pending;
+  Activate(BTConfirmOrder);
+  EXPECT_EQ(Screens.Screen, SCDialog);
+  EXPECT_TRUE(DecisionHeld());
+  EXPECT_EQ(Dialog.Error, "The referee at " + Referee->Url() + " cannot be reached. Trying again\xE2\x80\xA6");
+  EXPECT_EQ(Dialog.Pending.Actor, Given.Actor);
+  EXPECT_TRUE(FrameShows("cannot be reached"));
+
+  Referee = std::make_unique<TRefereeProcess>(Data, Port);
+  ASSERT_TRUE(TickUntil([] { return !DecisionHeld(); }));
+  EXPECT_EQ(Screens.Screen, SCGame) << Screens.MessageText;
+  EXPECT_EQ(Status().Version, Before + 1) << "taken once";
+  EXPECT_FALSE(Seat.Outcome.empty());
+}
+
+// The campaign moved on behind the copy (the same seat played from elsewhere):
+// the order is refused as late, the copy is taken up anew and the seat is told.
+TEST_F(UiOnline, AnOrderForAVersionPastIsRefusedAndTheCopyTakenUpAgain) {
+  const int64_t Mine = Status().AwaitedFid;
+  OpenOnlineSeat(Entry(Mine));
+  const TOnlineStatus S = Status();
+  OpenDialog(ORest);
+  // Another amount than the dialog's: not the same decision sent again, which the referee would answer as taken.
+  const int32_t Amount = std::stoi(Dialog.Quantity) == 0 ? 1 : 0;
+  const TCommand& C = Dialog.Pending;
+  TOnlineClient(Referee->Url())
+      .Decide(LaidCode(Id, Mine), S.Version, TDecided(DOrder, {ORest, C.Actor, C.Target, Amount, C.Extra}));
+  Activate(BTConfirmOrder);
+  EXPECT_NE(Screens.MessageText.find("The campaign moved on"), std::string::npos) << Screens.MessageText;
+  EXPECT_FALSE(DecisionHeld());
+  EXPECT_EQ(Status().Version, S.Version + 1);
+}
+
+}  // namespace
