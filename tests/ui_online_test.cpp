@@ -100,6 +100,33 @@ TEST_F(UiOnline, JoiningWithACodeListsTheSeatOnlyWhenTheRefereeKnowsTheCode) {
   EXPECT_NE(FindButton(BTFirstOnlineRow)->Caption.find("cannot be reached"), std::string::npos);
 }
 
+TEST_F(UiOnline, HostingGivesEverySeatACodeOnTheListAndTheSpectatorOne) {
+  Activate(BTPlayOnline);
+  Activate(BTHostOnline);
+  OnlineForm.Address = Referee->Url();
+  Activate(BTOnlineNext);
+  ASSERT_EQ(Screens.Screen, SCSetup) << Screens.MessageText;
+  Draft.Players = 2;
+  Activate(BTBegin);
+  ASSERT_EQ(Screens.Screen, SCOnlineCodes) << Screens.MessageText;
+  const std::vector<TOnlineEntry> Kept = OnlineEntries();
+  ASSERT_EQ(Kept.size(), 2u);
+  ASSERT_EQ(OnlineForm.Codes.size(), 3u);
+  for (size_t I = 0; I < Kept.size(); ++I) {
+    EXPECT_EQ(Kept[I].Fellowship, Draft.Leaders[I]);
+    EXPECT_EQ(OnlineForm.Codes[I], LeaderName(Draft.Leaders[I]) + ": " + Kept[I].Code);
+    EXPECT_EQ(TOnlineClient(Referee->Url()).Status(Kept[I].Code).Seat, Kept[I].Fellowship);
+  }
+  EXPECT_EQ(OnlineForm.Codes[2].rfind("Spectator: " + Kept[0].Campaign + "-", 0), 0u);
+  // Back on the list, the host's own seat opens.
+  Activate(BTBack);
+  ASSERT_EQ(Screens.Screen, SCOnline);
+  DrawFrame();
+  ClickButton(BTFirstOnlineRow);
+  EXPECT_TRUE(OnlineSeat());
+  EXPECT_EQ(OnlineFellowship(), Draft.Leaders[0]);
+}
+
 // The seat not on turn waits, saving nothing, while the other person plays
 // through a client of their own; once its turn comes, its order reaches the referee.
 TEST_F(UiOnline, AnotherSeatsTurnIsWaitedForAndOnYourTurnTheOrderAdvancesTheReferee) {

@@ -234,6 +234,7 @@ bool DecisionHeld() { return Online && Online->Held; }
 bool OnlineSeat() { return bool(Online); }
 bool OnlineYours() { return Online && !Online->Stale && Online->Status.Yours(); }
 int64_t OnlineFellowship() { return Online ? Online->Status.Seat : 0; }
+std::string OnlineCampaign() { return Online ? Online->Status.Campaign : ""; }
 
 std::string OnlineWaiting() {
   if (!Online) return "";

@@ -104,6 +104,21 @@ void Shutdown() {
 
 bool Racing() { return Loop.FullSpeed && Observed(); }
 
+// "CODE@SERVER" from the command line: the seat is added to the Online list
+// and opened; a referee that refuses or cannot be reached leaves the list open, saying why.
+void OpenSeatNamed(const std::string& Named) {
+  const size_t At = Named.find('@');
+  if (At == std::string::npos) throw std::runtime_error("--online takes CODE@SERVER, not " + Named);
+  const TOnlineEntry E{Named.substr(At + 1), Named.substr(0, At), "", 0};
+  try {
+    OpenOnlineSeat(E);
+    KeepOnlineEntry({E.Server, E.Code, OnlineCampaign(), OnlineFellowship()});
+  } catch (const std::exception& Why) {
+    OpenOnlineList();
+    Screens.MessageText = Why.what();
+  }
+}
+
 // The computer's pace: the time between two of its ticks. Racing, a tick runs
 // on until the month or a battle turns, and the next waits the beat that turn earned.
 uint32_t Pace() { return Racing() ? Loop.Beat : Settings.FastAI ? 15u : 180u; }
@@ -196,6 +211,8 @@ void StartUp(int Argc, char** Argv) {
     Screens.Screen = SCGame;
   } else if (Argc >= 3 && std::string(Argv[1]) == "--replay") {
     WatchReplay(std::filesystem::absolute(Argv[2]).string());
+  } else if (Argc >= 3 && std::string(Argv[1]) == "--online") {
+    OpenSeatNamed(Argv[2]);
   }
 }
 

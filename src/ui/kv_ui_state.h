@@ -464,6 +464,8 @@ bool OnlineYours();
 std::string OnlineWaiting();
 // The fellowship this seat plays; 0 offline or for a spectator.
 int64_t OnlineFellowship();
+// The campaign's id at the referee; "" offline.
+std::string OnlineCampaign();
 // Fetches the seat's campaign into G and starts following it; raises TOnlineError.
 void OpenOnlineSeat(const TOnlineEntry& E);
 // The main loop's share: news from the referee taken up, a held decision sent again. True when the screen changed.
