@@ -87,7 +87,7 @@ TEST_F(UiOnline, JoiningWithACodeListsTheSeatOnlyWhenTheRefereeKnowsTheCode) {
       EXPECT_EQ(Kept[0].Fellowship, 2);
       DrawFrame();
       ASSERT_TRUE(FindButton(BTFirstOnlineRow));
-      EXPECT_NE(FindButton(BTFirstOnlineRow)->Caption.find(Id + " \xC2\xB7 fellowship 2"), std::string::npos);
+      EXPECT_NE(FindButton(BTFirstOnlineRow)->Caption.find(Id + " \xC2\xB7 " + LeaderName(2) + "'s seat"), std::string::npos);
     } else {
       EXPECT_FALSE(Screens.MessageText.empty());
     }

@@ -11,14 +11,15 @@ constexpr size_t MostTyped = 200;
 
 // The list's rows as the referee's answers left them when the list opened.
 std::vector<TOnlineEntry> Rows;
-std::vector<std::string> RowCaptions;
+std::vector<std::string> RowCaptions, RowChanges;
 
 std::string SeatName(int64_t Fellowship) {
-  return Fellowship > 0 ? "fellowship " + std::to_string(Fellowship) : "spectator";
+  return Fellowship > 0 ? LeaderName(Fellowship) + "'s seat" : "spectator";
 }
 
-// "Corran Vale's turn · March 319 · version 12: Rusk Varga took Frostmere.", or why there is no answer.
-std::string RowCaption(const TOnlineEntry& E) {
+// "b7ef… · Corran Vale's seat · Waiting for Rusk Varga · March 319 · version 12", or why there is no
+// answer; Change gets the last line the chronicle noted.
+std::string RowCaption(const TOnlineEntry& E, std::string& Change) {
   const std::string Head = E.Campaign + " \xC2\xB7 " + SeatName(E.Fellowship) + " \xC2\xB7 ";
   try {
     TOnlineClient Client(E.Server);
@@ -29,7 +30,9 @@ std::string RowCaption(const TOnlineEntry& E) {
                                                          : "Waiting for " + S.AwaitedLeader;
     std::string Caption = Head + Whose + " \xC2\xB7 " + MonthName(S.Month) + " " + std::to_string(S.Year) +
                           " \xC2\xB7 version " + std::to_string(S.Version);
-    if (!S.Lines.empty()) Caption += ": " + S.Lines.back();
+    // The lines since the version before this one: the last change.
+    const TOnlineStatus Last = S.Version > 0 ? Client.Wait(E.Code, S.Version - 1) : S;
+    Change = Last.Lines.empty() ? "Nothing has happened yet." : "Last: " + Last.Lines.back();
     return Caption;
   } catch (const TOnlineError& E2) {
     return Head + (E2.Lost() ? "The referee at " + E.Server + " cannot be reached." : std::string(E2.what()));
@@ -44,7 +47,7 @@ void Join() {
   const TOnlineStatus S = Client.Status(OnlineForm.Code);
   KeepOnlineEntry({OnlineForm.Address, OnlineForm.Code, S.Campaign, S.Seat});
   OpenOnlineList();
-  Screens.MessageText = "Joined campaign " + S.Campaign + " as " + SeatName(S.Seat) + ".";
+  Screens.MessageText = "Joined campaign " + S.Campaign + ": " + SeatName(S.Seat) + ".";
 }
 
 void Next() {
@@ -61,10 +64,10 @@ void Next() {
 
 void OpenForm(bool Hosting) {
   OnlineForm.Hosting = Hosting;
-  OnlineForm.Field = 0;
+  // A person joining has a code to type; the address is most often the one already there.
+  OnlineForm.Field = Focus = Hosting ? 0 : 1;
   Screens.Screen = SCOnlineForm;
   Screens.MessageText = Hosting ? "Type the referee's address, then Next." : "Type the referee's address and your seat code.";
-  Focus = 0;
 }
 
 std::string& TypedField() { return OnlineForm.Field == 1 && !OnlineForm.Hosting ? OnlineForm.Code : OnlineForm.Address; }
@@ -74,7 +77,12 @@ std::string& TypedField() { return OnlineForm.Field == 1 && !OnlineForm.Hosting 
 void OpenOnlineList() {
   Rows = OnlineEntries();
   RowCaptions.clear();
-  for (const TOnlineEntry& E : Rows) RowCaptions.push_back(RowCaption(E));
+  RowChanges.clear();
+  for (const TOnlineEntry& E : Rows) {
+    std::string Change;
+    RowCaptions.push_back(RowCaption(E, Change));
+    RowChanges.push_back(Change);
+  }
   Screens.Screen = SCOnline;
   Screens.MessageText = Rows.empty() ? "No online campaigns yet: host one, or join one with a code." : "";
   Focus = 0;
@@ -84,11 +92,14 @@ void DrawOnline() {
   Frame(60, 60, 1160, 670, "PLAY ONLINE");
   Text(90, 96, "Your online campaigns: the referee keeps each one; open a row to play your seat.", Cream, 16);
   const size_t Shown = std::min<size_t>(Rows.size(), BTLastOnlineRow - BTFirstOnlineRow + 1);
-  for (size_t I = 0; I < Shown; ++I)
-    Button(90, 130 + 50 * int32_t(I), 1100, 42, BTFirstOnlineRow + int32_t(I), RowCaptions[I]);
+  for (size_t I = 0; I < Shown; ++I) {
+    const int32_t Y = 130 + 52 * int32_t(I);
+    Button(90, Y, 1100, 30, BTFirstOnlineRow + int32_t(I), RowCaptions[I]);
+    TextIn(102, Y + 33, 1076, RowChanges[I], Muted, SmallestText);
+  }
   MenuItem(90, 660, 340, 48, BTHostOnline, '1', "Host a campaign", true);
   MenuItem(450, 660, 340, 48, BTJoinOnline, '2', "Join with a code", true);
-  Button(850, 660, 340, 48, BTBack, "Back");
+  MenuItem(850, 660, 340, 48, BTBack, '0', "Back", true);
 }
 
 void DrawOnlineForm() {
@@ -98,6 +109,8 @@ void DrawOnlineForm() {
     Text(180, Y, Label, Gold, 16);
     Button(180, Y + 24, 920, 44, ID, Value + (Typing ? "_" : ""));
   };
+  // The field the focus is on takes the typing: the fields are the form's first buttons.
+  if (Focus == 0 || (Focus == 1 && !OnlineForm.Hosting)) OnlineForm.Field = Focus;
   TypedIn(150, BTOnlineAddress, 0, "The referee's address", OnlineForm.Address);
   if (!OnlineForm.Hosting) TypedIn(250, BTOnlineCode, 1, "Your seat code (the host gives it)", OnlineForm.Code);
   Text(180, 360, "Type, or paste with Ctrl+V; Return goes on. Click a field to type in it.", Muted, 14);

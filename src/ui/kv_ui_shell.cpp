@@ -140,6 +140,7 @@ bool HandleEvents() {
   // While something moves on screen, a frame is due every few milliseconds.
   constexpr uint32_t MotionWait = 15;
   const uint32_t Wait = !ComputerMayRun() ? MusicWait : Since < Pace() ? Pace() - Since : Pace() == 0 ? 0 : MusicWait;
+  static bool TypedOnForm = false;
   SDL_Event E;
   if (!SDL_WaitEventTimeout(&E,
                             int(std::min({Wait, MusicWait, MotionPlaying(SDL_GetTicks()) ? MotionWait : MusicWait}))))
@@ -148,10 +149,12 @@ bool HandleEvents() {
   do {
     if (E.type == SDL_EVENT_QUIT) {
       Loop.Running = false;
-    } else if (E.type == SDL_TEXTINPUT && Screens.Screen == SCOnlineForm) {
+    } else if (E.type == SDL_TEXTINPUT && Screens.Screen == SCOnlineForm && TypedOnForm) {
       OnlineTyped(E.text.text);
       Changed = true;
     } else if (E.type == SDL_KEYDOWN) {
+      // The text a key types comes after it: the key that opened the form types nothing there.
+      TypedOnForm = Screens.Screen == SCOnlineForm;
       Key(EventKey(E), EventModifiers(E));
       Changed = true;
     } else if (E.type == SDL_MOUSEBUTTONDOWN) {

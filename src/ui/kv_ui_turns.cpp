@@ -74,7 +74,12 @@ bool ComputerActing() {
 void KeepOutcome(uint64_t NotedBefore, const std::string& Result, int64_t Decider) {
   const uint64_t Fresh = std::min<uint64_t>(G.Noted - NotedBefore, G.Log.size());
   Seat.Outcome.clear();
-  for (size_t I = G.Log.size() - size_t(Fresh); I < G.Log.size(); ++I) Seat.Outcome.push_back(ReaderLine(I));
+  for (size_t I = G.Log.size() - size_t(Fresh); I < G.Log.size(); ++I) {
+    // Online the referee has played on past the deed: the first other fellowship's line is no longer the deed's.
+    const int64_t Actor = G.Attributions[I].Fellowship;
+    if (OnlineSeat() && Actor > 0 && Actor != Decider) break;
+    Seat.Outcome.push_back(ReaderLine(I));
+  }
   if (Seat.Outcome.empty()) Seat.Outcome.push_back(NamedLeads(Result));
   Seat.OutcomeOf = Decider;
   Seat.LogSeen = G.Noted;
