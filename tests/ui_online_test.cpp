@@ -75,8 +75,10 @@ TEST_F(UiOnline, JoiningWithACodeListsTheSeatOnlyWhenTheRefereeKnowsTheCode) {
     Activate(BTJoinOnline);
     ASSERT_EQ(Screens.Screen, SCOnlineForm);
     OnlineForm.Address = Referee->Url();
-    Activate(BTOnlineCode);
-    OnlineTyped(C.Code);
+    // The code as the host's copy left it: pasted whole.
+    ASSERT_EQ(SDL_SetClipboardText(C.Code.c_str()), 0) << SDL_GetError();
+    Key('v', KMOD_LCTRL);
+    EXPECT_EQ(OnlineForm.Code, C.Code);
     Key(13, 0);
     const std::vector<TOnlineEntry> Kept = OnlineEntries();
     EXPECT_EQ(Screens.Screen, C.Listed ? SCOnline : SCOnlineForm) << C.Code;
@@ -118,6 +120,10 @@ TEST_F(UiOnline, HostingGivesEverySeatACodeOnTheListAndTheSpectatorOne) {
     EXPECT_EQ(TOnlineClient(Referee->Url()).Status(Kept[I].Code).Seat, Kept[I].Fellowship);
   }
   EXPECT_EQ(OnlineForm.Codes[2].rfind("Spectator: " + Kept[0].Campaign + "-", 0), 0u);
+  Activate(BTCopyCodes);
+  char* Copied = SDL_GetClipboardText();
+  EXPECT_EQ(std::string(Copied), OnlineForm.Codes[0] + "\n" + OnlineForm.Codes[1] + "\n" + OnlineForm.Codes[2] + "\n");
+  SDL_free(Copied);
   // Back on the list, the host's own seat opens.
   Activate(BTBack);
   ASSERT_EQ(Screens.Screen, SCOnline);

@@ -46,6 +46,8 @@ void Join() {
   Client.Health();
   const TOnlineStatus S = Client.Status(OnlineForm.Code);
   KeepOnlineEntry({OnlineForm.Address, OnlineForm.Code, S.Campaign, S.Seat});
+  // The code is on the list now; the next join starts with an empty field.
+  OnlineForm.Code.clear();
   OpenOnlineList();
   Screens.MessageText = "Joined campaign " + S.Campaign + ": " + SeatName(S.Seat) + ".";
 }
