@@ -168,7 +168,7 @@ TEST_F(UiOnline, ALostRefereeKeepsTheDialogAndTheOrderIsSentOnceItIsBack) {
   ASSERT_TRUE(OnlineYours());
   const int64_t Before = Status().Version;
   const int Port = Referee->Port();
-  Referee->Stop();
+  Referee->Kill();
   OpenDialog(ORest);
   const TCommand Given = Dialog.Pending;
   Activate(BTConfirmOrder);

@@ -49,6 +49,16 @@ struct TOnline {
 };
 std::unique_ptr<TOnline> Online;
 
+// Sleeps Tenths tenths of a second, or less when the follower is stopped; false then.
+bool Nap(TMailbox& Mail, int32_t Tenths) {
+  for (int32_t I = 0; I < Tenths; ++I) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::lock_guard<std::mutex> Hold(Mail.Lock);
+    if (Mail.Stop) return false;
+  }
+  return true;
+}
+
 // Waits on the referee for each new version and posts what it says; a
 // referee out of reach is asked again every few seconds.
 void Follow(TOnline* O, std::shared_ptr<TMailbox> Mail, std::string Code, int64_t Since) {
@@ -57,24 +67,22 @@ void Follow(TOnline* O, std::shared_ptr<TMailbox> Mail, std::string Code, int64_
       std::lock_guard<std::mutex> Hold(Mail->Lock);
       if (Mail->Stop) return;
     }
+    bool News = true, Lost = false;
     try {
       TOnlineStatus S = O->FollowerClient.Wait(Code, Since);
+      News = S.Version != Since;
       Since = S.Version;
       std::lock_guard<std::mutex> Hold(Mail->Lock);
       Mail->Status = std::move(S);
       Mail->Fresh = true;
       Mail->Lost.clear();
     } catch (const std::exception& E) {
-      {
-        std::lock_guard<std::mutex> Hold(Mail->Lock);
-        Mail->Lost = E.what();
-      }
-      for (int32_t Nap = 0; Nap < 30; ++Nap) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::lock_guard<std::mutex> Hold(Mail->Lock);
-        if (Mail->Stop) return;
-      }
+      std::lock_guard<std::mutex> Hold(Mail->Lock);
+      Mail->Lost = E.what();
+      Lost = true;
     }
+    // A wait answered without news (a referee that is stopping answers at once) is not asked again straight away.
+    if ((Lost || !News) && !Nap(*Mail, Lost ? 30 : 10)) return;
   }
 }
 
@@ -310,4 +318,6 @@ void LeaveOnline() {
   Online->FollowerClient.Stop();
   if (Online->Follower.joinable()) Online->Follower.join();
   Online.reset();
+  // What the seat last said belongs to it, not to the menus.
+  Screens.MessageText.clear();
 }
