@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <thread>
 
 namespace {
@@ -27,9 +29,12 @@ class UiOnline : public ::testing::Test {
     TGame Laid;
     NewFixtureCampaign(Laid);
     SetAt(Laid, "/factions/1/human", TJson(true));
+    Shape(Laid);
     Id = LayCampaign(Data, Laid, {1, 2});
     Referee = std::make_unique<TRefereeProcess>(Data);
   }
+  // What a fixture of its own adds to the campaign before it is laid.
+  virtual void Shape(TGame&) {}
   void TearDown() override {
     LeaveOnline();
     G.Data.reset();
@@ -201,6 +206,47 @@ TEST_F(UiOnline, AnOrderForAVersionPastIsRefusedAndTheCopyTakenUpAgain) {
   EXPECT_NE(Screens.MessageText.find("The campaign moved on"), std::string::npos) << Screens.MessageText;
   EXPECT_FALSE(DecisionHeld());
   EXPECT_EQ(Status().Version, S.Version + 1);
+}
+
+// Fellowship 1's home riots and holds a captive of fellowship 2, who marches on it.
+class UiOnlineContested : public UiOnline {
+  void Shape(TGame& Laid) override {
+    SetAt(Laid, "/provinces/0/riot", TJson(true));
+    Imprison(Laid, 30, 1, 2, 1);
+    Laid.BeginBattle(2, 1, 2);
+  }
+};
+
+// Every kind of decision a seat sends goes through the referee, each from
+// the screen that asks for it, and each moves the campaign on.
+TEST_F(UiOnlineContested, RiotsCaptivesAndBattlesAreDecidedAtTheRefereeFromTheirOwnScreens) {
+
+  // What each screen may press, first to last, until the referee takes one.
+  const std::map<std::string, std::vector<int32_t>> Presses = {
+      {"riot", {BTPayRiot, BTRefuseRiot}},
+      {"captive", {BTHoldCaptive, BTReleaseCaptive}},
+      {"battle", {BTFight, BTDeployed, BTResolve}},
+      {"beast", {BTBeastUnderstood}},
+  };
+  std::set<std::string> Met;
+  for (int32_t Step = 0; Step < 12 && Met.size() < 3; ++Step) {
+    const TOnlineStatus S = Status();
+    if (S.Awaited == "order" || S.Awaited == "ended") break;
+    OpenOnlineSeat(Entry(S.AwaitedFid));
+    ASSERT_TRUE(OnlineYours());
+    AutoSwitch();
+    const TScreen Asking = S.Awaited == "riot" ? SCRiot : S.Awaited == "captive" ? SCCaptive
+                           : S.Awaited == "beast" ? SCBeastEvent : SCGame;
+    EXPECT_EQ(Screens.Screen, Asking) << S.Awaited;
+    for (const int32_t Press : Presses.at(S.Awaited)) {
+      DrawFrame();
+      if (FindButton(Press)) Activate(Press);
+      if (Status().Version > S.Version) break;
+    }
+    EXPECT_GT(Status().Version, S.Version) << S.Awaited << ": " << Screens.MessageText;
+    Met.insert(S.Awaited);
+  }
+  EXPECT_EQ(Met, (std::set<std::string>{"battle", "captive", "riot"}));
 }
 
 }  // namespace
