@@ -272,6 +272,12 @@ int32_t ActionKey(int32_t I) {
   return I == 9 ? '0' : 'b';
 }
 
+// Online, while the other side's person or the referee's computer acts.
+void DrawOnlineWait() {
+  TextIn(408, 716, 700, OnlineWaiting(), Gold, 18);
+  MenuItem(1118, 748, 138, 32, BTMainMenu, 'm', "Main menu", true);
+}
+
 void DrawActionGrid() {
   for (int32_t I = 0; I < ActionCount; ++I) {
     const std::string Caption = (Combat.Mode == Actions[I] ? ">" : "") + Upper(Actions[I]);
@@ -387,6 +393,8 @@ void DrawBattle() {
     DrawDefenceQuestion();
   else if (!G.Human(SideFaction(0)) && !G.Human(SideFaction(1)))
     DrawObserverControls(408, 740);
+  else if (OnlineSeat() && !OnlineYours())
+    DrawOnlineWait();
   else if (Deploying())
     DrawDeployment();
   else
@@ -402,6 +410,8 @@ bool CanSelectBattleUnit(int64_t Index) {
 
 void BattleClick(int32_t X, int32_t Y) {
   FollowBattle();
+  // Online, the field answers only on the seat's own turn: the other side is played elsewhere.
+  if (OnlineSeat() && !OnlineYours()) return;
   // The question's frame covers the field: a press on it is not a press on the field.
   if (!G.InBattle() || !Field || OnQuestion(X, Y)) return;
   int32_t Q = -1, R = -1;

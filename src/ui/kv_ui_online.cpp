@@ -139,8 +139,10 @@ std::string Unreachable() {
 // The campaign as the referee holds it now; a referee out of reach leaves the copy stale.
 void Refetch() {
   try {
-    Online->Status = Online->Client.Status(Online->Entry.Code);
     Adopt(Online->Client.State(Online->Entry.Code));
+    Online->Status = Online->Client.Status(Online->Entry.Code);
+    // The campaign may have moved on between the two answers: the copy is then taken up again.
+    Online->Stale = Online->Status.Version != Online->Version;
     Online->Lost = false;
   } catch (const TOnlineError& E) {
     Online->Stale = true;
@@ -256,8 +258,8 @@ std::string OnlineWaiting() {
 void OpenOnlineSeat(const TOnlineEntry& E) {
   LeaveOnline();
   auto Next = std::make_unique<TOnline>(E);
-  Next->Status = Next->Client.Status(E.Code);
   TSeatState S = Next->Client.State(E.Code);
+  Next->Status = Next->Client.Status(E.Code);
   Next->Entry.Fellowship = Next->Status.Seat;
   Next->Entry.Campaign = Next->Status.Campaign;
   Online = std::move(Next);
@@ -268,6 +270,7 @@ void OpenOnlineSeat(const TOnlineEntry& E) {
   G.Story.Serial = Followed;
   G.Noted = 0;
   Adopt(std::move(S));
+  Online->Stale = Online->Status.Version != Online->Version;
   ForgetTurns();
   Seat.SelectedProvince = int32_t(G.Province());
   Screens.Screen = SCGame;
