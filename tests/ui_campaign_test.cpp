@@ -66,7 +66,7 @@ TEST_F(TitleScreen, MenuEntriesCarryTheirKeys) {
       {820, 214, 310, 48, 1, "New campaign", '1'}, {820, 272, 310, 48, 2, "Continue", '2'},
       {820, 330, 310, 48, 3, "Load campaign", '3'}, {820, 388, 310, 48, 4, "Settings", '4'},
       {820, 446, 310, 48, 5, "How to play", '5'},   {820, 504, 310, 48, 9, "Replays", '6'},
-      {820, 562, 310, 48, 7, "Quit", '0'},
+      {820, 562, 310, 48, 10, "Play online", '7'}, {820, 620, 310, 48, 7, "Quit", '0'},
   };
   ASSERT_EQ(ButtonCount, int(Menu.size()));
   for (size_t I = 0; I < Menu.size(); ++I) ExpectButton(int(I), Menu[I]);

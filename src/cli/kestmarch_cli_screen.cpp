@@ -16,7 +16,7 @@ const char* const ScreenNames[ScreenCount] = {
     "SCTitle",    "SCSetup",    "SCGame",      "SCRoster", "SCHelp",         "SCSettings",
     "SCSlots",    "SCDialog",   "SCCaptive",   "SCChronicle", "SCCharacter", "SCBindings",
     "SCRiot",     "SCRealm",    "SCPickCharacter", "SCPickProvince", "SCBeastEvent", "SCEnd", "SCHandOver",
-    "SCBattleReport", "SCReplays"};
+    "SCBattleReport", "SCReplays", "SCOnline", "SCOnlineForm", "SCOnlineCodes"};
 
 TScreen ScreenNamed(const std::string& Name) {
   for (int32_t I = 0; I < ScreenCount; ++I)

@@ -154,7 +154,10 @@ std::string ButtonName(int32_t ID) {
       {BTChronicle, "BTChronicle"}, {BTTreaties, "BTTreaties"}, {BTChronicleFilter, "BTChronicleFilter"},
       {BTReplays, "BTReplays"}, {BTReplayPause, "BTReplayPause"}, {BTReplaySpeed, "BTReplaySpeed"},
       {BTReplaySlider, "BTReplaySlider"}, {BTReplayBack, "BTReplayBack"}, {BTReplayOn, "BTReplayOn"},
-      {BTExportReplay, "BTExportReplay"}, {BTCloseReplay, "BTCloseReplay"},
+      {BTExportReplay, "BTExportReplay"}, {BTCloseReplay, "BTCloseReplay"}, {BTPlayOnline, "BTPlayOnline"},
+      {BTHostOnline, "BTHostOnline"}, {BTJoinOnline, "BTJoinOnline"}, {BTOnlineAddress, "BTOnlineAddress"},
+      {BTOnlineCode, "BTOnlineCode"}, {BTOnlineNext, "BTOnlineNext"}, {BTCopyCodes, "BTCopyCodes"},
+      {BTPasteOnline, "BTPasteOnline"},
   };
   static const struct {
     int32_t First, Count;
@@ -173,6 +176,7 @@ std::string ButtonName(int32_t ID) {
       {BTFirstGroup, BTLastGroup - BTFirstGroup + 1, "BTFirstGroup"},
       {BTFirstRefusedOrder, OrderCount, "BTFirstRefusedOrder"},
       {BTFirstListedReplay, BTLastListedReplay - BTFirstListedReplay + 1, "BTFirstListedReplay"},
+      {BTFirstOnlineRow, BTLastOnlineRow - BTFirstOnlineRow + 1, "BTFirstOnlineRow"},
   };
   for (const auto& [Id, Name] : Single)
     if (Id == ID) return Name;

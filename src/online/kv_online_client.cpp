@@ -128,3 +128,5 @@ TDecisionAnswer TOnlineClient::Decide(const std::string& Code, int64_t Version, 
     throw TOnlineError(502, std::string("The referee's answer is not a decision's: ") + E.what());
   }
 }
+
+void TOnlineClient::Stop() { Impl->Http->stop(); }

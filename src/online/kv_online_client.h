@@ -41,6 +41,8 @@ class TOnlineClient {
   // Raises when the document does not match the referee's hash.
   TSeatState State(const std::string& Code);
   TDecisionAnswer Decide(const std::string& Code, int64_t Version, const TDecided& D);
+  // Ends the request under way from another thread (it raises as a lost referee would).
+  void Stop();
 
  private:
   struct TImpl;

@@ -9,12 +9,13 @@
 namespace {
 
 const char* const Help =
-    "usage: kestmarch [--load SAVE | --replay LOG] | --help | --version\n"
+    "usage: kestmarch [--load SAVE | --replay LOG | --online CODE@SERVER] | --help | --version\n"
     "\n"
     "Kestmarch, a turn-based strategy game for up to seven people sharing one machine.\n"
     "\n"
     "  --load SAVE  continue the campaign saved in SAVE\n"
     "  --replay LOG watch the campaign recorded in the order log LOG\n"
+    "  --online CODE@SERVER  play the seat CODE of the campaign the referee at SERVER keeps\n"
     "  --help       print this text and exit\n"
     "  --version    print the version and exit\n"
     "\n"

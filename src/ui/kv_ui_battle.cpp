@@ -272,6 +272,12 @@ int32_t ActionKey(int32_t I) {
   return I == 9 ? '0' : 'b';
 }
 
+// Online, while the other side's person or the referee's computer acts.
+void DrawOnlineWait() {
+  TextIn(408, 716, 700, OnlineWaiting(), Gold, 18);
+  MenuItem(1118, 748, 138, 32, BTMainMenu, 'm', "Main menu", true);
+}
+
 void DrawActionGrid() {
   for (int32_t I = 0; I < ActionCount; ++I) {
     const std::string Caption = (Combat.Mode == Actions[I] ? ">" : "") + Upper(Actions[I]);
@@ -284,12 +290,13 @@ void DrawActionGrid() {
 
 void Act(int64_t Target) {
   Combat.Target = int32_t(Target);
-  Screens.MessageText = G.BattleAction(Combat.Unit, Combat.Target, Combat.CursorQ, Combat.CursorR, Combat.Mode);
+  Screens.MessageText =
+      Decide(TDecided(DBattleAction, {Combat.Unit, Combat.Target, Combat.CursorQ, Combat.CursorR}, Combat.Mode)).Said;
 }
 
 // During deployment the selected banner moves, if it is one the player may select.
 void PlaceSelected(int32_t Q, int32_t R) {
-  if (CanSelectBattleUnit(Combat.Unit)) G.PlaceUnit(Combat.Unit, Q, R);
+  if (CanSelectBattleUnit(Combat.Unit)) Decide(TDecided(DPlace, {Combat.Unit, Q, R}));
 }
 
 // Confirm and E on the cursor cell; while deploying they place the banner as a press would.
@@ -323,7 +330,8 @@ void ChooseAction(int32_t I) {
   Combat.Mode = Actions[I];
   // These two need no cell or target: they happen at once.
   if (Combat.Mode == "rest" || Combat.Mode == "reinforce")
-    Screens.MessageText = G.BattleAction(Combat.Unit, -1, Combat.CursorQ, Combat.CursorR, Combat.Mode);
+    Screens.MessageText =
+        Decide(TDecided(DBattleAction, {Combat.Unit, -1, Combat.CursorQ, Combat.CursorR}, Combat.Mode)).Said;
 }
 
 void NextReady() {
@@ -342,8 +350,8 @@ void NextReady() {
 }
 
 void Resolve() {
-  G.ResolveBattle();
-  Screens.MessageText = "Battle resolved using tactical AI.";
+  const TTaken Taken = Decide(TDecided(DResolveBattle));
+  Screens.MessageText = OnlineSeat() && !Taken.Taken ? Taken.Said : "Battle resolved using tactical AI.";
   if (!G.InBattle()) SaveAs(ContinuousSaveFile);
 }
 
@@ -353,7 +361,7 @@ void Withdraw() {
   const int64_t Commander = G.Battle().Commander0();
   for (int64_t I = 0; I < UnitCount(); ++I)
     if (G.UnitObj(I).Char() == Commander) {
-      G.BattleAction(I, -1, 0, 0, "retreat");
+      Decide(TDecided(DBattleAction, {I, -1, 0, 0}, "retreat"));
       return;
     }
 }
@@ -385,6 +393,8 @@ void DrawBattle() {
     DrawDefenceQuestion();
   else if (!G.Human(SideFaction(0)) && !G.Human(SideFaction(1)))
     DrawObserverControls(408, 740);
+  else if (OnlineSeat() && !OnlineYours())
+    DrawOnlineWait();
   else if (Deploying())
     DrawDeployment();
   else
@@ -400,6 +410,8 @@ bool CanSelectBattleUnit(int64_t Index) {
 
 void BattleClick(int32_t X, int32_t Y) {
   FollowBattle();
+  // Online, the field answers only on the seat's own turn: the other side is played elsewhere.
+  if (OnlineSeat() && !OnlineYours()) return;
   // The question's frame covers the field: a press on it is not a press on the field.
   if (!G.InBattle() || !Field || OnQuestion(X, Y)) return;
   int32_t Q = -1, R = -1;
@@ -467,7 +479,8 @@ bool BattleKey(int32_t KeyCode) {
     case SpaceKey: SelectUnderCursor(); return true;
     // The model's own checks decide whether the side may rest.
     case 'r':
-      Screens.MessageText = G.BattleAction(Combat.Unit, -1, Combat.CursorQ, Combat.CursorR, "rest");
+      Screens.MessageText =
+          Decide(TDecided(DBattleAction, {Combat.Unit, -1, Combat.CursorQ, Combat.CursorR}, "rest")).Said;
       return true;
     case ConfirmKey:
       // Without the cursor in use, Confirm presses the focused button instead.
@@ -488,10 +501,10 @@ void BattleActivate(int32_t ID) {
   }
   switch (ID) {
     case BTNextReady: NextReady(); break;
-    case BTFight: G.Fight(); break;
+    case BTFight: Decide(TDecided(DFight)); break;
     case BTResolve: Resolve(); break;
     case BTWithdraw: Withdraw(); break;
-    case BTDeployed: G.EndDeployment(); break;
+    case BTDeployed: Decide(TDecided(DDeployed)); break;
     default: break;
   }
 }

@@ -11,7 +11,7 @@ enum TButtonId : int32_t {
 
   // The title menu.
   BTNewCampaign = 1, BTContinue = 2, BTLoadCampaign = 3, BTTitleSettings = 4, BTTitleHelp = 5, BTQuit = 7,
-  BTBack = 8, BTReplays = 9,
+  BTBack = 8, BTReplays = 9, BTPlayOnline = 10,
 
   // Setting up a campaign; one leader button per seat.
   BTScenario = 20, BTPlayers = 21, BTDifficulty = 22, BTSeed = 23, BTBegin = 24,
@@ -86,6 +86,11 @@ enum TButtonId : int32_t {
   BTFirstListedReplay = 7200, BTLastListedReplay = 7209,
   BTReplayPause = 7300, BTReplaySpeed = 7301, BTReplaySlider = 7302, BTReplayBack = 7303, BTReplayOn = 7304,
   BTExportReplay = 7305, BTCloseReplay = 7306,
+
+  // The Online screens: host, join, the form's fields and its next step, copying the codes, and the list's rows.
+  BTHostOnline = 7400, BTJoinOnline = 7401, BTOnlineAddress = 7402, BTOnlineCode = 7403, BTOnlineNext = 7404,
+  BTCopyCodes = 7405, BTPasteOnline = 7406,
+  BTFirstOnlineRow = 7410, BTLastOnlineRow = 7419,
 
   // An order shown dimmed, first plus the order: it says why it cannot be given.
   BTFirstRefusedOrder = 8000,

@@ -111,7 +111,7 @@ const TTitleEntry TitleMenu[] = {
     {214, BTNewCampaign, '1', "New campaign"},  {272, BTContinue, '2', "Continue"},
     {330, BTLoadCampaign, '3', "Load campaign"}, {388, BTTitleSettings, '4', "Settings"},
     {446, BTTitleHelp, '5', "How to play"},      {504, BTReplays, '6', "Replays"},
-    {562, BTQuit, '0', "Quit"},
+    {562, BTPlayOnline, '7', "Play online"},     {620, BTQuit, '0', "Quit"},
 };
 
 }  // namespace
@@ -152,7 +152,7 @@ namespace {
 int32_t PlayerRows() { return int32_t(Bound(Draft.Players, 0, 7)); }
 
 void DrawSetupChoices() {
-  Frame(30, 98, 720, 632, "CAMPAIGN SETUP");
+  Frame(30, 98, 720, 632, OnlineForm.Hosting ? "CAMPAIGN SETUP: HOSTED ONLINE" : "CAMPAIGN SETUP");
   Button(54, 124, 670, 40, BTScenario,
          "Scenario: " + Num(Draft.Scenario) + " / " + ScenarioTitles[Bound(Draft.Scenario, 1, 4) - 1]);
   Text(66, 170, ScenarioNote(Draft.Scenario, 0), Cream, 14);
@@ -240,7 +240,7 @@ void DrawObservedFellowships() {
            Cream, SmallestText);
     Y += 46;
   }
-  Button(804, 642, 196, 48, BTBegin, "Begin");
+  Button(804, 642, 196, 48, BTBegin, OnlineForm.Hosting ? "Host it" : "Begin");
   Button(1018, 642, 202, 48, BTBack, "Back");
 }
 
@@ -258,7 +258,7 @@ void DrawFellowshipChoice() {
             "The world book holds no leader " + std::to_string(L) + " for scenario " + Num(Draft.Scenario) + ".",
             Cream, 18, 4);
   }
-  Button(804, 642, 196, 48, BTBegin, "Begin");
+  Button(804, 642, 196, 48, BTBegin, OnlineForm.Hosting ? "Host it" : "Begin");
   Button(1018, 642, 202, 48, BTBack, "Back");
 }
 

@@ -127,15 +127,25 @@ void QuestionKey(int32_t KeyCode, uint16_t Mods) {
   if ((KeyCode == Return || KeyCode == Space) && Focus >= 0 && Focus < ButtonCount) Activate(Buttons[Focus].ID);
 }
 
+constexpr const char* NotSavedOnline = "The referee keeps this campaign: nothing is saved or loaded on this machine.";
+
 // The quicksave is written only here, so that F9 goes back to exactly this moment.
 void QuickSave() {
   if (!G.Data) return;
+  if (OnlineSeat()) {
+    Screens.MessageText = NotSavedOnline;
+    return;
+  }
   SaveAs(QuickSaveFile);
   if (Screens.Notice.empty()) Screens.MessageText = "Quicksaved.";
 }
 
 void QuickLoad() {
   if (!G.Data) return;
+  if (OnlineSeat()) {
+    Screens.MessageText = NotSavedOnline;
+    return;
+  }
   const std::string File = CampaignSave(QuickSaveFile);
   if (!SaveLeft(File)) {
     Screens.MessageText = "No quicksave of this campaign yet: F5 makes one.";
@@ -193,7 +203,15 @@ void CommitOrder(bool Answered) {
   if (Dialog.Pending.Kind == OTown) Dialog.TownPage = 0;
   const uint64_t Before = G.Noted;
   const int64_t Decider = G.Faction();
-  const std::string Result = G.Execute(Dialog.Pending);
+  const TCommand& C = Dialog.Pending;
+  const TTaken Taken = Decide(TDecided(DOrder, {C.Kind, C.Actor, C.Target, C.Amount, C.Extra}));
+  // Online the referee may refuse, or not be reached: the dialog stays with its values and says why.
+  if (OnlineSeat() && !Taken.Taken) {
+    Screens.MessageText = Dialog.Error = Taken.Said;
+    if (!DecisionHeld()) PlayCue(false);
+    return;
+  }
+  const std::string& Result = Taken.Said;
   PlayCue(true);
   KeepOutcome(Before, Result, Decider);
   Screens.MessageText.clear();
@@ -241,7 +259,12 @@ void Captive(int32_t Decision, bool Answered) {
     return Ask(CharacterName(Seat.CaptiveId) + " is put to death: a life taken is not given back.",
                BTLastCaptiveChoice);
   const uint64_t Before = G.Noted;
-  KeepOutcome(Before, G.PrisonerAction(Seat.CaptiveId, Seat.CaptiveFaction, Decisions[Decision]), Seat.CaptiveFaction);
+  const TTaken Taken = Decide(TDecided(DCaptive, {Seat.CaptiveId, Seat.CaptiveFaction}, Decisions[Decision]));
+  if (OnlineSeat() && !Taken.Taken) {
+    Screens.MessageText = Taken.Said;  // the captive waits on this screen
+    return;
+  }
+  KeepOutcome(Before, Taken.Said, Seat.CaptiveFaction);
   Screens.MessageText.clear();
   Screens.Screen = SCGame;
   SaveAs(ContinuousSaveFile);
@@ -250,7 +273,7 @@ void Captive(int32_t Decision, bool Answered) {
 void Riot(bool Pay) {
   const uint64_t Before = G.Noted;
   const int64_t Owner = G.P(Seat.SelectedProvince).Owner();
-  const std::string Result = G.ResolveRiot(Seat.SelectedProvince, Pay);
+  const std::string Result = Decide(TDecided(DRiot, {Seat.SelectedProvince, Pay})).Said;
   if (G.P(Seat.SelectedProvince).Riot()) {
     Screens.MessageText = Result;  // refused: the riot screen stays and says why
     return;
@@ -262,7 +285,7 @@ void Riot(bool Pay) {
 
 void PlanBeastExpedition() {
   const int64_t P = TNotice(G.BeastNotice()).Province();
-  G.DismissBeastNotice();
+  Decide(TDecided(DBeastSeen));
   Seat.SelectedProvince = int32_t(P);
   Screens.Screen = SCGame;
   if (P == G.Province() && G.Human(G.Faction()) && G.P(P).Beast() > 0) {
@@ -358,7 +381,7 @@ void Dispatch(int32_t ID) {
   }
   const int32_t Page = Screens.Screen == SCRoster ? 8 : 12;
   switch (ID) {
-    case BTNewCampaign: Screens.Screen = SCSetup; Focus = 0; break;
+    case BTNewCampaign: OnlineForm.Hosting = false; Screens.Screen = SCSetup; Focus = 0; break;
     case BTContinue: Continue(); break;
     case BTLoadCampaign:
       Screens.ReturnScreen = SCTitle;
@@ -371,9 +394,13 @@ void Dispatch(int32_t ID) {
     case BTReplays: OpenReplayList(); break;
     case BTQuit: Loop.Running = false; break;
     case BTBack: GoBack(); break;
-    case BTBegin: NewCampaign(); break;
+    case BTBegin: OnlineForm.Hosting ? HostOnline() : NewCampaign(); break;
     case BTRoster: Screens.Screen = SCRoster; Screens.RosterOffset = 0; break;
     case BTSave: case BTLoad:
+      if (OnlineSeat()) {
+        Screens.MessageText = NotSavedOnline;
+        break;
+      }
       Screens.ReturnScreen = SCGame;
       Screens.Screen = SCSlots;
       Screens.SlotMode = ID == BTSave ? 1 : 0;
@@ -447,10 +474,10 @@ void Dispatch(int32_t ID) {
       break;
     case BTTownSquare: Dialog.TownPage = 0; break;
     case BTHuntFur: OpenDialog(OHunt); Dialog.Pending.Extra = 1; break;
-    case BTBeastUnderstood: G.DismissBeastNotice(); Screens.Screen = SCGame; Focus = 0; break;
+    case BTBeastUnderstood: Decide(TDecided(DBeastSeen)); Screens.Screen = SCGame; Focus = 0; break;
     case BTNoticeUnderstood: Screens.Notice.clear(); Focus = 0; break;
     case BTBeastExpedition: PlanBeastExpedition(); break;
-    default: break;
+    default: OnlineActivate(ID); break;
   }
 }
 
@@ -480,6 +507,7 @@ void Key(int32_t KeyCode, uint16_t Mods) {
   }
   if (HandOverInput()) return;
   if (CaptureBinding(KeyCode)) return;
+  if (Screens.Screen == SCOnlineForm && OnlineFormKey(KeyCode, Mods)) return;
   // F1 is no binding: whatever the keys say, it opens the guide.
   const bool Guide = KeyCode == SDLK_F1;
   KeyCode = Translate(KeyCode);

@@ -39,6 +39,9 @@ void (*const ScreenDrawers[ScreenCount])() = {
     DrawHandOver,       // SCHandOver
     DrawBattleReport,   // SCBattleReport
     DrawReplays,        // SCReplays
+    DrawOnline,         // SCOnline
+    DrawOnlineForm,     // SCOnlineForm
+    DrawOnlineCodes,    // SCOnlineCodes
 };
 
 TAudioSettings AudioSettings() {
@@ -67,7 +70,8 @@ std::string UserFolder() {
 
 namespace {
 
-bool HumanOwned(int64_t Fid) { return Fid > 0 && G.Human(Fid); }
+// Online, the seat decides only for its own fellowship; the others' seats decide for theirs.
+bool HumanOwned(int64_t Fid) { return Fid > 0 && (OnlineSeat() ? Fid == OnlineFellowship() : G.Human(Fid)); }
 
 void Shutdown() {
   // A settings file that cannot be written (a read-only home) costs only the
@@ -100,6 +104,21 @@ void Shutdown() {
 
 bool Racing() { return Loop.FullSpeed && Observed(); }
 
+// "CODE@SERVER" from the command line: the seat is added to the Online list
+// and opened; a referee that refuses or cannot be reached leaves the list open, saying why.
+void OpenSeatNamed(const std::string& Named) {
+  const size_t At = Named.find('@');
+  if (At == std::string::npos) throw std::runtime_error("--online takes CODE@SERVER, not " + Named);
+  const TOnlineEntry E{Named.substr(At + 1), Named.substr(0, At), "", 0};
+  try {
+    OpenOnlineSeat(E);
+    KeepOnlineEntry({E.Server, E.Code, OnlineCampaign(), OnlineFellowship()});
+  } catch (const std::exception& Why) {
+    OpenOnlineList();
+    Screens.MessageText = Why.what();
+  }
+}
+
 // The computer's pace: the time between two of its ticks. Racing, a tick runs
 // on until the month or a battle turns, and the next waits the beat that turn earned.
 uint32_t Pace() { return Racing() ? Loop.Beat : Settings.FastAI ? 15u : 180u; }
@@ -121,6 +140,7 @@ bool HandleEvents() {
   // While something moves on screen, a frame is due every few milliseconds.
   constexpr uint32_t MotionWait = 15;
   const uint32_t Wait = !ComputerMayRun() ? MusicWait : Since < Pace() ? Pace() - Since : Pace() == 0 ? 0 : MusicWait;
+  static bool TypedOnForm = false;
   SDL_Event E;
   if (!SDL_WaitEventTimeout(&E,
                             int(std::min({Wait, MusicWait, MotionPlaying(SDL_GetTicks()) ? MotionWait : MusicWait}))))
@@ -129,7 +149,12 @@ bool HandleEvents() {
   do {
     if (E.type == SDL_EVENT_QUIT) {
       Loop.Running = false;
+    } else if (E.type == SDL_TEXTINPUT && Screens.Screen == SCOnlineForm && TypedOnForm) {
+      OnlineTyped(E.text.text);
+      Changed = true;
     } else if (E.type == SDL_KEYDOWN) {
+      // The text a key types comes after it: the key that opened the form types nothing there.
+      TypedOnForm = Screens.Screen == SCOnlineForm;
       Key(EventKey(E), EventModifiers(E));
       Changed = true;
     } else if (E.type == SDL_MOUSEBUTTONDOWN) {
@@ -189,6 +214,8 @@ void StartUp(int Argc, char** Argv) {
     Screens.Screen = SCGame;
   } else if (Argc >= 3 && std::string(Argv[1]) == "--replay") {
     WatchReplay(std::filesystem::absolute(Argv[2]).string());
+  } else if (Argc >= 3 && std::string(Argv[1]) == "--online") {
+    OpenSeatNamed(Argv[2]);
   }
 }
 
@@ -202,6 +229,8 @@ std::string CampaignSave(const std::string& Name) {
 }
 
 void SaveAs(const std::string& Name) {
+  // The referee keeps an online campaign: this machine holds only a copy.
+  if (OnlineSeat()) return;
   try {
     G.Save(CampaignSave(Name));
   } catch (const std::exception& E) {
@@ -222,6 +251,8 @@ void AutoSwitch() {
   }
   CheckHandOver();
   if (Screens.Screen != SCGame || !G.Data) return;
+  // Online, what the campaign asks is asked of the seat whose turn it is.
+  if (OnlineSeat() && !OnlineYours()) return;
   if (!G.InBattle() && G.BeastNotice()) {
     Screens.Screen = SCBeastEvent;
     Focus = 0;
@@ -255,6 +286,8 @@ bool ComputerTick(uint32_t Now) {
     Screens.Screen = SCEnd;
     return true;
   }
+  // The referee plays the computer's turns of an online campaign.
+  if (OnlineSeat()) return false;
   if (Now - Loop.LastAITick <= Pace()) return false;
   Loop.LastAITick = Now;
   bool Stepped = false;
@@ -300,7 +333,10 @@ static void DrawNotice() {
 void Draw() {
   ++Loop.FramesDrawn;
   // The main menu leaves a replay for the campaign it stood in for.
-  if (Screens.Screen == SCTitle) StopWatching();
+  if (Screens.Screen == SCTitle) {
+    StopWatching();
+    LeaveOnline();
+  }
   ButtonCount = 0;
   ForgetTips();
   ForgetGrounds();
@@ -318,7 +354,8 @@ void Draw() {
     ScreenDrawers[Screens.Screen]();
   }
   if (Watching() && Screens.Screen == SCGame) DrawReplayBar();
-  if (Screens.Screen == SCTitle || Screens.Screen == SCChronicle || Screens.Screen == SCReplays) {
+  if (Screens.Screen == SCTitle || Screens.Screen == SCChronicle || Screens.Screen == SCReplays ||
+      Screens.Screen == SCOnline || Screens.Screen == SCOnlineForm || Screens.Screen == SCOnlineCodes) {
     Fill(28, 746, 1222, 34, Panel);
     WrappedIn(36, 750, 1200, 14, Briefly(Screens.MessageText), Gold, 14);
   }
@@ -333,7 +370,9 @@ void Draw() {
 void GoBack() {
   Focus = 0;
   switch (Screens.Screen) {
-    case SCSetup: Screens.Screen = SCTitle; break;
+    case SCSetup: Screens.Screen = OnlineForm.Hosting ? SCOnlineForm : SCTitle; break;
+    case SCOnline: Screens.Screen = SCTitle; break;
+    case SCOnlineForm: case SCOnlineCodes: OpenOnlineList(); break;
     case SCRoster: case SCDialog: case SCChronicle: case SCRealm: Screens.Screen = SCGame; break;
     case SCHelp: case SCSettings: case SCSlots: Screens.Screen = Screens.ReturnScreen; break;
     case SCCharacter: Screens.Screen = SCRoster; break;
@@ -344,7 +383,7 @@ void GoBack() {
       Screens.Screen = SCDialog;
       break;
     case SCBeastEvent:
-      G.DismissBeastNotice();
+      Decide(TDecided(DBeastSeen));
       Screens.Screen = SCGame;
       break;
     case SCBattleReport: CloseReport(); break;
@@ -356,6 +395,7 @@ void GoBack() {
 bool LoopPass() {
   bool Changed = HandleEvents();
   const TScreen Before = Screens.Screen;
+  Changed = OnlineTick() || Changed;
   AutoSwitch();
   const uint32_t Now = SDL_GetTicks();
   Changed = ComputerTick(Now) || Changed || Screens.Screen != Before || Loop.FrameWanted || TipDue(Now);
@@ -384,6 +424,7 @@ int Run(int Argc, char** Argv) {
     }
     throw;
   }
+  LeaveOnline();
   Shutdown();
   return 0;
 }

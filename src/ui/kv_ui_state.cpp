@@ -51,6 +51,7 @@ TDialog Dialog;
 TCombat Combat;
 TSettings Settings;
 TDraft Draft;
+TOnlineForm OnlineForm;
 TJson WorldBook;
 std::unique_ptr<TField> Field;
 std::string Root, SaveDir;
@@ -68,6 +69,8 @@ void ResetInterfaceState() {
   Combat = {};
   Settings = {};
   Draft = {};
+  OnlineForm = {};
+  LeaveOnline();
   Audio.MusicTrack = -1;
   ForgetAdvice();
   HideTip();

@@ -12,6 +12,7 @@
 #include "kv_ui.h"
 #include "kv_ui_audio.h"
 #include "kv_ui_buttons.h"
+#include "kv_replay_log.h"
 
 #include <algorithm>
 #include <array>
@@ -24,9 +25,9 @@
 enum TScreen : int32_t {
   SCTitle, SCSetup, SCGame, SCRoster, SCHelp, SCSettings, SCSlots, SCDialog, SCCaptive, SCChronicle,
   SCCharacter, SCBindings, SCRiot, SCRealm, SCPickCharacter, SCPickProvince, SCBeastEvent, SCEnd, SCHandOver,
-  SCBattleReport, SCReplays,
+  SCBattleReport, SCReplays, SCOnline, SCOnlineForm, SCOnlineCodes,
 };
-constexpr int32_t ScreenCount = SCReplays + 1;
+constexpr int32_t ScreenCount = SCOnlineCodes + 1;
 
 // Where a key binding acts: everywhere, or only on one screen or in one state.
 enum TKeyScope : uint8_t { KAnywhere, KRoster, KBattle, KComputer, KOrders };
@@ -160,6 +161,17 @@ struct TDraft {
   int32_t Leaders[7] = {1, 2, 3, 4, 5, 6, 7};
 };
 extern TDraft Draft;
+
+// The Online screens' fields: the referee's address and a seat code as typed,
+// which field takes the typing, whether the form hosts or joins, and the codes
+// a campaign just hosted was given.
+struct TOnlineForm {
+  std::string Address = "http://127.0.0.1:7411", Code;
+  int32_t Field = 0;  // 0 the address, 1 the code
+  bool Hosting = false;
+  std::vector<std::string> Codes;  // "Corran Vale: CODE", then the spectator's
+};
+extern TOnlineForm OnlineForm;
 
 // What the program holds from start to end: the world book, the battlefield,
 // its folders, the audio devices and the pictures made on first use.
@@ -428,3 +440,48 @@ bool WatcherMay(int32_t ID);
 bool ReplaySliderClick(int32_t X, int32_t Y);
 // Pause, speed, the month slider, export and close, across the foot of the campaign and battle screens.
 void DrawReplayBar();
+
+// Online seats (kv_ui_online.cpp): a campaign the referee keeps, played from
+// a copy of it. Every decision the interface takes goes through Decide.
+struct TOnlineEntry {
+  std::string Server, Code, Campaign;
+  int64_t Fellowship = 0;  // 0 for a spectator's code
+};
+// The seats kept in SaveDir's online.json, oldest first; a damaged file lists none.
+std::vector<TOnlineEntry> OnlineEntries();
+// Adds E (or puts it in place of the entry with its code) and writes the list whole.
+void KeepOnlineEntry(const TOnlineEntry& E);
+// Takes the decision: offline on G, online by sending it to the referee at
+// the copy's version and taking up the campaign it answers with. A refusal
+// is not taken and Said says why; a referee out of reach holds the decision
+// (DecisionHeld) and it is sent again when the referee answers.
+TTaken Decide(const TDecided& D);
+bool DecisionHeld();
+// G is an online seat's copy; the campaign waits on this seat's decision.
+bool OnlineSeat();
+bool OnlineYours();
+// "Waiting for Corran Vale (online)"; while the referee is out of reach, that.
+std::string OnlineWaiting();
+// The fellowship this seat plays; 0 offline or for a spectator.
+int64_t OnlineFellowship();
+// The campaign's id at the referee; "" offline.
+std::string OnlineCampaign();
+// Fetches the seat's campaign into G and starts following it; raises TOnlineError.
+void OpenOnlineSeat(const TOnlineEntry& E);
+// The main loop's share: news from the referee taken up, a held decision sent again. True when the screen changed.
+bool OnlineTick();
+// Back to playing offline: the copy and its follower are dropped.
+void LeaveOnline();
+
+// The Online screens (kv_ui_online_screens.cpp): the list, the form that hosts or joins, the host's codes.
+void OpenOnlineList();
+void DrawOnline();
+void DrawOnlineForm();
+void DrawOnlineCodes();
+// Ids 7400..7419; BTBegin on the setup while hosting.
+void OnlineActivate(int32_t ID);
+// Text typed or pasted into the form's field; true when the form took the key.
+void OnlineTyped(const std::string& Text);
+bool OnlineFormKey(int32_t KeyCode, uint16_t Mods);
+// The campaign the setup drafts, hosted by the referee at OnlineForm.Address.
+void HostOnline();

@@ -64,6 +64,8 @@ bool ComputerActing() {
   // A replay is the log's from start to end, whoever decided.
   if (Watching()) return Screens.Screen == SCGame && G.Data;
   if (Screens.Screen != SCGame || !G.Data || G.Finished()) return false;
+  // Online, every turn but this seat's is someone else's, played at the referee.
+  if (OnlineSeat()) return !OnlineYours();
   // A battle between two computer fellowships is the computer's from start to end.
   if (const TBattle Bt = G.Battle()) return !G.Human(Bt.Attacker()) && !G.Human(Bt.Defender());
   return !G.Campaign().Town() && !G.AwaitsPlayer();
@@ -72,7 +74,12 @@ bool ComputerActing() {
 void KeepOutcome(uint64_t NotedBefore, const std::string& Result, int64_t Decider) {
   const uint64_t Fresh = std::min<uint64_t>(G.Noted - NotedBefore, G.Log.size());
   Seat.Outcome.clear();
-  for (size_t I = G.Log.size() - size_t(Fresh); I < G.Log.size(); ++I) Seat.Outcome.push_back(ReaderLine(I));
+  for (size_t I = G.Log.size() - size_t(Fresh); I < G.Log.size(); ++I) {
+    // Online the referee has played on past the deed: the first other fellowship's line is no longer the deed's.
+    const int64_t Actor = G.Attributions[I].Fellowship;
+    if (OnlineSeat() && Actor > 0 && Actor != Decider) break;
+    Seat.Outcome.push_back(ReaderLine(I));
+  }
   if (Seat.Outcome.empty()) Seat.Outcome.push_back(NamedLeads(Result));
   Seat.OutcomeOf = Decider;
   Seat.LogSeen = G.Noted;
@@ -84,7 +91,8 @@ void FollowChronicle() {
 }
 
 void CheckHandOver() {
-  if (Watching()) return;
+  // An online seat is one person's alone: nothing is handed over.
+  if (Watching() || OnlineSeat()) return;
   if (Screens.Screen != SCGame || !G.Data || G.InBattle() || !G.AwaitsPlayer() || TurnNumber() == Seat.HandedTurn)
     return;
   Seat.HandedTurn = TurnNumber();
@@ -215,8 +223,9 @@ void DrawComputerTurn() {
   const int64_t F = G.Faction(), Queue = int64_t(TGame::Len(G.Campaign().Queue()));
   Portrait(584, 584, 84, 112, int32_t(Bound(F, 0, PortraitSlots - 1)));
   Fill(584, 700, 84, 8, BannerColor(int32_t(F)));
-  const std::string Who = F > 0 ? CharacterName(F) + " fellowship is acting in " + ProvinceName(G.Province())
-                                : "The month draws to its end.";
+  const std::string Who = OnlineSeat() ? OnlineWaiting()
+                         : F > 0       ? CharacterName(F) + " fellowship is acting in " + ProvinceName(G.Province())
+                                       : "The month draws to its end.";
   Wrapped(684, 584, 564, Who, Cream, 18, 2);
   Text(684, 634,
        "Turn " + std::to_string(G.Campaign().QueueIndex() + 1) + " of " + std::to_string(Queue) + " / " +
@@ -224,6 +233,8 @@ void DrawComputerTurn() {
        Muted, 16);
   if (Loop.ObservePaused) Text(1140, 634, "Paused", Gold, 18);
   for (const TPanelKey& K : PanelKeys) {
+    // The referee sets the pace of an online campaign.
+    if (OnlineSeat() && (K.ID == BTPause || K.ID == BTSpeed)) continue;
     const std::string Caption = K.ID == BTPause   ? (Loop.ObservePaused ? "Resume" : "Pause")
                                 : K.ID == BTSpeed ? "Speed: " + SpeedName()
                                                   : K.Caption;
