@@ -17,7 +17,7 @@ std::string SeatName(int64_t Fellowship) {
   return Fellowship > 0 ? LeaderName(Fellowship) + "'s seat" : "spectator";
 }
 
-// "b7ef… · Corran Vale's seat · Waiting for Rusk Varga · March 319 · version 12", or why there is no
+// "b7ef… · Corran Vale's seat · Waiting for Rusk Varga · March 319 · version 12 of 2026-12-13 22:05 UTC", or why there is no
 // answer; Change gets the last line the chronicle noted.
 std::string RowCaption(const TOnlineEntry& E, std::string& Change) {
   const std::string Head = E.Campaign + " \xC2\xB7 " + SeatName(E.Fellowship) + " \xC2\xB7 ";
@@ -29,7 +29,8 @@ std::string RowCaption(const TOnlineEntry& E, std::string& Change) {
                               : S.Awaited == "computer"  ? "The computer plays"
                                                          : "Waiting for " + S.AwaitedLeader;
     std::string Caption = Head + Whose + " \xC2\xB7 " + MonthName(S.Month) + " " + std::to_string(S.Year) +
-                          " \xC2\xB7 version " + std::to_string(S.Version);
+                          " \xC2\xB7 version " + std::to_string(S.Version) + " of " + S.Changed.substr(0, 10) + " " +
+                          S.Changed.substr(11, 5) + " UTC";
     // The lines since the version before this one: the last change.
     const TOnlineStatus Last = S.Version > 0 ? Client.Wait(E.Code, S.Version - 1) : S;
     Change = Last.Lines.empty() ? "Nothing has happened yet." : "Last: " + Last.Lines.back();

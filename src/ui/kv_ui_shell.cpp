@@ -70,9 +70,6 @@ std::string UserFolder() {
 
 namespace {
 
-// Online, the seat decides only for its own fellowship; the others' seats decide for theirs.
-bool HumanOwned(int64_t Fid) { return Fid > 0 && (OnlineSeat() ? Fid == OnlineFellowship() : G.Human(Fid)); }
-
 void Shutdown() {
   // A settings file that cannot be written (a read-only home) costs only the
   // settings: it is reported, and the quit stays a normal one.
@@ -253,30 +250,22 @@ void AutoSwitch() {
   if (Screens.Screen != SCGame || !G.Data) return;
   // Online, what the campaign asks is asked of the seat whose turn it is.
   if (OnlineSeat() && !OnlineYours()) return;
-  if (!G.InBattle() && G.BeastNotice()) {
-    Screens.Screen = SCBeastEvent;
-    Focus = 0;
-    return;
-  }
-  for (int32_t I = 1; I <= 255; ++I) {
-    TCharacter Ch = G.C(I);
-    if (Ch.Captured() && !Ch.Resolved() && HumanOwned(Ch.Captor())) {
-      Seat.CaptiveId = I;
-      Seat.CaptiveFaction = int32_t(Ch.Captor());
+  // What the campaign waits for a person to decide before anything else, in the model's order.
+  const TAwaited A = G.Awaited();
+  switch (A.Kind) {
+    case AwBeast: Screens.Screen = SCBeastEvent; break;
+    case AwCaptive:
+      Seat.CaptiveId = int32_t(A.Id);
+      Seat.CaptiveFaction = int32_t(A.Fid);
       Screens.Screen = SCCaptive;
-      Focus = 0;
-      return;
-    }
-  }
-  for (int32_t I = 1; I <= 49; ++I) {
-    TProvince P = G.P(I);
-    if (P.Riot() && HumanOwned(P.Owner())) {
-      Seat.SelectedProvince = I;
+      break;
+    case AwRiot:
+      Seat.SelectedProvince = int32_t(A.Id);
       Screens.Screen = SCRiot;
-      Focus = 0;
-      return;
-    }
+      break;
+    default: return;
   }
+  Focus = 0;
 }
 
 bool ComputerTick(uint32_t Now) {
