@@ -119,8 +119,9 @@ struct TReferee::TCampaign {
   int64_t TurnLimit = 0, Version = 0;
   std::chrono::steady_clock::time_point AwaitedSince = std::chrono::steady_clock::now();
   std::string Changed = UtcNow();  // for the seats' lists of campaigns
-  // The chronicle's lines each recent step brought, and the decisions taken, to answer a repeat.
-  std::deque<std::pair<int64_t, std::vector<std::string>>> Steps;
+  // The chronicle's lines each recent step brought, as each seat reads them
+  // (0: a spectator), and the decisions taken, to answer a repeat.
+  std::deque<std::pair<int64_t, std::map<int64_t, std::vector<std::string>>>> Steps;
   struct TTakenAt {
     int64_t Version, Fid;
     std::string Line;
@@ -250,9 +251,12 @@ void TReferee::Settle(TCampaign& C, uint64_t Noted) {
     G.ContinueOrders(C.Folder + SaveName);
     throw TRefusal(503, std::string("The referee could not keep the decision: ") + E.what());
   }
-  std::vector<std::string> Brought;
+  std::map<int64_t, std::vector<std::string>> Brought;
   const uint64_t New = std::min<uint64_t>(G.Noted - Noted, G.Log.size());
-  for (size_t I = G.Log.size() - New; I < G.Log.size(); ++I) Brought.push_back(G.Attributed(I));
+  for (size_t I = G.Log.size() - New; I < G.Log.size(); ++I) {
+    Brought[0].push_back(G.AttributedFor(I, 0));
+    for (const TCampaign::TSeat& S : C.Seats) Brought[S.Fid].push_back(G.AttributedFor(I, S.Fid));
+  }
   C.Steps.push_back({C.Version, std::move(Brought)});
   if (C.Steps.size() > KeptSteps) C.Steps.pop_front();
   C.AwaitedSince = std::chrono::steady_clock::now();
@@ -296,12 +300,12 @@ TOnlineStatus TReferee::Status(const std::string& Id, int64_t Seat) {
   return StatusOf(C, Seat);
 }
 
-std::string TReferee::State(const std::string& Id) {
+std::string TReferee::State(const std::string& Id, int64_t Seat) {
   TCampaign& C = Find(Id);
   const std::lock_guard<std::mutex> Hold(C.Lock);
   const std::string Document = SeatsDocument(*C.Game.Data);
   nlohmann::json Chronicle = nlohmann::json::array();
-  for (size_t I = 0; I < C.Game.Log.size(); ++I) Chronicle.push_back(C.Game.Attributed(I));
+  for (size_t I = 0; I < C.Game.Log.size(); ++I) Chronicle.push_back(C.Game.AttributedFor(I, Seat));
   return "{\"version\":" + std::to_string(C.Version) + ",\"hash\":\"" + HashText(Document) + "\",\"chronicle\":" +
          Chronicle.dump() + ",\"document\":" + Document + "}";
 }
@@ -349,8 +353,10 @@ TOnlineStatus TReferee::WaitFor(const std::string& Id, int64_t Seat, int64_t Sin
   std::unique_lock<std::mutex> Hold(C.Lock);
   C.News.wait_for(Hold, Wait, [&] { return C.Version > Since || Closing; });
   TOnlineStatus S = StatusOf(C, Seat);
-  for (const auto& Step : C.Steps)
-    if (Step.first > Since) S.Lines.insert(S.Lines.end(), Step.second.begin(), Step.second.end());
+  for (const auto& Step : C.Steps) {
+    const auto Read = Step.second.find(Seat);
+    if (Step.first > Since && Read != Step.second.end()) S.Lines.insert(S.Lines.end(), Read->second.begin(), Read->second.end());
+  }
   return S;
 }
 

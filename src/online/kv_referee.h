@@ -42,8 +42,8 @@ class TReferee {
   int64_t Seat(const std::string& Id, const std::string& Secret);
   TOnlineStatus Status(const std::string& Id, int64_t Seat);
   // The campaign as a seat receives it: the document without the generator's
-  // state, its hash and version, and the chronicle's last lines.
-  std::string State(const std::string& Id);
+  // state, its hash and version, and the chronicle's last lines as that seat reads them.
+  std::string State(const std::string& Id, int64_t Seat);
   // Raises TRefusal for a decision that is not this seat's to take now.
   TDecisionAnswer Decide(const std::string& Id, int64_t Seat, int64_t Version, const TDecided& D);
   // The status once the campaign's version passes Since, or when Wait runs out.

@@ -161,8 +161,7 @@ struct TRefereeServer::TImpl {
     });
     S.Get(Campaign + "/state", [this](const httplib::Request& Req, httplib::Response& Res) {
       const std::string Id = Req.matches[1];
-      Seat(Req, Id);
-      Answer(Res, 200, Referee.State(Id));
+      Answer(Res, 200, Referee.State(Id, Seat(Req, Id)));
     });
     S.Get(Campaign + "/events", [this](const httplib::Request& Req, httplib::Response& Res) {
       const std::string Id = Req.matches[1];
