@@ -74,6 +74,11 @@ TEST_F(TQuietReferee, RefusesWhatIsNotTheSeatsToSendWithItsStatusAndASentence) {
     ASSERT_EQ(Said.size(), 1u);
     EXPECT_NE(Said.at("error").get<std::string>().find(C.Says), std::string::npos) << R->body;
   }
+  // A code for a campaign this referee does not keep is as wrong as any other.
+  const auto Elsewhere = Raw.Post("/campaigns/ffff/decisions", {{VersionHeader, KV_VERSION}, {"Authorization", "Bearer ffff-" + std::string(32, '1')}},
+                                  Rest1, "application/json");
+  ASSERT_TRUE(Elsewhere);
+  EXPECT_EQ(Elsewhere->status, 401);
   // Nothing refused was taken.
   EXPECT_EQ(TOnlineClient(Referee.Url()).Status(Code(1)).Version, 0);
 }

@@ -216,6 +216,12 @@ TReferee::TCampaign& TReferee::Find(const std::string& Id) {
 }
 
 int64_t TReferee::Seat(const std::string& Id, const std::string& Secret) {
+  const std::string Refused = "That code opens no seat of this campaign.";
+  // A code for no campaign kept here is as wrong as any other: the answer tells nothing of which ids exist.
+  {
+    const std::lock_guard<std::mutex> Hold(Lock);
+    if (!Table.count(Id)) throw TRefusal(401, Refused);
+  }
   TCampaign& C = Find(Id);
   const std::string Hash = SeatCodeHash(Secret);
   // Every hash is compared, whichever matches, so that the time taken tells nothing.
@@ -223,7 +229,7 @@ int64_t TReferee::Seat(const std::string& Id, const std::string& Secret) {
   for (const TCampaign::TSeat& S : C.Seats)
     if (SameHash(S.Hash, Hash)) Found = S.Fid;
   if (SameHash(C.SpectatorHash, Hash)) Found = 0;
-  if (Found < 0) throw TRefusal(401, "That code opens no seat of this campaign.");
+  if (Found < 0) throw TRefusal(401, Refused);
   return Found;
 }
 
@@ -232,6 +238,14 @@ void TReferee::PlayOn(TCampaign& C) {
   TGame& G = C.Game;
   for (int64_t Steps = 0; Steps < MostComputerSteps && G.Awaited().Kind == AwComputer; ++Steps)
     if (!G.ComputerStep(8)) break;
+}
+
+// The campaign as its folder holds it, played on as far as the computer may:
+// the same campaign as before a step that could not be kept.
+void TReferee::Reload(TCampaign& C) {
+  C.Game.LoadOrRecover(C.Folder + SaveName);
+  C.Game.ContinueOrders(C.Folder + SaveName);
+  PlayOn(C);
 }
 
 // After a decision: the computer plays on, the step is kept on disk, and the
@@ -247,8 +261,7 @@ void TReferee::Settle(TCampaign& C, uint64_t Noted) {
   } catch (const std::exception& E) {
     --C.Version;
     C.Changed = Before;
-    G.LoadOrRecover(C.Folder + SaveName);
-    G.ContinueOrders(C.Folder + SaveName);
+    Reload(C);
     throw TRefusal(503, std::string("The referee could not keep the decision: ") + E.what());
   }
   std::map<int64_t, std::vector<std::string>> Brought;
@@ -335,7 +348,14 @@ TDecisionAnswer TReferee::Decide(const std::string& Id, int64_t Seat, int64_t Ve
   const std::string Wrong = MismatchedDecision(G, A, D);
   if (!Wrong.empty()) throw TRefusal(422, Wrong);
   const uint64_t Noted = G.Noted;
-  const TTaken Taken = TakeDecision(G, D);
+  TTaken Taken;
+  try {
+    Taken = TakeDecision(G, D);
+  } catch (const std::exception& E) {
+    // The game raised half-way: the campaign goes back to what the disk holds.
+    Reload(C);
+    throw TRefusal(500, std::string("The game could not take that decision: ") + E.what());
+  }
   if (!Taken.Taken) throw TRefusal(422, Taken.Said.empty() ? "The campaign cannot take that decision now." : Taken.Said);
   C.Taken.push_back({Version, Seat, Line, {Version + 1, Taken.Said, false}});
   if (C.Taken.size() > KeptTaken) C.Taken.pop_front();

@@ -66,6 +66,7 @@ class TReferee {
   TCampaign& Find(const std::string& Id);
   void TakeUp(const std::string& Id);
   void PlayOn(TCampaign& C);
+  void Reload(TCampaign& C);
   void Settle(TCampaign& C, uint64_t Noted);
   void Commit(TCampaign& C);
   TOnlineStatus StatusOf(TCampaign& C, int64_t Seat) const;
