@@ -15,6 +15,7 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -75,6 +76,11 @@ int main(int Argc, char** Argv) {
     const std::string A = Argv[I];
     (A == "--campaigns" ? Campaigns : A == "--seats" ? Seats : Seconds) = std::stoi(Argv[I + 1]);
   }
+  // A socket for every client, and the referee's as many: more than the usual soft limit of files.
+  rlimit Files;
+  getrlimit(RLIMIT_NOFILE, &Files);
+  Files.rlim_cur = Files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &Files);
   int Port = 0;
   const pid_t Referee = Start(Argv[1], Argv[2], Port);
   const std::string Url = "http://127.0.0.1:" + std::to_string(Port);
@@ -96,6 +102,7 @@ int main(int Argc, char** Argv) {
   std::atomic<long> Accepted{0}, Refused{0}, Failed{0};
   std::mutex Lock;
   std::vector<double> Latencies;
+  std::string FirstFailure;
   std::vector<std::thread> Clients;
   for (const std::string& Code : Codes)
     Clients.emplace_back([&, Code] {
@@ -119,9 +126,12 @@ int main(int Argc, char** Argv) {
               ++Refused;
             }
           }
-        } catch (const std::exception&) {
+        } catch (const std::exception& E) {
           // The last waits are cut off when the referee stops: only failures before then count.
-          if (Going) ++Failed;
+          if (Going && Failed++ == 0) {
+            const std::lock_guard<std::mutex> Hold(Lock);
+            FirstFailure = std::string("[") + E.what() + "]";
+          }
           Since = -1;
         }
       }
@@ -142,6 +152,7 @@ int main(int Argc, char** Argv) {
               "p99 %.1f ms; %ld answers the game refused, %ld failed requests\n",
               Campaigns, Codes.size(), Seconds, Accepted.load(), double(Accepted) / Seconds, Percentile(0.5),
               Percentile(0.99), Refused.load(), Failed.load());
+  if (!FirstFailure.empty()) std::printf("the first failed request: %s\n", FirstFailure.c_str());
   std::printf("referee memory: %ld KB empty, %ld KB per campaign once hosted, %ld KB per campaign after play\n", Empty,
               (Hosted - Empty) / Campaigns, (Played - Empty) / Campaigns);
   return 0;

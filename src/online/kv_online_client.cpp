@@ -1,6 +1,7 @@
 // Requests to a referee, through cpp-httplib.
 #include "kv_online_client.h"
 
+#include <atomic>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -46,9 +47,22 @@ struct TOnlineClient::TImpl {
     throw TOnlineError(R->status, Why);
   }
 
-  std::string Get(const std::string& Path, const std::string& Code) { return Checked(Http->Get(Path, Headers(Code))); }
+  // A connection kept open may have been closed by the referee just as a
+  // request went out on it: such a request is sent once more, on a fresh one.
+  // A decision sent twice is answered as taken, never taken twice.
+  // A request cut off by Stop is not sent again.
+  template <class TSend>
+  httplib::Result Once(TSend Send) {
+    httplib::Result R = Send();
+    if (!R && !Stopped && (R.error() == httplib::Error::Read || R.error() == httplib::Error::Write)) R = Send();
+    return R;
+  }
+  std::atomic<bool> Stopped{false};
+  std::string Get(const std::string& Path, const std::string& Code) {
+    return Checked(Once([&] { return Http->Get(Path, Headers(Code)); }));
+  }
   std::string Post(const std::string& Path, const std::string& Code, const std::string& Body) {
-    return Checked(Http->Post(Path, Headers(Code), Body, "application/json"));
+    return Checked(Once([&] { return Http->Post(Path, Headers(Code), Body, "application/json"); }));
   }
 };
 
@@ -129,4 +143,7 @@ TDecisionAnswer TOnlineClient::Decide(const std::string& Code, int64_t Version, 
   }
 }
 
-void TOnlineClient::Stop() { Impl->Http->stop(); }
+void TOnlineClient::Stop() {
+  Impl->Stopped = true;
+  Impl->Http->stop();
+}

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -76,6 +77,12 @@ int main(int Argc, char** Argv) {
   sigaddset(&Stopping, SIGINT);
   pthread_sigmask(SIG_BLOCK, &Stopping, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  // Every seat that waits for news holds a connection: as many files as the system allows this process.
+  rlimit Files;
+  if (getrlimit(RLIMIT_NOFILE, &Files) == 0) {
+    Files.rlim_cur = Files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &Files);
+  }
   try {
     TReferee Referee(Data, World);
     for (const std::string& Problem : Referee.Problems) std::cerr << Problem << "\n";
