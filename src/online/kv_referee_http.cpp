@@ -5,7 +5,11 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 
